@@ -1,0 +1,97 @@
+#pragma once
+// A drawing context over a bitmap. A memory context starts with a 1 x 1
+// stock bitmap, a black stock pen and a white stock brush selected, black
+// text on a white opaque background, and the current position at (0, 0).
+// Every operation clips to the selected bitmap: no coordinate, however
+// extreme, reads or writes outside a buffer.
+#include "gdi/bitmap.h"
+#include "gdi/pen.h"
+#include "gdi/types.h"
+
+#include <cstdint>
+#include <string_view>
+
+class CDC {
+public:
+    CDC();
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
+    ~CDC();
+
+    // Makes this a memory context compatible with dc (which may be null).
+    bool CreateCompatibleDC(CDC* dc);
+    // Releases the memory context; the caller has put its own objects back.
+    bool DeleteDC();
+    bool IsCreated() const { return m_created; }
+
+    // Install an object and return the one it replaces (never null for a
+    // created context). A bitmap that is not created is refused (null).
+    CBitmap* SelectObject(CBitmap* bitmap);
+    CPen* SelectObject(CPen* pen);
+    CBrush* SelectObject(CBrush* brush);
+    CBitmap* GetCurrentBitmap() const { return m_bitmap; }
+
+    CPoint MoveTo(int x, int y);
+    // Draws from the current position towards (x, y) with the selected pen,
+    // the end point itself excluded, and makes (x, y) the current position.
+    bool LineTo(int x, int y);
+    // Sets the pixels left .. right-1, top .. bottom-1.
+    void FillRect(const CRect* rect, CBrush* brush);
+    // Sets the one-pixel border of the same pixel block.
+    void FrameRect(const CRect* rect, CBrush* brush);
+    // Outline with the pen, inside filled with the brush, within
+    // left .. right-1, top .. bottom-1; a 2 x 2 box gives a 2 x 2 dot in the
+    // pen's colour.
+    bool Ellipse(int left, int top, int right, int bottom);
+
+    COLORREF SetTextColor(COLORREF colour);
+    COLORREF SetBkColor(COLORREF colour);
+    // Text in the context's font (a bold sans of about 13 px), top-left
+    // corner at (x, y), standing on an opaque box of the background colour.
+    bool TextOut(int x, int y, std::string_view text);
+
+    // Copies w x h pixels from (sx, sy) of src to (x, y) of this context.
+    // Only SRCCOPY is supported. Parts outside either bitmap are skipped.
+    bool BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, std::uint32_t rop);
+
+    // COLORREF of a pixel, or 0xFFFFFFFF (CLR_INVALID) outside the bitmap.
+    COLORREF GetPixel(int x, int y) const;
+
+private:
+    CBitmap m_stockBitmap;
+    CPen m_stockPen;
+    CBrush m_stockBrush;
+    CBitmap* m_bitmap;
+    CPen* m_pen;
+    CBrush* m_brush;
+    CPoint m_pos;
+    COLORREF m_textColour = RGB(0, 0, 0);
+    COLORREF m_bkColour = RGB(255, 255, 255);
+    bool m_created = false;
+};
+
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+// A context that draws straight onto a bitmap the caller owns, as a window's
+// paint context draws onto the window's backing image.
+class CPaintDC : public CDC {
+public:
+    explicit CPaintDC(CBitmap& target);
+    ~CPaintDC();
+
+private:
+    CBitmap* m_pOldBitmap;
+};
+
+// A stand-alone width x height context with its own bitmap, for tests, tools
+// and benchmarks.
+class CSurfaceDC : public CDC {
+public:
+    CSurfaceDC(int width, int height);
+    ~CSurfaceDC();
+    CBitmap& Bitmap() { return m_surface; }
+
+private:
+    CBitmap m_surface;
+    CBitmap* m_pOldBitmap;
+};

@@ -1,0 +1,66 @@
+#pragma once
+// The record behind each of the three views: its sample history (two rings
+// advanced by one write index), its rectangle in the main window, the
+// waterfall's colour offset and off-screen surface, and the views' signal
+// processing and drawing.
+#include "gdi/dc.h"
+#include "gdi/types.h"
+
+class CPlotArea {
+public:
+    CPlotArea();
+    CPlotArea(const CPlotArea&) = delete;
+    CPlotArea& operator=(const CPlotArea&) = delete;
+    ~CPlotArea();
+
+    // Rings of `length` zeroed samples (length >= 1); any history is lost.
+    void SetLength(int length);
+    // Appends `count` samples; more than the ring holds overwrite in turn.
+    void Push(const double* re, const double* im, int count);
+    void SetRect(const CRect& rect);
+    // Stores the rectangle and rebuilds the off-screen surface, W x 2H,
+    // compatible with dc. The new surface is not cleared.
+    void Resize(CDC* dc, const CRect& rect);
+    CRect GetRect() const { return m_rect; }
+    void SetColorOffset(int offset) { m_nColorOffset = offset; }
+
+    // Signal processing.
+    static void MakeWindow(double* window, int n);
+    // In-place radix-2 transform; n a power of two.
+    static void FFT(int n, double angle, double* re, double* im);
+    // Levels in dB, display order (centre frequency at n / 2), of the ring.
+    void ComputeLevels(int n, double* levels) const;
+    // Ten largest local maxima of p, strongest first, -1 for empty entries.
+    static void FindPeaks(const double* p, int n, int* peaks);
+
+    // Views.
+    void DrawSpectrum(CDC* dc, int n, double span, int first, int last, int cursorX,
+                      double top) const;
+    void DrawWaterfall(CDC* dc, int len, int first, int last);
+    static COLORREF LevelToColor(double value);
+    void DrawScope(CDC* dc, double gainX, double gainY) const;
+
+    // Read access for the views, tests and tools.
+    const double* GetReal() const { return m_pReal; }
+    const double* GetImag() const { return m_pImag; }
+    int GetWriteIndex() const { return m_nWrite; }
+    int GetLength() const { return m_nLength; }
+    int GetColorOffset() const { return m_nColorOffset; }
+    int GetRow() const { return m_nRow; }
+    bool HasSurface() const { return m_pOldBitmap != nullptr; }
+    const CBitmap& GetSurface() const { return m_bitmap; }
+
+private:
+    void ReleaseSurface();
+
+    double* m_pReal;
+    double* m_pImag;
+    int m_nWrite;
+    int m_nLength;
+    int m_nColorOffset;
+    CRect m_rect;
+    CDC m_memDC;
+    CBitmap m_bitmap;
+    CBitmap* m_pOldBitmap;
+    int m_nRow;
+};

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Vantor needs (only when some are missing),
+# then configures and builds one build tree.
+#   tools/setup.sh [BUILD_DIR] [extra cmake arguments...]
+# Default build tree: build/. Example: tools/setup.sh build-asan -DVANTOR_SANITIZE=ON
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=${1:-build}
+shift || true
+
+packages=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev libgl-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-vlgothic
+  googletest libgtest-dev libbenchmark-dev libfftw3-dev
+  clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" = 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  # No recommends: they bring extra fonts that change what fontconfig matches.
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B "$build_dir" -G Ninja "$@"
+cmake --build "$build_dir"
