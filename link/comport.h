@@ -29,6 +29,8 @@ public:
     // The node behind a COM number: the mapped path, else /dev/ttyS<n-1>.
     // Empty for numbers that name no node.
     static std::string DevicePathFor(int number);
+    // The port's name as the device documents it: "\\.\COM<number>".
+    static std::string PortName(int number);
 
 private:
     int m_hPort = -1; // file descriptor, -1 while closed

@@ -1,0 +1,242 @@
+#include "link/comport.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+std::map<int, std::string>& PortMap() {
+    static std::map<int, std::string> map;
+    return map;
+}
+
+struct BaudSpeed {
+    int baud;
+    speed_t speed;
+};
+
+// Only the rates termios can name; anything else is refused rather than
+// silently rounded to a neighbour.
+constexpr BaudSpeed kSpeeds[] = {
+    {50, B50},           {75, B75},           {110, B110},         {134, B134},
+    {150, B150},         {200, B200},         {300, B300},         {600, B600},
+    {1200, B1200},       {1800, B1800},       {2400, B2400},       {4800, B4800},
+    {9600, B9600},       {19200, B19200},     {38400, B38400},     {57600, B57600},
+    {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
+    {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000},
+    {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
+    {3500000, B3500000}, {4000000, B4000000},
+};
+
+bool SpeedForBaud(int baud, speed_t* speed) {
+    for (const BaudSpeed& entry : kSpeeds) {
+        if (entry.baud == baud) {
+            *speed = entry.speed;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Raw 8N1 without any flow control or character translation: the payload
+// uses every byte value the line can carry, and a stray XOFF or CR must
+// reach the receiver unchanged.
+void MakeRaw8N1(termios& tio) {
+    tio.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON | IXOFF | IXANY | INPCK | IMAXBEL);
+    tio.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    tio.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL | ICANON | ISIG | IEXTEN);
+    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CS8 | CREAD | CLOCAL;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+}
+
+// tcsetattr succeeds when any part of the request was applied, so the
+// settings that matter are read back.
+bool Applied(int fd, speed_t speed) {
+    termios now{};
+    if (tcgetattr(fd, &now) != 0) {
+        return false;
+    }
+    return cfgetispeed(&now) == speed && cfgetospeed(&now) == speed &&
+           (now.c_cflag & CSIZE) == CS8 && (now.c_cflag & (PARENB | CSTOPB)) == 0;
+}
+
+bool Configure(int fd, speed_t speed) {
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0) {
+        return false;
+    }
+    MakeRaw8N1(tio);
+    if (cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0) {
+        return false;
+    }
+    if (tcsetattr(fd, TCSANOW, &tio) != 0) {
+        return false;
+    }
+    return Applied(fd, speed);
+}
+
+// DTR and RTS are held off. Pseudo-terminals and some adapters have no
+// modem lines at all; that is no reason to refuse the port.
+bool DropModemLines(int fd) {
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    if (ioctl(fd, TIOCMBIC, &lines) == 0) {
+        return true;
+    }
+    return errno == ENOTTY || errno == EINVAL;
+}
+
+void CloseDescriptor(int fd) {
+    // Lift the exclusive mode first: otherwise it outlives us for as long as
+    // anyone else keeps the terminal open.
+    ioctl(fd, TIOCNXCL);
+    close(fd);
+}
+
+} // namespace
+
+CComPort::~CComPort() {
+    if (m_hPort >= 0) {
+        CloseDescriptor(m_hPort);
+        m_hPort = -1;
+    }
+}
+
+void CComPort::MapPort(int number, const std::string& path) {
+    PortMap()[number] = path;
+}
+
+void CComPort::ClearPortMap() {
+    PortMap().clear();
+}
+
+std::string CComPort::DevicePathFor(int number) {
+    const auto it = PortMap().find(number);
+    if (it != PortMap().end()) {
+        return it->second;
+    }
+    if (number < 1) {
+        return {};
+    }
+    return "/dev/ttyS" + std::to_string(number - 1);
+}
+
+std::string CComPort::PortName(int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "\\\\.\\COM%d", number);
+    return name;
+}
+
+bool CComPort::Open(int number, int baud) {
+    const std::string path = DevicePathFor(number);
+    if (path.empty()) {
+        return false;
+    }
+    return OpenPath(path, baud);
+}
+
+bool CComPort::OpenPath(const std::string& path, int baud) {
+    // Reopening would leak the descriptor we hold.
+    if (m_hPort >= 0) {
+        return false;
+    }
+    speed_t speed = 0;
+    if (path.empty() || !SpeedForBaud(baud, &speed)) {
+        return false;
+    }
+    // Never O_CREAT: typed text must not be able to create a file. The type
+    // is checked on the opened descriptor, so the node cannot be swapped
+    // between the check and the open.
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    bool usable = fstat(fd, &info) == 0 && S_ISCHR(info.st_mode);
+    // TIOCEXCL keeps other programs out (except root); the advisory lock
+    // also keeps out a second copy of this program running as root.
+    usable = usable && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    usable = usable && ioctl(fd, TIOCEXCL) == 0;
+    usable = usable && Configure(fd, speed) && DropModemLines(fd);
+    if (!usable) {
+        CloseDescriptor(fd);
+        return false;
+    }
+    m_hPort = fd;
+    return true;
+}
+
+int CComPort::BytesQueued() {
+    if (m_hPort < 0) {
+        return 0;
+    }
+    int queued = 0;
+    if (ioctl(m_hPort, FIONREAD, &queued) != 0 || queued < 0) {
+        return 0;
+    }
+    return queued;
+}
+
+int CComPort::Read(unsigned char* buffer, int count) {
+    if (m_hPort < 0 || count <= 0) {
+        return 0;
+    }
+    if (buffer == nullptr) {
+        return -1;
+    }
+    for (;;) {
+        const ssize_t n = read(m_hPort, buffer, static_cast<size_t>(count));
+        if (n >= 0) {
+            return static_cast<int>(n);
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        // Nothing waiting is not a failure; a vanished device (EIO) is.
+        return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
+    }
+}
+
+int CComPort::Write(const unsigned char* buffer, int count) {
+    if (m_hPort < 0 || count <= 0) {
+        return 0;
+    }
+    if (buffer == nullptr) {
+        return -1;
+    }
+    int written = 0;
+    while (written < count) {
+        const ssize_t n = write(m_hPort, buffer + written, static_cast<size_t>(count - written));
+        if (n > 0) {
+            written += static_cast<int>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            return written > 0 ? written : -1;
+        }
+        // The output queue is full: report what went out rather than wait.
+        break;
+    }
+    return written;
+}
+
+bool CComPort::Close() {
+    if (m_hPort < 0) {
+        return false;
+    }
+    const int fd = m_hPort;
+    m_hPort = -1;
+    ioctl(fd, TIOCNXCL);
+    return close(fd) == 0;
+}
