@@ -22,6 +22,8 @@ public:
     int Write(const unsigned char* buffer, int count);
     bool Close();
     bool IsOpen() const { return m_hPort >= 0; }
+    // The descriptor while open, else -1; for inspection, never to be closed.
+    int Handle() const { return m_hPort; }
 
     // COM numbers given a device node on the command line (--com N=PATH).
     static void MapPort(int number, const std::string& path);
