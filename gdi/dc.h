@@ -30,6 +30,9 @@ public:
     CPen* SelectObject(CPen* pen);
     CBrush* SelectObject(CBrush* brush);
     CBitmap* GetCurrentBitmap() const { return m_bitmap; }
+    CPen* GetCurrentPen() const { return m_pen; }
+    CBrush* GetCurrentBrush() const { return m_brush; }
+    CPoint GetCurrentPosition() const { return m_pos; }
 
     CPoint MoveTo(int x, int y);
     // Draws from the current position towards (x, y) with the selected pen,
@@ -48,7 +51,10 @@ public:
     COLORREF SetBkColor(COLORREF colour);
     // Text in the context's font (a bold sans of about 13 px), top-left
     // corner at (x, y), standing on an opaque box of the background colour.
+    // False when no font could be loaded; the box is drawn all the same.
     bool TextOut(int x, int y, std::string_view text);
+    // Width and height of the box that TextOut would draw for text.
+    CSize GetTextExtent(std::string_view text) const;
 
     // Copies w x h pixels from (sx, sy) of src to (x, y) of this context.
     // Only SRCCOPY is supported. Parts outside either bitmap are skipped.

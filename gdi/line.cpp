@@ -1,0 +1,147 @@
+#include "gdi/line.h"
+
+#include "gdi/fill.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+using Wide = __int128;
+
+// ceil(n / d) for d > 0.
+Wide CeilDiv(Wide n, Wide d) {
+    const Wide q = n / d;
+    return (n % d != 0 && n > 0) ? q + 1 : q;
+}
+
+// The steps k >= 0 for which start + dir * k lies in 0 .. limit-1, as the
+// half-open range [lo, hi); empty when lo >= hi.
+void StepsInside(std::int64_t start, std::int64_t dir, std::int64_t limit, std::int64_t& lo,
+                 std::int64_t& hi) {
+    if (dir > 0) {
+        lo = -start;
+        hi = limit - start;
+    } else {
+        lo = start - limit + 1;
+        hi = start + 1;
+    }
+}
+
+struct Axis {
+    std::int64_t start;    // position of the first pixel on this axis
+    std::int64_t dir;      // +1 or -1
+    std::int64_t extent;   // |end - start|
+    std::int64_t limit;    // bitmap size along this axis
+    std::ptrdiff_t stride; // pixels between neighbours along this axis
+};
+
+void WalkLine(Pixel* bits, const Axis& major, const Axis& minor, Pixel pixel) {
+    const std::int64_t n = major.extent;
+    const Wide twoMajor = Wide{2} * n;
+    const Wide twoMinor = Wide{2} * minor.extent;
+
+    std::int64_t lo = 0;
+    std::int64_t hi = 0;
+    StepsInside(major.start, major.dir, major.limit, lo, hi);
+    lo = std::max<std::int64_t>(lo, 0);
+    hi = std::min(hi, n);
+
+    // Minor offset of pixel i: k(i) = floor((2 i minor + n) / (2 n)), which
+    // never decreases, so the offsets inside the bitmap map back to one
+    // interval of i.
+    std::int64_t kLo = 0;
+    std::int64_t kHi = 0;
+    StepsInside(minor.start, minor.dir, minor.limit, kLo, kHi);
+    if (kLo >= kHi) {
+        return;
+    }
+    const Wide iFromK = CeilDiv(twoMajor * kLo - n, twoMinor);
+    const Wide iToK = CeilDiv(twoMajor * kHi - n, twoMinor);
+    if (iFromK > lo) {
+        lo = iFromK >= hi ? hi : static_cast<std::int64_t>(iFromK);
+    }
+    if (iToK < hi) {
+        hi = iToK <= lo ? lo : static_cast<std::int64_t>(iToK);
+    }
+    if (lo >= hi) {
+        return;
+    }
+
+    const Wide numerator = twoMinor * lo + n;
+    const auto k = static_cast<std::int64_t>(numerator / twoMajor);
+    auto rest = static_cast<std::int64_t>(numerator % twoMajor);
+    const auto twoMajor64 = static_cast<std::int64_t>(twoMajor);
+    const auto twoMinor64 = static_cast<std::int64_t>(twoMinor);
+
+    const std::int64_t majorPos = major.start + major.dir * lo;
+    const std::int64_t minorPos = minor.start + minor.dir * k;
+    // An index rather than a pointer: after the last pixel it may point just
+    // outside the buffer, which is harmless for an integer.
+    std::ptrdiff_t at = majorPos * major.stride + minorPos * minor.stride;
+    const std::ptrdiff_t majorStep = major.dir * major.stride;
+    const std::ptrdiff_t minorStep = minor.dir * minor.stride;
+    for (std::int64_t i = lo; i < hi; ++i) {
+        bits[at] = pixel;
+        at += majorStep;
+        rest += twoMinor64;
+        if (rest >= twoMajor64) {
+            rest -= twoMajor64;
+            at += minorStep;
+        }
+    }
+}
+
+void DrawVertical(CBitmap& bitmap, std::int64_t x, std::int64_t y0, std::int64_t y1, Pixel pixel) {
+    const std::int64_t width = bitmap.Width();
+    if (x < 0 || x >= width) {
+        return;
+    }
+    // The end point is excluded, whichever way the line runs.
+    const std::int64_t top = std::max<std::int64_t>(y0 < y1 ? y0 : y1 + 1, 0);
+    const std::int64_t bottom = std::min<std::int64_t>(y0 < y1 ? y1 : y0 + 1, bitmap.Height());
+    if (top >= bottom) {
+        return;
+    }
+    Pixel* bits = bitmap.Bits();
+    for (std::int64_t at = x + top * width, end = x + bottom * width; at < end; at += width) {
+        bits[at] = pixel;
+    }
+}
+
+} // namespace
+
+void DrawLine(CBitmap& bitmap, CPoint from, CPoint to, Pixel pixel) {
+    const std::int64_t width = bitmap.Width();
+    const std::int64_t height = bitmap.Height();
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    const std::int64_t x0 = from.x;
+    const std::int64_t y0 = from.y;
+    const std::int64_t x1 = to.x;
+    const std::int64_t y1 = to.y;
+
+    if (y0 == y1) {
+        if (x1 > x0) {
+            FillBlock(bitmap, x0, y0, x1, y0 + 1, pixel);
+        } else {
+            FillBlock(bitmap, x1 + 1, y0, x0 + 1, y0 + 1, pixel);
+        }
+        return;
+    }
+    if (x0 == x1) {
+        DrawVertical(bitmap, x0, y0, y1, pixel);
+        return;
+    }
+
+    const Axis xAxis{x0, x1 > x0 ? 1 : -1, x1 > x0 ? x1 - x0 : x0 - x1, width, 1};
+    const Axis yAxis{y0, y1 > y0 ? 1 : -1, y1 > y0 ? y1 - y0 : y0 - y1, height,
+                     static_cast<std::ptrdiff_t>(width)};
+    if (xAxis.extent >= yAxis.extent) {
+        WalkLine(bitmap.Bits(), xAxis, yAxis, pixel);
+    } else {
+        WalkLine(bitmap.Bits(), yAxis, xAxis, pixel);
+    }
+}

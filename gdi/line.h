@@ -1,0 +1,15 @@
+#pragma once
+// One-pixel lines, clipped to the bitmap before any stepping, so the cost
+// depends on the visible part only, whatever the end points.
+#include "gdi/bitmap.h"
+#include "gdi/types.h"
+
+// Sets the pixels of the line from `from` towards `to`, `to` itself
+// excluded; a line of zero length sets nothing.
+//
+// Along the major axis (the one with the larger extent; x on a tie) pixel i,
+// 0 <= i < n, steps i pixels from `from`, and its minor-axis offset is
+// i * minor / n rounded to nearest, halves away from `from`. A diagonal thus
+// steps exactly one pixel on each axis, and a clipped line sets exactly the
+// pixels of the whole line that lie inside the bitmap.
+void DrawLine(CBitmap& bitmap, CPoint from, CPoint to, Pixel pixel);
