@@ -31,6 +31,7 @@ public:
     // Levels in dB, display order (centre frequency at n / 2), of the ring.
     void ComputeLevels(int n, double* levels) const;
     // Ten largest local maxima of p, strongest first, -1 for empty entries.
+    static constexpr int PEAK_COUNT = 10;
     static void FindPeaks(const double* p, int n, int* peaks);
 
     // Views.

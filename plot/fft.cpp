@@ -1,0 +1,112 @@
+// The numerical core shared by the spectrum and the waterfall: a four-term
+// cosine window, an in-place radix-2 transform and the level computation.
+#include "plot/plotarea.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The window's four terms and their angles. The angles are the device
+// software's 6.28316 and its multiples, not 2 pi; levels depend on them.
+constexpr double kWindowA0 = 0.3635819;
+constexpr double kWindowA1 = 0.4891775;
+constexpr double kWindowA2 = 0.1365995;
+constexpr double kWindowA3 = 0.0106411;
+constexpr double kWindowAngle1 = 6.28316;
+constexpr double kWindowAngle2 = 12.56632;
+constexpr double kWindowAngle3 = 18.84948;
+
+// Full turn used for the transform's angle per bin (6.283, not 2 pi).
+constexpr double kTransformTurn = 6.283;
+constexpr double kDecibelsPerDecade = 10.0;
+
+// Advances a bit-reversed counter whose top bit is `top`.
+inline int NextBitReversed(int counter, int top) {
+    int k = top;
+    for (;;) {
+        counter ^= k;
+        if (k > counter)
+            k /= 2;
+        else
+            return counter;
+    }
+}
+
+} // namespace
+
+void CPlotArea::MakeWindow(double* window, int n) {
+    for (int i = 0; i < n; ++i) {
+        double m = static_cast<double>(i) / static_cast<double>(n);
+        window[i] = kWindowA0 - kWindowA1 * std::cos(kWindowAngle1 * m) +
+                    kWindowA2 * std::cos(kWindowAngle2 * m) -
+                    kWindowA3 * std::cos(kWindowAngle3 * m);
+    }
+}
+
+void CPlotArea::FFT(int n, double angle, double* re, double* im) {
+    int j = 0;
+    for (int i = 1; i < n - 1; ++i) {
+        j = NextBitReversed(j, n / 2);
+        if (i < j) {
+            std::swap(re[i], re[j]);
+            std::swap(im[i], im[j]);
+        }
+    }
+    for (int h = 1; h <= n / 2; h *= 2) {
+        const int block = 2 * h;
+        int r = 0;
+        // Only whole blocks: for a power of two that is every block, and a
+        // length that is not one can then never index past the arrays.
+        for (int s = 0; s <= n - block; s += block) {
+            const double wr = std::cos(angle * static_cast<double>(r));
+            const double wi = std::sin(angle * static_cast<double>(r));
+            r = NextBitReversed(r, n / 4);
+            for (int t = s; t < s + h; ++t) {
+                const int u = t + h;
+                const double dr = re[t] - re[u];
+                const double di = im[t] - im[u];
+                re[t] = re[t] + re[u];
+                im[t] = im[t] + im[u];
+                re[u] = wr * dr - wi * di;
+                im[u] = wr * di + wi * dr;
+            }
+        }
+    }
+}
+
+void CPlotArea::ComputeLevels(int n, double* levels) const {
+    if (n < 1)
+        return;
+    if (m_nLength < 1) {
+        // No rings yet: the history is all zeros, whose power is zero.
+        for (int i = 0; i < n; ++i)
+            levels[i] = -std::numeric_limits<double>::infinity();
+        return;
+    }
+    std::vector<double> window(n);
+    std::vector<double> re(n);
+    std::vector<double> im(n);
+    MakeWindow(window.data(), n);
+
+    // From the second-oldest sample on, the oldest one last.
+    int idx = (m_nWrite + 1) % m_nLength;
+    for (int i = 0; i < n; ++i) {
+        re[i] = m_pReal[idx] * window[i];
+        im[i] = m_pImag[idx] * window[i];
+        idx = (idx + 1) % m_nLength;
+    }
+
+    FFT(n, kTransformTurn / n, re.data(), im.data());
+
+    // Display order: bin 0 in the middle, falling indices for rising bins,
+    // so that a counter-clockwise tone lands right of the centre.
+    int k = n / 2;
+    for (int i = 0; i < n; ++i) {
+        levels[k] = kDecibelsPerDecade * std::log10(re[i] * re[i] + im[i] * im[i]);
+        if (--k < 0)
+            k = n - 1;
+    }
+}

@@ -1,0 +1,124 @@
+// The spectrum view: trace, frequency grid, peak list with boxes and the
+// cursor line, composed off screen and copied to the window in one piece.
+#include "plot/colours.h"
+#include "plot/labels.h"
+#include "plot/pixels.h"
+#include "plot/plotarea.h"
+#include "plot/scratch.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Grid candidates in kHz: every 10 kHz from -200 to 190.
+constexpr int kGridLowest = -200;
+constexpr int kGridHighest = 190;
+constexpr int kGridStep = 10;
+// Text placement: grid labels hang this far above the bottom edge, the peak
+// list's rows are this far apart from the top, a box's number stands this far
+// above the box's centre.
+constexpr int kGridLabelRise = 20;
+constexpr int kPeakListLeft = 20;
+constexpr int kPeakRowPitch = 18;
+constexpr int kPeakNumberRise = 22;
+// A peak's box: a frame this far either side of the peak's point.
+constexpr int kPeakBoxHalf = 5;
+// Only the strongest peaks are listed.
+constexpr int kListedPeaks = 3;
+
+} // namespace
+
+void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, int cursorX,
+                             double top) const {
+    const int W = m_rect.Width();
+    const int H = m_rect.Height();
+    const int bins = std::max(n, 0);
+
+    std::vector<double> levels(bins);
+    std::vector<double> heights(bins);
+    ComputeLevels(n, levels.data());
+    heights = levels;
+    int peaks[PEAK_COUNT];
+    FindPeaks(heights.data(), bins, peaks);
+    for (double& h : heights)
+        h = (h / top) * H;
+
+    // The range is kept within the bins, so that no level outside the array
+    // is ever read; a range given within them is unchanged.
+    const int lastBin = std::max(bins - 1, 0);
+    const int a = std::clamp(first, 0, lastBin);
+    const int b = std::clamp(last, 0, lastBin);
+    const double fLo = BinToKHz(a, span, n);
+    const double fHi = BinToKHz(b, span, n);
+    // Infinite for a single bin: then there is no trace point, and a box on
+    // that bin lands on the left edge through plotpx::Trunc.
+    const double scale = static_cast<double>(W) / (b - a);
+
+    CBrush ground;
+    ground.CreateSolidBrush(plotcolour::kSpectrumGround);
+    CBrush boxBrush;
+    boxBrush.CreateSolidBrush(plotcolour::kPeakBox);
+
+    CScratchSurface surface(dc, W, H);
+    CDC& sdc = surface.DC();
+    const CRect whole{0, 0, W, H};
+    sdc.FillRect(&whole, &ground);
+
+    CPen gridPen;
+    gridPen.CreatePen(PS_SOLID, 1, plotcolour::kGrid);
+    surface.UsePen(&gridPen);
+    sdc.MoveTo(0, H - 1);
+    sdc.LineTo(W, H - 1);
+
+    sdc.SetBkColor(plotcolour::kTextBackground);
+    sdc.SetTextColor(plotcolour::kText);
+
+    for (int f = kGridLowest; f <= kGridHighest; f += kGridStep) {
+        if (!(f >= fLo && f <= fHi))
+            continue;
+        const int x = plotpx::Trunc(W * (f - fLo) / (fHi - fLo));
+        sdc.MoveTo(x, 0);
+        sdc.LineTo(x, H);
+        sdc.TextOut(x, H - kGridLabelRise, FormatGridLabel(f));
+    }
+
+    CPen tracePen;
+    tracePen.CreatePen(PS_SOLID, 1, plotcolour::kTrace);
+    surface.UsePen(&tracePen);
+    CPoint previous{0, H};
+    // Bin b itself has no point: it would fall on the right edge.
+    for (int i = 0; i < b - a; ++i) {
+        const CPoint point{plotpx::Trunc(i * scale), plotpx::RowFromBottom(H, heights[a + i])};
+        sdc.MoveTo(previous.x, previous.y);
+        sdc.LineTo(point.x, point.y);
+        previous = point;
+    }
+
+    for (int k = 0; k < kListedPeaks && peaks[k] != -1; ++k) {
+        const int p = peaks[k];
+        sdc.TextOut(kPeakListLeft, kPeakRowPitch * k, FormatPeakRow(k, BinToKHz(p, span, n)));
+        if (p < a || p > b)
+            continue;
+        const int x = plotpx::Trunc((p - a) * scale);
+        const int y = plotpx::RowFromBottom(H, heights[p]);
+        const CRect box{x - kPeakBoxHalf, y - kPeakBoxHalf, x + kPeakBoxHalf, y + kPeakBoxHalf};
+        sdc.FrameRect(&box, &boxBrush);
+        sdc.TextOut(x, y - kPeakNumberRise, FormatPeakNumber(k));
+    }
+
+    CPen cursorPen;
+    cursorPen.CreatePen(PS_SOLID, 1, plotcolour::kCursor);
+    surface.UsePen(&cursorPen);
+    sdc.MoveTo(cursorX, 0);
+    sdc.LineTo(cursorX, H);
+
+    dc->BitBlt(m_rect.left, m_rect.top, W, H, &sdc, 0, 0, SRCCOPY);
+
+    surface.Release();
+    gridPen.DeleteObject();
+    tracePen.DeleteObject();
+    cursorPen.DeleteObject();
+    ground.DeleteObject();
+    boxBrush.DeleteObject();
+}
