@@ -1,0 +1,46 @@
+#include "app/bytefeed.h"
+
+#include "app/tick.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Reason(const std::string& path, const char* what) {
+    return "cannot " + std::string(what) + " " + (path == "-" ? "standard input" : path) + ": " +
+           std::strerror(errno);
+}
+
+} // namespace
+
+bool FeedCapture(const std::string& path, const ByteSink& sink, std::string* error) {
+    const bool stdinput = path == "-";
+    const int fd = stdinput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = Reason(path, "open");
+        return false;
+    }
+    unsigned char buffer[MAX_BYTES_PER_TICK];
+    bool ok = true;
+    for (;;) {
+        // read() hands back what has arrived, so a pipe is followed as it
+        // is written rather than a buffer-full at a time.
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            *error = Reason(path, "read");
+            ok = false;
+            break;
+        }
+        sink(buffer, static_cast<int>(got));
+    }
+    if (!stdinput)
+        close(fd);
+    return ok;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The program's command line.
+#include <string>
+#include <utility>
+#include <vector>
+
+struct CommandLine {
+    enum Mode { Run, Help, Version, Dump, Screenshot };
+    Mode mode = Run;
+    // --com N=PATH, in the order given.
+    std::vector<std::pair<int, std::string>> portMap;
+    // --dump FILE [--levels]
+    std::string dumpPath;
+    bool levels = false;
+    // --screenshot OUT.png [--replay FILE] [--size WxH]
+    std::string screenshotPath;
+    std::string replayPath;
+    int width = 0;
+    int height = 0;
+    // Set when the arguments are not understood: one line saying why.
+    std::string error;
+};
+
+// The largest --size side accepted, in pixels.
+constexpr int MAX_SCREENSHOT_SIDE = 4096;
+
+// args excludes the program's name. width and height start at the window's
+// size at start.
+CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidth, int startHeight);
+
+std::string UsageText();

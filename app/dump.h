@@ -1,0 +1,24 @@
+#pragma once
+// The --dump mode: decodes a capture through the window's own receiver and
+// prints, for every completed frame, one JSON object on a line of its own:
+//   {"frame":K,"narrow":0|1,"peaks":[10 bins],"rows":["0: +24.79553kHz",...]}
+// K counts frames from 1; peaks are those of the spectrum after the frame
+// (-1 for none), rows the peak list the spectrum shows. With levels, also
+// "levels":[1024 dB values], null where a level is not finite.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct FrameReport {
+    long frame = 0;
+    int narrow = 0;
+    std::vector<int> peaks;
+    std::vector<std::string> rows;
+    std::vector<double> levels; // empty unless asked for
+};
+
+std::string FrameJson(const FrameReport& report);
+
+// Needs a QApplication. Returns the exit code: 0, or 2 when the capture
+// cannot be read (after one line on err).
+int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err);

@@ -1,0 +1,66 @@
+// The program's entry: reads the command line, then runs the window, or one
+// of the offscreen modes (--dump, --screenshot).
+#include "app/commandline.h"
+#include "app/dump.h"
+#include "app/screenshot.h"
+#include "app/vantor.h"
+#include "app/vantordlg.h"
+#include "app/version.h"
+#include "link/comport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Qt aborts when it finds no display; say plainly what is missing instead.
+bool HasDisplay() {
+    return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const CommandLine line =
+        ParseCommandLine(args, CVantorDlg::START_WIDTH, CVantorDlg::START_HEIGHT);
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "vantor: %s\n", line.error.c_str());
+        return 2;
+    }
+    switch (line.mode) {
+    case CommandLine::Help:
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    case CommandLine::Version:
+        std::printf("vantor %s\n", VANTOR_VERSION);
+        return 0;
+    case CommandLine::Dump:
+    case CommandLine::Screenshot:
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        break;
+    case CommandLine::Run:
+        if (!HasDisplay()) {
+            std::fprintf(stderr, "vantor: no display to open the window on (neither DISPLAY "
+                                 "nor WAYLAND_DISPLAY is set)\n");
+            return 1;
+        }
+        break;
+    }
+    for (const auto& [number, path] : line.portMap)
+        CComPort::MapPort(number, path);
+
+    CVantorApp app(argc, argv);
+    if (line.mode == CommandLine::Dump)
+        return RunDump(line.dumpPath, line.levels, stdout, stderr);
+    if (line.mode == CommandLine::Screenshot)
+        return RunScreenshot(line.screenshotPath, line.replayPath, line.width, line.height, stderr);
+    return app.InitInstance();
+}

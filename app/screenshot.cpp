@@ -1,0 +1,53 @@
+#include "app/screenshot.h"
+
+#include "app/bytefeed.h"
+#include "app/vantordlg.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QWindow>
+
+namespace {
+
+// How long the platform may take to put the new window on its (offscreen)
+// screen before painting it anyway.
+constexpr int EXPOSE_WAIT_MS = 5000;
+
+void WaitForExposure(QWidget& widget) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < EXPOSE_WAIT_MS) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (widget.windowHandle() && widget.windowHandle()->isExposed())
+            return;
+    }
+}
+
+} // namespace
+
+int RunScreenshot(const std::string& outPath, const std::string& replayPath, int width, int height,
+                  std::FILE* err) {
+    CVantorDlg dlg;
+    dlg.resize(width, height);
+    dlg.show();
+    WaitForExposure(dlg);
+    if (!replayPath.empty()) {
+        dlg.SetFrameObserver([&dlg] { dlg.repaint(); });
+        std::string error;
+        const bool ok = FeedCapture(
+            replayPath,
+            [&](const unsigned char* bytes, int count) { dlg.ProcessBytes(bytes, count); }, &error);
+        dlg.SetFrameObserver(nullptr);
+        if (!ok) {
+            std::fprintf(err, "vantor: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    const QPixmap picture = dlg.grab();
+    if (!picture.save(QString::fromLocal8Bit(outPath.c_str()), "PNG")) {
+        std::fprintf(err, "vantor: cannot write %s\n", outPath.c_str());
+        return 2;
+    }
+    return 0;
+}

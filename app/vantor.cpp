@@ -1,0 +1,27 @@
+#include "app/vantor.h"
+
+#include "app/appicon.h"
+#include "app/strings.h"
+#include "app/vantordlg.h"
+#include "app/version.h"
+
+#include <clocale>
+
+CVantorApp::CVantorApp(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("vantor"));
+    setApplicationDisplayName(QString::fromUtf8(TEXT_APP_TITLE));
+    setApplicationVersion(QStringLiteral(VANTOR_VERSION));
+    // Lets desktops match the window to the installed vantor.desktop.
+    setDesktopFileName(QStringLiteral("vantor"));
+    setWindowIcon(VantorIcon());
+    // Qt takes the user's locale for the C library as well; the readout,
+    // the peak list and --dump print numbers with printf, which must keep
+    // the decimal point whatever the locale.
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+int CVantorApp::InitInstance() {
+    CVantorDlg dlg;
+    dlg.exec();
+    return 0;
+}

@@ -1,0 +1,147 @@
+// The window's construction, controls and initial state, its keys and the
+// about box.
+#include "app/vantordlg.h"
+
+#include "app/aboutdlg.h"
+#include "app/appicon.h"
+#include "app/dialogunits.h"
+#include "app/strings.h"
+#include "app/tick.h"
+
+#include <QAction>
+#include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+#include <iterator>
+
+namespace {
+
+// The colour slider: its range is the waterfall's colour offset in dB.
+constexpr int COLOR_MIN = -200;
+constexpr int COLOR_MAX = 200;
+constexpr int COLOR_TICK = 10;
+constexpr int COLOR_PAGE = 5;
+constexpr int COLOR_LINE = 20;
+
+QLabel* MakeLabel(const char* text, const QRect& box, QWidget* parent) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setGeometry(box);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Static text takes no mouse input: moves and clicks over it belong to
+    // the window, as over any other bare part of the control strip.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QPushButton* MakeButton(const char* text, const QRect& box, QWidget* parent) {
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setGeometry(box);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+} // namespace
+
+CVantorDlg::CVantorDlg(QWidget* parent) : QDialog(parent) {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QString::fromUtf8(TEXT_APP_TITLE));
+    setWindowIcon(VantorIcon());
+    QFont font;
+    font.setFamilies({QStringLiteral("VL PGothic"), QStringLiteral("VL Gothic")});
+    font.setPointSize(DIALOG_FONT_POINTS);
+    setFont(font);
+    // The views cover their rectangles completely on every paint, and the
+    // rest of the client area is in the backing picture: nothing is erased.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    resize(START_WIDTH, START_HEIGHT);
+    CreateControls();
+    m_timer.setInterval(TICK_INTERVAL_MS);
+    connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
+    OnInitDialog();
+}
+
+CVantorDlg::~CVantorDlg() = default;
+
+void CVantorDlg::CreateControls() {
+    // In resource order, which is also the tab order.
+    m_buttonExit = MakeButton(TEXT_EXIT, DluRect(122, 5, 36, 14), this);
+    m_editCom = new QLineEdit(this);
+    m_editCom->setGeometry(DluRect(32, 5, 30, 13));
+    QLabel* comLabel = MakeLabel(TEXT_COM_LABEL, DluRect(11, 9, 17, 9), this);
+    m_buttonConnect = MakeButton(TEXT_CONNECT, DluRect(73, 5, 36, 14), this);
+    m_editFreq = new QLineEdit(this);
+    m_editFreq->setGeometry(DluRect(170, 5, 56, 14));
+    m_editFreq->setReadOnly(true);
+    m_sliderColor = new QSlider(Qt::Horizontal, this);
+    m_sliderColor->setGeometry(DluRect(249, 5, 55, 16));
+    m_sliderColor->setTickPosition(QSlider::NoTicks);
+    QLabel* colorLabel = MakeLabel(TEXT_COLOR_LABEL, DluRect(235, 9, 17, 11), this);
+
+    QWidget* const inResourceOrder[] = {m_buttonExit, m_editCom,     comLabel,  m_buttonConnect,
+                                        m_editFreq,   m_sliderColor, colorLabel};
+    for (QWidget* control : inResourceOrder) {
+        // A child that paints its whole box keeps its own repaints (a new
+        // readout text, a button's hover) from repainting the window below
+        // it, which would add a waterfall line on every mouse move.
+        control->setAutoFillBackground(true);
+    }
+    // The first control lies on top where boxes overlap ("Color" reaches
+    // under the slider).
+    for (int i = static_cast<int>(std::size(inResourceOrder)) - 1; i >= 0; --i)
+        inResourceOrder[i]->raise();
+
+    connect(m_buttonExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_buttonConnect, &QPushButton::clicked, this, [this] { OnBnClickedConnect(); });
+    connect(m_sliderColor, &QSlider::valueChanged, this, [this] { OnHScroll(); });
+
+    m_aboutAction = new QAction(QString::fromUtf8(TEXT_ABOUT_ITEM), this);
+    m_aboutAction->setShortcut(QKeySequence(Qt::Key_F1));
+    m_aboutAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_aboutAction);
+    connect(m_aboutAction, &QAction::triggered, this, [this] { OnAbout(); });
+}
+
+void CVantorDlg::OnInitDialog() {
+    m_scopeGain = SCOPE_GAIN_START;
+    m_connected = false;
+    m_firstBin = FULL_RANGE.first;
+    m_lastBin = FULL_RANGE.last;
+    m_plot[SPECTRUM].SetLength(SAMPLES_PER_FRAME);
+    m_plot[SCOPE].SetLength(SAMPLES_PER_FRAME);
+    m_plot[WATERFALL].SetLength(SAMPLES_PER_FRAME);
+    RecreateBacking();
+    LayoutPlots(ClientRect());
+    m_sliderColor->setRange(COLOR_MIN, COLOR_MAX);
+    m_sliderColor->setTickInterval(COLOR_TICK);
+    m_sliderColor->setPageStep(COLOR_PAGE);
+    m_sliderColor->setSingleStep(COLOR_LINE);
+    m_editCom->setText(QString::fromUtf8(TEXT_COM_DEFAULT));
+}
+
+void CVantorDlg::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && mods == Qt::NoModifier) {
+        // Enter presses the push button that has the focus; with none
+        // focused it ends the run like OK.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        else
+            accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CVantorDlg::OnAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}

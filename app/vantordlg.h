@@ -1,0 +1,136 @@
+#pragma once
+// The program's one working window. It owns the serial port, the frame
+// receiver's state, the three plot areas and the view state; polls the port
+// on a timer, hands the bytes to the receiver, lays out and paints the views
+// and turns mouse clicks and moves into zoom, scope gain and the readout.
+// The views draw in device pixels into a client-sized backing bitmap that the
+// paint handler shows as it is.
+#include "app/dialogunits.h"
+#include "app/zoom.h"
+#include "gdi/bitmap.h"
+#include "gdi/types.h"
+#include "link/comport.h"
+#include "link/wireformat.h"
+#include "plot/plotarea.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QTimer>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+
+class CVantorDlg : public QDialog {
+public:
+    // Indexes of m_plot.
+    static constexpr int SPECTRUM = 0;
+    static constexpr int WATERFALL = 1;
+    static constexpr int SCOPE = 2;
+
+    // The client size at start, in pixels: 312 x 319 dialog units.
+    static constexpr int START_WIDTH = DluToPixelsX(312);
+    static constexpr int START_HEIGHT = DluToPixelsY(319);
+
+    explicit CVantorDlg(QWidget* parent = nullptr);
+    ~CVantorDlg() override;
+
+    // The frame receiver: consumes the bytes of one poll, in any split of the
+    // stream; each completed frame is decoded, pushed into the three plot
+    // areas and their rectangles are invalidated.
+    void ProcessBytes(const unsigned char* bytes, int count);
+    // Decodes length / 6 samples; rewrites the payload to its data values.
+    static void DecodeSamples(double* re, double* im, unsigned char* payload, int length);
+
+    // Handlers. Points are client points in device pixels.
+    void OnBnClickedConnect();
+    void OnTimer();
+    void OnHScroll();
+    void OnLButtonDown(CPoint point);
+    void OnRButtonDown(CPoint point);
+    void OnMouseMove(CPoint point);
+    void OnAbout();
+    void LayoutPlots(const CRect& client);
+
+    // Called after every completed frame, once its block is in the plot
+    // areas; for the dump and screenshot modes and for tests.
+    void SetFrameObserver(std::function<void()> observer) { m_frameObserver = std::move(observer); }
+    long FramesReceived() const { return m_framesReceived; }
+
+    // Read access for the dump and screenshot modes and for tests.
+    const CPlotArea& Plot(int index) const { return m_plot[index]; }
+    int RxState() const { return m_rxState; }
+    int RxCount() const { return m_rxCount; }
+    int SyncShift() const { return m_syncShift; }
+    int NarrowSpan() const { return m_narrowSpan; }
+    const SampleBlock& Samples() const { return m_samples; }
+    double ScopeGain() const { return m_scopeGain; }
+    BinRange Bins() const { return BinRange{m_firstBin, m_lastBin}; }
+    int CursorX() const { return m_cursorX; }
+    bool IsConnected() const { return m_connected; }
+    bool IsPolling() const { return m_timer.isActive(); }
+    // The backing picture the views are painted into, in device pixels.
+    const QImage& BackingImage() const { return m_backingImage; }
+    QLineEdit* ComEdit() const { return m_editCom; }
+    QLineEdit* FreqEdit() const { return m_editFreq; }
+    QSlider* ColorSlider() const { return m_sliderColor; }
+    QPushButton* ConnectButton() const { return m_buttonConnect; }
+    QPushButton* ExitButton() const { return m_buttonExit; }
+    QAction* AboutAction() const { return m_aboutAction; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void CreateControls();
+    void OnInitDialog();
+    void OnPaint();
+    void OnSize();
+    void CompleteFrame();
+    bool OpenPort(const QString& text);
+    void ShowOpenFailure();
+    void RecreateBacking();
+    CRect ClientRect() const;
+    CPoint ToDevice(const QPointF& logical) const;
+    void InvalidateDeviceRect(const CRect& rect);
+    int SpectrumWidth() const { return m_plot[SPECTRUM].GetRect().Width(); }
+
+    CPlotArea m_plot[3];
+    CComPort m_port;
+    int m_rxState = RX_HUNT;
+    int m_rxCount = 0;
+    int m_syncShift = 0;
+    // Until the first sync word the views show the wide span.
+    int m_narrowSpan = 0;
+    unsigned char m_payload[PAYLOAD_BYTES] = {};
+    SampleBlock m_samples = {};
+    double m_scopeGain = SCOPE_GAIN_START;
+    int m_firstBin = FULL_RANGE.first;
+    int m_lastBin = FULL_RANGE.last;
+    // Outside every plot until the pointer first moves, so no cursor line
+    // shows before then.
+    int m_cursorX = -1;
+    bool m_connected = false;
+
+    QPushButton* m_buttonExit = nullptr;
+    QLineEdit* m_editCom = nullptr;
+    QPushButton* m_buttonConnect = nullptr;
+    QLineEdit* m_editFreq = nullptr;
+    QSlider* m_sliderColor = nullptr;
+    QAction* m_aboutAction = nullptr;
+    QTimer m_timer;
+
+    CBitmap m_backing;
+    QImage m_backingImage;
+
+    std::function<void()> m_frameObserver;
+    long m_framesReceived = 0;
+};

@@ -1,0 +1,58 @@
+#include "app/zoom.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double ZOOM_IN_FACTOR = 0.5;
+constexpr double ZOOM_OUT_FACTOR = 1.5;
+constexpr int NARROWEST_ZOOM = 10;
+constexpr double GAIN_FACTOR = 2.0;
+
+// The whole bin under x. For a pointer inside the window this already lies in
+// the range; a pointer beyond the edges (the tests call the handlers with any
+// point) is held to the range so that the result keeps first <= last.
+int CentreBin(const BinRange& range, int x, int width) {
+    const int c = static_cast<int>(BinUnderPointer(x, width, range));
+    return std::clamp(c, range.first, range.last);
+}
+
+BinRange AroundCentre(int c, int half) {
+    return BinRange{std::max(c - half, 0), std::min(c + half, LAST_BIN)};
+}
+
+} // namespace
+
+double BinUnderPointer(int x, int width, const BinRange& range) {
+    const int d = range.last - range.first;
+    return d * (static_cast<double>(x) / width) + range.first;
+}
+
+BinRange ZoomIn(const BinRange& range, int x, int width) {
+    if (width <= 0)
+        return range;
+    const int d = range.last - range.first;
+    const int n = static_cast<int>(d * ZOOM_IN_FACTOR);
+    const int c = CentreBin(range, x, width);
+    if (n < NARROWEST_ZOOM)
+        return AroundCentre(c, NARROWEST_ZOOM / 2);
+    return AroundCentre(c, n / 2);
+}
+
+BinRange ZoomOut(const BinRange& range, int x, int width) {
+    if (width <= 0)
+        return range;
+    const int d = range.last - range.first;
+    const int n = static_cast<int>(d * ZOOM_OUT_FACTOR);
+    if (n > LAST_BIN)
+        return FULL_RANGE;
+    return AroundCentre(CentreBin(range, x, width), n / 2);
+}
+
+double GainUp(double gain) {
+    return std::min(gain * GAIN_FACTOR, SCOPE_GAIN_MAX);
+}
+
+double GainDown(double gain) {
+    return std::max(gain / GAIN_FACTOR, SCOPE_GAIN_MIN);
+}
