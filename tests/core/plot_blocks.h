@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <vector>
 
 struct TestBlock {
@@ -20,6 +21,17 @@ struct TestBlock {
             const double phase = 2.0 * std::numbers::pi * d * k / n;
             re[k] += amplitude * std::cos(phase);
             im[k] += amplitude * std::sin(phase);
+        }
+        return *this;
+    }
+
+    // Adds complex Gaussian noise of standard deviation `sigma` per part.
+    TestBlock& AddNoise(double sigma, unsigned seed = 1) {
+        std::mt19937 random(seed);
+        std::normal_distribution<double> noise(0.0, sigma);
+        for (size_t k = 0; k < re.size(); ++k) {
+            re[k] += noise(random);
+            im[k] += noise(random);
         }
         return *this;
     }
