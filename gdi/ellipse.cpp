@@ -51,6 +51,12 @@ void DrawEllipse(CBitmap& bitmap, const CRect& box, Pixel pen, Pixel brush) {
         p[bitmapWidth + 1] = pen;
         return;
     }
+    // Too thin for an inside: the sampled ellipse would lose its tips, so
+    // the whole box is outline.
+    if (width <= 2 || height <= 2) {
+        FillBlock(bitmap, left, top, right, bottom, pen);
+        return;
+    }
 
     const std::int64_t firstRow = std::max<std::int64_t>(top, 0);
     const std::int64_t endRow = std::min(bottom, bitmapHeight);

@@ -6,7 +6,7 @@
 // The ellipse inscribed in the pixel block left .. right-1, top .. bottom-1:
 // a pixel belongs to it when its centre lies inside or on the ellipse that
 // touches the block's outer edges. Pixels of it with a 4-neighbour outside it
-// form the outline and take `pen`, the rest take `brush`. Boxes up to two
-// pixels thin or wide are all outline, so a 2 x 2 box is a 2 x 2 dot in the
-// pen's colour; an empty or inverted box sets nothing.
+// form the outline and take `pen`, the rest take `brush`. A box one or two
+// pixels wide or high is filled with `pen` whole, so a 2 x 2 box is a 2 x 2
+// dot in the pen's colour; an empty or inverted box sets nothing.
 void DrawEllipse(CBitmap& bitmap, const CRect& box, Pixel pen, Pixel brush);
