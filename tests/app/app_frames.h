@@ -1,0 +1,18 @@
+#pragma once
+// Byte streams for the window's tests: frames carrying known tones.
+#include "link/wireformat.h"
+
+#include <vector>
+
+using Bytes = std::vector<unsigned char>;
+
+// A complex tone `offset` bins from the centre: re = a cos(2 pi offset n /
+// 1024), im = a sin(...), so its spectrum peaks at bin 512 + offset.
+SampleBlock ToneBlock(int offset, double amplitude = 1000.0);
+
+// One whole frame (sync word and payload) carrying that tone.
+Bytes ToneFrame(int offset, bool narrow = false, double amplitude = 1000.0);
+
+Bytes operator+(Bytes a, const Bytes& b);
+// The first n bytes, or all but the last -n.
+Bytes Head(const Bytes& bytes, int n);

@@ -1,0 +1,101 @@
+#include "app_support.h"
+
+#include "plot/plotarea.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+void ShowAndExpose(CVantorDlg& dlg) {
+    dlg.show();
+    ProcessEventsUntil([&] { return dlg.windowHandle() && dlg.windowHandle()->isExposed(); });
+    QApplication::processEvents();
+}
+
+bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+int StrongestBin(const CVantorDlg& dlg) {
+    double levels[SAMPLES_PER_FRAME];
+    dlg.Plot(CVantorDlg::SPECTRUM).ComputeLevels(SAMPLES_PER_FRAME, levels);
+    int peaks[CPlotArea::PEAK_COUNT];
+    CPlotArea::FindPeaks(levels, SAMPLES_PER_FRAME, peaks);
+    return peaks[0];
+}
+
+ModalAnswerer::ModalAnswerer() : m_timer(new QTimer) {
+    m_timer->setInterval(10);
+    QObject::connect(m_timer, &QTimer::timeout, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible())
+            return;
+        Box seen;
+        seen.title = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen.text = box->text();
+            seen.buttons = static_cast<int>(box->standardButtons());
+        }
+        m_boxes.push_back(seen);
+        modal->close();
+    });
+    m_timer->start();
+}
+
+ModalAnswerer::~ModalAnswerer() {
+    delete m_timer;
+}
+
+PtyMaster::PtyMaster() {
+    m_fd = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (m_fd < 0)
+        return;
+    if (grantpt(m_fd) != 0 || unlockpt(m_fd) != 0) {
+        close(m_fd);
+        m_fd = -1;
+        return;
+    }
+    const char* name = ptsname(m_fd);
+    if (name == nullptr) {
+        close(m_fd);
+        m_fd = -1;
+        return;
+    }
+    m_slave = name;
+}
+
+PtyMaster::~PtyMaster() {
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+bool PtyMaster::WriteAll(const unsigned char* data, int size) {
+    int done = 0;
+    return ProcessEventsUntil([&] {
+        while (done < size) {
+            const ssize_t n = write(m_fd, data + done, static_cast<size_t>(size - done));
+            if (n > 0) {
+                done += static_cast<int>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            return false; // full: let the window read some first
+        }
+        return true;
+    });
+}

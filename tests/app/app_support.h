@@ -1,0 +1,59 @@
+#pragma once
+// Helpers for the window's tests: showing a window offscreen, the spectrum's
+// strongest bin, answering modal boxes, a pseudo-terminal to connect to.
+#include "app/vantordlg.h"
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Shows the window and waits until the offscreen platform has exposed it,
+// so that repaint() really paints.
+void ShowAndExpose(CVantorDlg& dlg);
+
+// Runs the event loop until done() or the time runs out; the result of done().
+bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// The bin of the strongest peak in the spectrum's latest block, -1 for none.
+int StrongestBin(const CVantorDlg& dlg);
+
+// While alive, closes every modal window that opens and notes its title and,
+// for a message box, its text.
+class ModalAnswerer {
+public:
+    ModalAnswerer();
+    ~ModalAnswerer();
+    ModalAnswerer(const ModalAnswerer&) = delete;
+    ModalAnswerer& operator=(const ModalAnswerer&) = delete;
+
+    struct Box {
+        QString title;
+        QString text;
+        int buttons = 0;
+    };
+    const std::vector<Box>& Boxes() const { return m_boxes; }
+
+private:
+    std::vector<Box> m_boxes;
+    class QTimer* m_timer;
+};
+
+// The master side of a pseudo-terminal; the window opens the slave side.
+class PtyMaster {
+public:
+    PtyMaster();
+    ~PtyMaster();
+    PtyMaster(const PtyMaster&) = delete;
+    PtyMaster& operator=(const PtyMaster&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    const std::string& SlavePath() const { return m_slave; }
+    // Writes everything, running the event loop while the terminal is full.
+    bool WriteAll(const unsigned char* data, int size);
+
+private:
+    int m_fd = -1;
+    std::string m_slave;
+};
