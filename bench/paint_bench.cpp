@@ -1,0 +1,68 @@
+// One paint of the three views, as the main window does it after a block:
+// spectrum, then scope, then waterfall, into a window-sized context.
+#include "gdi/dc.h"
+#include "plot/plotarea.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr int kBins = 1024;
+constexpr int kControlStrip = 40;
+constexpr double kWideSpan = 253.90625;
+constexpr double kTopLevel = 150.0;
+
+// Two tones, +100 bins at full scale and -37 bins at 0.3.
+void PushTwoTones(CPlotArea& area) {
+    std::vector<double> re(kBins), im(kBins);
+    for (int n = 0; n < kBins; ++n) {
+        const double a = 2.0 * std::numbers::pi * 100 * n / kBins;
+        const double b = 2.0 * std::numbers::pi * -37 * n / kBins;
+        re[n] = std::cos(a) + 0.3 * std::cos(b);
+        im[n] = std::sin(a) + 0.3 * std::sin(b);
+    }
+    area.Push(re.data(), im.data(), kBins);
+}
+
+void BM_Paint(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    CSurfaceDC window(width, height);
+    CPlotArea plot[3]; // spectrum, waterfall, scope
+    for (CPlotArea& area : plot) {
+        area.SetLength(kBins);
+        PushTwoTones(area);
+    }
+    const int side = static_cast<int>(height * 0.25);
+    plot[0].SetRect(CRect{0, kControlStrip, width, height / 2});
+    plot[2].SetRect(CRect{width - side, kControlStrip, width, kControlStrip + side});
+    plot[1].Resize(&window, CRect{0, height / 2, width, height});
+
+    for (auto _ : state) {
+        plot[0].DrawSpectrum(&window, kBins, kWideSpan, 0, kBins - 1, width / 3, kTopLevel);
+        plot[2].DrawScope(&window, 1.0, 1.0);
+        plot[1].DrawWaterfall(&window, kBins, 0, kBins - 1);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Paint)->Args({1920, 1080})->Args({468, 478})->Unit(benchmark::kMillisecond);
+
+void BM_ComputeLevels(benchmark::State& state) {
+    CPlotArea area;
+    area.SetLength(kBins);
+    PushTwoTones(area);
+    std::vector<double> levels(kBins);
+    for (auto _ : state) {
+        area.ComputeLevels(kBins, levels.data());
+        benchmark::DoNotOptimize(levels.data());
+    }
+}
+BENCHMARK(BM_ComputeLevels)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
