@@ -2,18 +2,27 @@
 
 #include <fontconfig/fontconfig.h>
 
+// A configuration of our own, released after the lookup: the library's
+// implicit default one is never released and leaves its parse leftovers to
+// the leak checker.
 FontFile FindFontFile(const char* pattern) {
     FontFile result;
-    FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-    if (wanted == nullptr) {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config == nullptr) {
         return result;
     }
-    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+    FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+    if (wanted == nullptr) {
+        FcConfigDestroy(config);
+        return result;
+    }
+    FcConfigSubstitute(config, wanted, FcMatchPattern);
     FcDefaultSubstitute(wanted);
     FcResult outcome = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, wanted, &outcome);
+    FcPattern* match = FcFontMatch(config, wanted, &outcome);
     FcPatternDestroy(wanted);
     if (match == nullptr) {
+        FcConfigDestroy(config);
         return result;
     }
     FcChar8* path = nullptr;
@@ -25,5 +34,6 @@ FontFile FindFontFile(const char* pattern) {
         }
     }
     FcPatternDestroy(match);
+    FcConfigDestroy(config);
     return result;
 }

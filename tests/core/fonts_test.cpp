@@ -8,11 +8,14 @@
 #include <vector>
 
 TEST(FontsTest, AJapaneseFontIsInstalled) {
-    ASSERT_TRUE(FcInit());
+    // An own configuration, destroyed at the end: the implicit default one
+    // is never released and would show as a leak under the leak checker.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    ASSERT_NE(config, nullptr);
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
     FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_CHARSET, nullptr);
-    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    FcFontSet* fonts = FcFontList(config, pattern, objects);
     std::vector<std::string> covering;
     for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
         FcCharSet* charset = nullptr;
@@ -31,6 +34,7 @@ TEST(FontsTest, AJapaneseFontIsInstalled) {
     }
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
     EXPECT_FALSE(covering.empty())
         << "no font for Japanese is installed; install one (for example fonts-vlgothic)";
 }
