@@ -1,0 +1,94 @@
+// Draws the three views of a window with a steady two-tone signal into a PNG:
+//   render-views [OUTPUT.png [WIDTH HEIGHT]]     (default docs/views.png 900 600)
+// The waterfall's history is filled by painting slightly different blocks
+// first, one more than its height, as a window would after that many frames.
+#include "app/plotlayout.h"
+#include "gdi/dc.h"
+#include "plot/plotarea.h"
+
+#include <QImage>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kBins = 1024;
+constexpr double kWideSpan = 253.90625;
+constexpr double kTopLevel = 150.0;
+// Sample values of a moderate signal: the strong tone is about 91 dB, the
+// noise floor about 32 dB.
+constexpr double kSampleScale = 100.0;
+// Brings the noise floor to the blue end of the waterfall's scale and the
+// tones to its red end.
+constexpr int kColourOffset = -28;
+// A gain the scope's clicks can reach (1 halved once) that keeps the samples
+// inside the square.
+constexpr double kScopeGain = 0.5;
+constexpr COLORREF kStripColour = RGB(32, 32, 32);
+
+// Unit tone 100 bins above the centre, a 0.3 tone 37 below whose strength
+// breathes slowly from block to block, and light noise.
+void MakeBlock(int index, std::mt19937& random, std::vector<double>& re, std::vector<double>& im) {
+    std::normal_distribution<double> noise(0.0, 0.02);
+    const double weak = 0.3 * (1.0 + 0.5 * std::sin(index * 0.05));
+    for (int n = 0; n < kBins; ++n) {
+        const double a = 2.0 * std::numbers::pi * 100 * n / kBins;
+        const double b = 2.0 * std::numbers::pi * -37 * n / kBins;
+        re[n] = kSampleScale * (std::cos(a) + weak * std::cos(b) + noise(random));
+        im[n] = kSampleScale * (std::sin(a) + weak * std::sin(b) + noise(random));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* output = argc > 1 ? argv[1] : "docs/views.png";
+    const int width = argc > 3 ? std::atoi(argv[2]) : 900;
+    const int height = argc > 3 ? std::atoi(argv[3]) : 600;
+    if (width < 1 || height < 1 || width > 8000 || height > 8000) {
+        std::fprintf(stderr, "render-views: size %d x %d out of range 1 .. 8000\n", width, height);
+        return 2;
+    }
+
+    CSurfaceDC window(width, height);
+    CBrush strip;
+    strip.CreateSolidBrush(kStripColour);
+    const CRect client{0, 0, width, height};
+    window.FillRect(&client, &strip);
+    strip.DeleteObject();
+
+    const PlotLayout layout = ComputePlotLayout(client);
+    CPlotArea spectrum, waterfall, scope;
+    for (CPlotArea* area : {&spectrum, &scope, &waterfall})
+        area->SetLength(kBins);
+    spectrum.SetRect(layout.spectrum);
+    scope.SetRect(layout.scope);
+    waterfall.Resize(&window, layout.waterfall);
+    waterfall.SetColorOffset(kColourOffset);
+
+    std::mt19937 random(2024);
+    std::vector<double> re(kBins), im(kBins);
+    const int paints = layout.waterfall.Height() + 1;
+    for (int paint = 0; paint < paints; ++paint) {
+        MakeBlock(paint, random, re, im);
+        for (CPlotArea* area : {&spectrum, &scope, &waterfall})
+            area->Push(re.data(), im.data(), kBins);
+        spectrum.DrawSpectrum(&window, kBins, kWideSpan, 0, kBins - 1, width * 5 / 8, kTopLevel);
+        scope.DrawScope(&window, kScopeGain, kScopeGain);
+        waterfall.DrawWaterfall(&window, kBins, 0, kBins - 1);
+    }
+
+    // The surface's pixels are 0xFFRRGGBB, which is what RGB32 expects.
+    const QImage image(reinterpret_cast<const uchar*>(window.Bitmap().Bits()), width, height,
+                       width * static_cast<int>(sizeof(Pixel)), QImage::Format_RGB32);
+    if (!image.save(QString::fromLocal8Bit(output), "PNG")) {
+        std::fprintf(stderr, "render-views: cannot write %s\n", output);
+        return 1;
+    }
+    return 0;
+}
