@@ -1,0 +1,77 @@
+// Every operation at hostile coordinates: under the address sanitizer any
+// access outside a buffer fails here, and nothing may take long.
+#include "gdi_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+
+namespace {
+
+class HostileInts {
+public:
+    explicit HostileInts(int size) : m_size(size) {}
+    int operator()(std::mt19937& random) {
+        const int edges[] = {INT_MIN,    INT_MIN + 1, INT_MIN / 2, -m_size - 1, -2,
+                             -1,         0,           1,           m_size - 1,  m_size,
+                             m_size + 1, INT_MAX / 2, INT_MAX - 1, INT_MAX,     m_size / 2};
+        std::uniform_int_distribution<int> pick(0, std::size(edges));
+        const auto i = static_cast<std::size_t>(pick(random));
+        if (i < std::size(edges)) {
+            return edges[i];
+        }
+        return std::uniform_int_distribution<int>(INT_MIN, INT_MAX)(random);
+    }
+
+private:
+    int m_size;
+};
+
+} // namespace
+
+TEST(GdiClip, HostileCoordinatesNeverLeaveTheBuffers) {
+    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{7, 5}, std::pair{64, 3}}) {
+        CSurfaceDC dc(w, h);
+        CSurfaceDC other(5, 9);
+        CPen pen;
+        pen.CreatePen(PS_SOLID, 1, RGB(1, 1, 1));
+        CBrush brush;
+        brush.CreateSolidBrush(RGB(2, 2, 2));
+        CPen* oldPen = dc.SelectObject(&pen);
+        CBrush* oldBrush = dc.SelectObject(&brush);
+        std::mt19937 random(static_cast<unsigned>(w * 1000 + h));
+        HostileInts next(std::max(w, h));
+        for (int trial = 0; trial < 3000; ++trial) {
+            const int a = next(random), b = next(random), c = next(random), d = next(random);
+            const int e = next(random), f = next(random);
+            const CRect rect{a, b, c, d};
+            switch (trial % 7) {
+            case 0:
+                dc.MoveTo(a, b);
+                dc.LineTo(c, d);
+                break;
+            case 1:
+                dc.FillRect(&rect, &brush);
+                break;
+            case 2:
+                dc.FrameRect(&rect, &brush);
+                break;
+            case 3:
+                dc.Ellipse(a, b, c, d);
+                break;
+            case 4:
+                dc.BitBlt(a, b, c, d, &other, e, f, SRCCOPY);
+                break;
+            case 5:
+                dc.BitBlt(a, b, c, d, &dc, e, f, SRCCOPY);
+                break;
+            case 6:
+                dc.TextOut(a, b, "-200k");
+                break;
+            }
+        }
+        dc.SelectObject(oldPen);
+        dc.SelectObject(oldBrush);
+    }
+}
