@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -76,12 +77,25 @@ TEST(PlotArea, PushWrapsTheRingsTogether) {
     }
 }
 
-TEST(PlotArea, PushBeforeSetLengthIsIgnored) {
-    CPlotArea area;
-    const double re[2] = {1, 2};
-    area.Push(re, re, 2);
-    EXPECT_EQ(area.GetWriteIndex(), 0);
-    EXPECT_EQ(area.GetReal(), nullptr);
+// Without rings, or with rings of no length, there is nowhere to push to:
+// pushes are ignored, the history counts as zeros and the scope has no dots.
+TEST(PlotArea, NoRingsOrEmptyRingsAreHarmless) {
+    for (int length : {-1, 0}) {
+        SCOPED_TRACE(length);
+        CPlotArea area;
+        if (length == 0)
+            area.SetLength(0);
+        const double re[2] = {1, 2};
+        area.Push(re, re, 2);
+        EXPECT_EQ(area.GetWriteIndex(), 0);
+        std::vector<double> levels(4, 0.0);
+        area.ComputeLevels(4, levels.data());
+        EXPECT_EQ(levels, std::vector<double>(4, -std::numeric_limits<double>::infinity()));
+        CSurfaceDC window(8, 8);
+        area.SetRect(CRect{0, 0, 8, 8});
+        area.DrawScope(&window, 1.0, 1.0);
+        EXPECT_NE(window.GetPixel(3, 3), RGB(255, 0, 0));
+    }
 }
 
 TEST(PlotArea, SetRectNeverMakesASurface) {
