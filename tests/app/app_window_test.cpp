@@ -1,0 +1,283 @@
+// The main window: its state at start, controls, layout, painting, slider,
+// keys and about box.
+#include "app/aboutdlg.h"
+#include "app/plotlayout.h"
+#include "app/strings.h"
+#include "app/vantordlg.h"
+#include "app_frames.h"
+#include "app_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+const QWidget* NextTabStop(const QWidget* widget) {
+    const QWidget* next = widget->nextInFocusChain();
+    while (next != widget && !(next->focusPolicy() & Qt::TabFocus))
+        next = next->nextInFocusChain();
+    return next;
+}
+
+TEST(Window, StartState) {
+    CVantorDlg dlg;
+    EXPECT_EQ(dlg.windowTitle(), Utf8(TEXT_APP_TITLE));
+    EXPECT_EQ(dlg.size(), QSize(468, 478));
+    EXPECT_EQ(dlg.ComEdit()->text(), "1");
+    EXPECT_EQ(dlg.FreqEdit()->text(), "");
+    EXPECT_TRUE(dlg.FreqEdit()->isReadOnly());
+    EXPECT_EQ(dlg.ScopeGain(), 1.0);
+    EXPECT_EQ(dlg.Bins(), (BinRange{0, 1023}));
+    EXPECT_FALSE(dlg.IsConnected());
+    EXPECT_FALSE(dlg.IsPolling());
+    for (int index : {CVantorDlg::SPECTRUM, CVantorDlg::WATERFALL, CVantorDlg::SCOPE}) {
+        EXPECT_EQ(dlg.Plot(index).GetLength(), 1024);
+        EXPECT_EQ(dlg.Plot(index).GetWriteIndex(), 0);
+    }
+    EXPECT_TRUE(dlg.Plot(CVantorDlg::WATERFALL).HasSurface());
+    EXPECT_FALSE(dlg.windowIcon().isNull());
+}
+
+TEST(Window, ControlsInResourceOrder) {
+    CVantorDlg dlg;
+    const QSlider* slider = dlg.ColorSlider();
+    EXPECT_EQ(slider->orientation(), Qt::Horizontal);
+    EXPECT_EQ(slider->minimum(), -200);
+    EXPECT_EQ(slider->maximum(), 200);
+    EXPECT_EQ(slider->pageStep(), 5);
+    EXPECT_EQ(slider->singleStep(), 20);
+    EXPECT_EQ(slider->tickPosition(), QSlider::NoTicks);
+    EXPECT_EQ(slider->value(), 0);
+    for (const QPushButton* button : {dlg.ExitButton(), dlg.ConnectButton()}) {
+        EXPECT_FALSE(button->isDefault());
+        EXPECT_FALSE(button->autoDefault());
+    }
+    EXPECT_EQ(dlg.ExitButton()->text(), Utf8(TEXT_EXIT));
+    EXPECT_EQ(dlg.ConnectButton()->text(), Utf8(TEXT_CONNECT));
+    // Boxes from dialog units at 1.5 pixels each, truncated.
+    EXPECT_EQ(dlg.ExitButton()->geometry(), QRect(183, 7, 54, 21));
+    EXPECT_EQ(dlg.ComEdit()->geometry(), QRect(48, 7, 45, 19));
+    EXPECT_EQ(dlg.ConnectButton()->geometry(), QRect(109, 7, 54, 21));
+    EXPECT_EQ(dlg.FreqEdit()->geometry(), QRect(255, 7, 84, 21));
+    EXPECT_EQ(slider->geometry(), QRect(373, 7, 82, 24));
+
+    // Tab order follows the resource order, the labels taking no focus.
+    ShowAndExpose(dlg);
+    EXPECT_EQ(QApplication::focusWidget(), dlg.ExitButton());
+    const QWidget* order[] = {dlg.ExitButton(), dlg.ComEdit(), dlg.ConnectButton(), dlg.FreqEdit(),
+                              slider};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        EXPECT_EQ(NextTabStop(order[i]), order[i + 1]) << i;
+}
+
+TEST(Window, LabelsLeaveTheMouseToTheWindow) {
+    CVantorDlg dlg;
+    // Over "COM" and the visible part of "Color" the window gets the mouse;
+    // over the edit box and the slider they do.
+    EXPECT_EQ(dlg.childAt(20, 16), nullptr);
+    EXPECT_EQ(dlg.childAt(360, 18), nullptr);
+    EXPECT_EQ(dlg.childAt(60, 16), dlg.ComEdit());
+    EXPECT_EQ(dlg.childAt(376, 18), dlg.ColorSlider()) << "the slider lies over \"Color\"";
+}
+
+struct LayoutCase {
+    CRect client;
+    PlotLayout expected;
+};
+
+TEST(Layout, SplitsTheClientArea) {
+    const LayoutCase cases[] = {
+        {{0, 0, 600, 480}, {{0, 40, 600, 240}, {480, 40, 600, 160}, {0, 240, 600, 480}}},
+        {{0, 0, 600, 481}, {{0, 40, 600, 240}, {480, 40, 600, 160}, {0, 240, 600, 481}}},
+        {{0, 0, 468, 478}, {{0, 40, 468, 239}, {349, 40, 468, 159}, {0, 239, 468, 478}}},
+        // Too low for the strip: the spectrum's top lies below its bottom,
+        // and is passed on as it is.
+        {{0, 0, 300, 70}, {{0, 40, 300, 35}, {283, 40, 300, 57}, {0, 35, 300, 70}}},
+        {{0, 0, 0, 0}, {{0, 40, 0, 0}, {0, 40, 0, 40}, {0, 0, 0, 0}}},
+    };
+    for (const LayoutCase& c : cases) {
+        const PlotLayout got = ComputePlotLayout(c.client);
+        EXPECT_EQ(got.spectrum, c.expected.spectrum) << c.client.right << "x" << c.client.bottom;
+        EXPECT_EQ(got.scope, c.expected.scope) << c.client.right << "x" << c.client.bottom;
+        EXPECT_EQ(got.waterfall, c.expected.waterfall) << c.client.right << "x" << c.client.bottom;
+    }
+}
+
+TEST(Layout, ResizingTheWindowLaysOutAgain) {
+    CVantorDlg dlg;
+    ShowAndExpose(dlg);
+    dlg.resize(600, 480);
+    ProcessEventsUntil([&] { return dlg.Plot(CVantorDlg::SPECTRUM).GetRect().right == 600; });
+    EXPECT_EQ(dlg.Plot(CVantorDlg::SPECTRUM).GetRect(), (CRect{0, 40, 600, 240}));
+    EXPECT_EQ(dlg.Plot(CVantorDlg::SCOPE).GetRect(), (CRect{480, 40, 600, 160}));
+    EXPECT_EQ(dlg.Plot(CVantorDlg::WATERFALL).GetRect(), (CRect{0, 240, 600, 480}));
+    const CBitmap& surface = dlg.Plot(CVantorDlg::WATERFALL).GetSurface();
+    EXPECT_EQ(surface.Width(), 600);
+    EXPECT_EQ(surface.Height(), 480) << "twice the waterfall's height";
+    EXPECT_EQ(dlg.BackingImage().size(), QSize(600, 480));
+}
+
+int RedPixels(const QImage& image, const CRect& r) {
+    int count = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            count += image.pixel(x, y) == qRgb(255, 0, 0);
+    return count;
+}
+
+TEST(Paint, ScopeShowsOneDotAtItsCentreBeforeAnyFrame) {
+    CVantorDlg dlg;
+    ShowAndExpose(dlg);
+    dlg.repaint();
+    const CRect scope = dlg.Plot(CVantorDlg::SCOPE).GetRect();
+    const QImage& image = dlg.BackingImage();
+    const int cx = scope.left + scope.Width() / 2;
+    const int cy = scope.top + scope.Height() / 2;
+    EXPECT_EQ(RedPixels(image, scope), 4);
+    for (int y : {cy - 1, cy})
+        for (int x : {cx - 1, cx})
+            EXPECT_EQ(image.pixel(x, y), qRgb(255, 0, 0)) << x << "," << y;
+    // The control strip keeps the window's colour.
+    EXPECT_EQ(image.pixel(2, 2), dlg.palette().color(QPalette::Window).rgb());
+}
+
+// How many waterfall lines were drawn between two readings of the row (each
+// paint draws one; the row counts down from the height and wraps).
+int LinesDrawn(int before, int after, int height) {
+    if (before == 0)
+        return after == 0 ? 0 : 1 + (height - after);
+    return (before - after + height) % height;
+}
+
+TEST(Paint, FramesOfOneTickGiveOnePaint) {
+    CVantorDlg dlg;
+    ShowAndExpose(dlg);
+    dlg.repaint();
+    const CPlotArea& waterfall = dlg.Plot(CVantorDlg::WATERFALL);
+    const int height = waterfall.GetRect().Height();
+    const int before = waterfall.GetRow();
+    const Bytes two = ToneFrame(100) + ToneFrame(-100);
+    dlg.ProcessBytes(two.data(), static_cast<int>(two.size()));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(LinesDrawn(before, waterfall.GetRow(), height), 1);
+}
+
+TEST(Paint, ControlsRepaintWithoutRepaintingTheViews) {
+    CVantorDlg dlg;
+    ShowAndExpose(dlg);
+    dlg.repaint();
+    const CPlotArea& waterfall = dlg.Plot(CVantorDlg::WATERFALL);
+    const int row = waterfall.GetRow();
+    // A new readout (every mouse move) and a moved slider repaint only
+    // their own controls: the waterfall gains no line from them.
+    dlg.OnMouseMove(CPoint{100, 300});
+    dlg.ColorSlider()->setValue(50);
+    dlg.ComEdit()->setText("42");
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(waterfall.GetRow(), row);
+}
+
+TEST(Slider, PositionBecomesTheWaterfallsColourOffset) {
+    CVantorDlg dlg;
+    QSlider* slider = dlg.ColorSlider();
+    const CPlotArea& waterfall = dlg.Plot(CVantorDlg::WATERFALL);
+    for (int value : {-200, 200, 0, 37}) {
+        slider->setValue(value);
+        EXPECT_EQ(waterfall.GetColorOffset(), value);
+    }
+    slider->setValue(0);
+    slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(waterfall.GetColorOffset(), 5);
+    slider->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(waterfall.GetColorOffset(), -15);
+    slider->setValue(500);
+    EXPECT_EQ(waterfall.GetColorOffset(), 200) << "held to the slider's range";
+}
+
+struct KeyCase {
+    const char* name;
+    int key;
+    QWidget* (*focus)(CVantorDlg&);
+    int result;
+};
+
+TEST(Keys, EndTheRun) {
+    const KeyCase cases[] = {
+        {"Esc", Qt::Key_Escape, [](CVantorDlg& d) -> QWidget* { return d.ComEdit(); },
+         QDialog::Rejected},
+        {"Enter in the COM box", Qt::Key_Return,
+         [](CVantorDlg& d) -> QWidget* { return d.ComEdit(); }, QDialog::Accepted},
+        {"Enter on the slider", Qt::Key_Enter,
+         [](CVantorDlg& d) -> QWidget* { return d.ColorSlider(); }, QDialog::Accepted},
+        {"Enter on 終了", Qt::Key_Return, [](CVantorDlg& d) -> QWidget* { return d.ExitButton(); },
+         QDialog::Rejected},
+    };
+    for (const KeyCase& c : cases) {
+        CVantorDlg dlg;
+        ShowAndExpose(dlg);
+        dlg.activateWindow();
+        QWidget* focus = c.focus(dlg);
+        focus->setFocus();
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QApplication::sendEvent(focus, &press);
+        EXPECT_FALSE(dlg.isVisible()) << c.name;
+        EXPECT_EQ(dlg.result(), c.result) << c.name;
+    }
+}
+
+TEST(Keys, ExitButtonAndCloseBoxEndTheRun) {
+    for (bool closeBox : {false, true}) {
+        CVantorDlg dlg;
+        ShowAndExpose(dlg);
+        if (closeBox)
+            dlg.close();
+        else
+            dlg.ExitButton()->click();
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    }
+}
+
+TEST(About, OpensModallyFromItsAction) {
+    CVantorDlg dlg;
+    QAction* about = dlg.AboutAction();
+    EXPECT_EQ(about->text(), Utf8(TEXT_ABOUT_ITEM));
+    EXPECT_EQ(about->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_TRUE(dlg.actions().contains(about));
+
+    ModalAnswerer answerer;
+    about->trigger();
+    ASSERT_EQ(answerer.Boxes().size(), 1u);
+    EXPECT_EQ(answerer.Boxes()[0].title, Utf8(TEXT_ABOUT_CAPTION));
+}
+
+TEST(About, ShowsNameBuildAndOk) {
+    CAboutDlg about;
+    QStringList texts;
+    for (const QLabel* label : about.findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            texts << label->text();
+    EXPECT_TRUE(texts.contains(Utf8(TEXT_ABOUT_NAME)));
+    EXPECT_TRUE(texts.contains(CAboutDlg::BuildLine()));
+    EXPECT_TRUE(CAboutDlg::BuildLine().contains("1.0.0"));
+    const auto buttons = about.findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0]->text(), "OK");
+    EXPECT_TRUE(buttons[0]->isDefault());
+    EXPECT_EQ(about.size(), QSize(255, 93));
+}
+
+} // namespace
