@@ -25,8 +25,9 @@ inline int Trunc(double v) {
 // Bound of a row, leaving room for the small offsets the views add to it.
 constexpr std::int64_t kRowLimit = 2000000000;
 
-// The row of a trace point: bottom - trunc(height). A height that is not a
-// number (a level of zero power gives minus infinity) lies below the bottom.
+// The row of a trace point: bottom - trunc(height). Minus infinity (the
+// height of a bin of zero power) and NaN lie far below the bottom edge, plus
+// infinity far above the top.
 inline int RowFromBottom(int bottom, double height) {
     if (std::isnan(height))
         height = -kFarBeyond;
