@@ -1,0 +1,51 @@
+#pragma once
+// Command line of the device simulator: what signal to send, how to damage
+// the stream, where to write it and how fast.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SimTone {
+    double bins;      // offset from the centre bin, positive = right of centre
+    double amplitude; // peak value of re and im
+};
+
+// K bytes dropped or inserted in every N-th frame (N >= 1); K == 0 is off.
+struct SimDamage {
+    int bytes = 0;
+    int everyFrames = 0;
+};
+
+enum class SimOutput { Stdout, File, Pty };
+
+struct SimOptions {
+    std::vector<SimTone> tones;
+    double noise = 0.0;
+    uint64_t seed = 1;
+    bool narrow = false;
+    long long frames = -1; // -1: endless
+    SimDamage drop;
+    SimDamage insert;
+    bool fast = false;
+    SimOutput output = SimOutput::Stdout;
+    std::string outPath;
+    std::string replayPath;
+    bool once = false;
+    bool help = false;
+};
+
+// Limits on damage, so that a dropped stretch stays inside one payload and an
+// insertion cannot grow a frame without bound.
+constexpr int SIM_MAX_DROP = 3072;
+constexpr int SIM_MAX_INSERT = 65536;
+// Amplitudes and offsets used when the command line names no signal.
+constexpr double SIM_DEFAULT_AMPLITUDE = 1000.0;
+constexpr double SIM_DEFAULT_TONE_BINS = 64.0;
+constexpr double SIM_DEFAULT_NOISE = 10.0;
+
+// Parses argv[1..argc-1]. On failure returns false with one line (no newline)
+// in `error`.
+bool ParseSimOptions(int argc, const char* const* argv, SimOptions& options, std::string& error);
+
+// The --help text.
+const char* SimUsage();

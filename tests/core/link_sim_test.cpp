@@ -1,0 +1,300 @@
+// Runs the simulator as the user would and checks the stream it writes.
+#include "link/comport.h"
+#include "link/sim_frames.h"
+#include "link/wireformat.h"
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <numbers>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string kSim = std::string(VANTOR_TOOLS_DIR) + "/vantor-sim";
+
+// A running simulator with its standard output on a pipe.
+class SimProcess {
+public:
+    explicit SimProcess(const std::vector<std::string>& args) {
+        int out[2];
+        if (pipe(out) != 0) {
+            return;
+        }
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(kSim.c_str()));
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        if (posix_spawn(&m_pid, kSim.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+            m_pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        m_out = out[0];
+    }
+    ~SimProcess() {
+        CloseOutput();
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            Wait();
+        }
+    }
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+
+    bool Started() const { return m_pid > 0 && m_out >= 0; }
+
+    // Reads up to `limit` bytes of output (all of it by default).
+    std::vector<unsigned char> Read(size_t limit = SIZE_MAX) {
+        std::vector<unsigned char> bytes;
+        unsigned char chunk[65536];
+        while (bytes.size() < limit) {
+            const ssize_t n = read(m_out, chunk, std::min(sizeof chunk, limit - bytes.size()));
+            if (n <= 0) {
+                break;
+            }
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        }
+        return bytes;
+    }
+    std::string ReadLine() {
+        std::string line;
+        char c;
+        while (read(m_out, &c, 1) == 1 && c != '\n') {
+            line += c;
+        }
+        return line;
+    }
+    void CloseOutput() {
+        if (m_out >= 0) {
+            close(m_out);
+            m_out = -1;
+        }
+    }
+    void Signal(int sig) { kill(m_pid, sig); }
+    // The exit status, or -1 when it did not exit normally.
+    int Wait() {
+        int status = 0;
+        const pid_t pid = m_pid;
+        m_pid = -1;
+        if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+            return -1;
+        }
+        return WEXITSTATUS(status);
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_out = -1;
+};
+
+struct Output {
+    int status;
+    std::vector<unsigned char> bytes;
+};
+
+Output RunSim(const std::vector<std::string>& args) {
+    SimProcess sim(args);
+    EXPECT_TRUE(sim.Started());
+    Output result;
+    result.bytes = sim.Read();
+    result.status = sim.Wait();
+    return result;
+}
+
+int SyncAt(const std::vector<unsigned char>& bytes, size_t at) {
+    if (at + SYNC_BYTES > bytes.size()) {
+        return -1;
+    }
+    return (bytes[at] << 16) | (bytes[at + 1] << 8) | bytes[at + 2];
+}
+
+TEST(LinkSim, WritesWholeFramesCarryingTheRequestedTones) {
+    const Output out =
+        RunSim({"--fast", "--frames", "3", "--tone", "5:1000", "--tone", "-100.25:300"});
+    ASSERT_EQ(0, out.status);
+    ASSERT_EQ(size_t(3 * FRAME_BYTES), out.bytes.size());
+    // Largest sum 1300 leaves exponent 6: steps of 1/64.
+    const double tolerance = 1.0 / 64;
+    for (int frame = 0; frame < 3; ++frame) {
+        const size_t start = size_t(frame) * FRAME_BYTES;
+        ASSERT_EQ(SYNC_WIDE, SyncAt(out.bytes, start)) << "frame " << frame;
+        std::vector<unsigned char> payload(out.bytes.begin() + long(start) + SYNC_BYTES,
+                                           out.bytes.begin() + long(start) + FRAME_BYTES);
+        SampleBlock block;
+        DecodePayload(block.re, block.im, payload.data(), PAYLOAD_BYTES);
+        for (int j = 0; j < SAMPLES_PER_FRAME; ++j) {
+            // Sample numbers run on across frames: the fractional tone
+            // keeps its phase from one frame to the next.
+            const double n = frame * SAMPLES_PER_FRAME + j;
+            const double a = 2 * std::numbers::pi * n / SAMPLES_PER_FRAME;
+            const double re = 1000 * std::cos(5 * a) + 300 * std::cos(-100.25 * a);
+            const double im = 1000 * std::sin(5 * a) + 300 * std::sin(-100.25 * a);
+            ASSERT_NEAR(re, block.re[j], tolerance) << "frame " << frame << " sample " << j;
+            ASSERT_NEAR(im, block.im[j], tolerance) << "frame " << frame << " sample " << j;
+        }
+    }
+}
+
+TEST(LinkSim, NarrowSpanFramesCarryTheNarrowSyncWord) {
+    const Output out = RunSim({"--fast", "--frames", "2", "--narrow"});
+    ASSERT_EQ(0, out.status);
+    ASSERT_EQ(size_t(2 * FRAME_BYTES), out.bytes.size());
+    EXPECT_EQ(SYNC_NARROW, SyncAt(out.bytes, 0));
+    EXPECT_EQ(SYNC_NARROW, SyncAt(out.bytes, FRAME_BYTES));
+}
+
+TEST(LinkSim, DamageChangesTheLengthOfTheChosenFrames) {
+    const struct {
+        std::vector<std::string> args;
+        size_t length;
+        size_t secondSync; // where the second frame's sync word starts
+    } cases[] = {
+        {{"--drop", "5:1"}, 4 * FRAME_BYTES - 20, FRAME_BYTES - 5},
+        {{"--drop", "5:2"}, 4 * FRAME_BYTES - 10, FRAME_BYTES},
+        {{"--insert", "7:2"}, 4 * FRAME_BYTES + 14, FRAME_BYTES},
+        {{"--insert", "7:1", "--drop", "2:4"}, 4 * FRAME_BYTES + 26, FRAME_BYTES + 7},
+        {{"--drop", "0:1"}, 4 * FRAME_BYTES, FRAME_BYTES},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--fast", "--frames", "4"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Output out = RunSim(args);
+        EXPECT_EQ(0, out.status) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(c.length, out.bytes.size()) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(SYNC_WIDE, SyncAt(out.bytes, c.secondSync)) << c.args[0] << " " << c.args[1];
+    }
+    // The inserted bytes sit in the middle of the payload.
+    const Output out = RunSim({"--fast", "--frames", "1", "--insert", "3:1"});
+    ASSERT_EQ(size_t(FRAME_BYTES + 3), out.bytes.size());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(SIM_INSERTED_BYTE, out.bytes[SIM_DAMAGE_OFFSET + i]);
+    }
+}
+
+TEST(LinkSim, NoiseFollowsTheSeed) {
+    const std::vector<std::string> base = {"--fast", "--frames", "1", "--noise", "50"};
+    auto withSeed = [&](const char* seed) {
+        std::vector<std::string> args = base;
+        args.insert(args.end(), {"--seed", seed});
+        return RunSim(args).bytes;
+    };
+    EXPECT_EQ(withSeed("7"), withSeed("7"));
+    EXPECT_NE(withSeed("7"), withSeed("8"));
+}
+
+TEST(LinkSim, ReplaysACaptureOnceOrInALoop) {
+    const std::string capture = std::string(VANTOR_TEST_DATA) + "/link_capture_wide_3frames.bin";
+    std::ifstream file(capture, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                           std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << capture;
+
+    const Output once = RunSim({"--fast", "--replay", capture, "--once"});
+    EXPECT_EQ(0, once.status);
+    EXPECT_EQ(bytes, once.bytes);
+
+    SimProcess looping({"--fast", "--replay", capture});
+    ASSERT_TRUE(looping.Started());
+    const std::vector<unsigned char> twice = looping.Read(2 * bytes.size() + 10);
+    ASSERT_EQ(2 * bytes.size() + 10, twice.size());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), twice.begin()));
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), twice.begin() + long(bytes.size())));
+    EXPECT_TRUE(std::equal(twice.end() - 10, twice.end(), bytes.begin()));
+}
+
+TEST(LinkSim, EndsCleanlyWhenStoppedOrWhenTheReaderLeaves) {
+    {
+        // Paced: it is asleep or writing when the signal comes.
+        SimProcess sim({});
+        ASSERT_TRUE(sim.Started());
+        EXPECT_EQ(size_t(100), sim.Read(100).size());
+        sim.Signal(SIGTERM);
+        EXPECT_EQ(0, sim.Wait());
+    }
+    {
+        SimProcess sim({"--fast"});
+        ASSERT_TRUE(sim.Started());
+        EXPECT_EQ(size_t(FRAME_BYTES), sim.Read(FRAME_BYTES).size());
+        sim.Signal(SIGINT);
+        EXPECT_EQ(0, sim.Wait());
+    }
+    {
+        SimProcess sim({"--fast"});
+        ASSERT_TRUE(sim.Started());
+        EXPECT_EQ(size_t(FRAME_BYTES), sim.Read(FRAME_BYTES).size());
+        sim.CloseOutput();
+        EXPECT_EQ(0, sim.Wait());
+    }
+}
+
+TEST(LinkSim, PseudoTerminalCanBeOpenedAsAPort) {
+    SimProcess sim({"--pty", "--fast"});
+    ASSERT_TRUE(sim.Started());
+    const std::string path = sim.ReadLine();
+    ASSERT_EQ(0u, path.rfind("/dev/", 0)) << path;
+
+    CComPort port;
+    ASSERT_TRUE(port.OpenPath(path, LINE_BAUD));
+    // Collect until two sync words have come by: the stream is framed.
+    std::vector<unsigned char> got;
+    std::vector<size_t> syncs;
+    for (int i = 0; i < 5000 && syncs.size() < 2; ++i) {
+        unsigned char chunk[4096];
+        const int n = port.Read(chunk, port.BytesQueued() < 4096 ? port.BytesQueued() : 4096);
+        ASSERT_GE(n, 0);
+        if (n == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int k = 0; k < n; ++k) {
+            got.push_back(chunk[k]);
+            if (got.size() >= 3 && SyncAt(got, got.size() - 3) == SYNC_WIDE) {
+                syncs.push_back(got.size() - 3);
+            }
+        }
+    }
+    ASSERT_EQ(2u, syncs.size());
+    EXPECT_EQ(size_t(FRAME_BYTES), syncs[1] - syncs[0]);
+    sim.Signal(SIGTERM);
+    EXPECT_EQ(0, sim.Wait());
+}
+
+TEST(LinkSim, BadArgumentsExitWithStatusTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--frames", "-3"},
+        {"--what"},
+        {"--replay", "/nonexistent/capture.bin"},
+        {"--out", "/nonexistent/dir/out.bin"},
+    };
+    for (const auto& args : cases) {
+        const Output out = RunSim(args);
+        EXPECT_EQ(2, out.status) << args[0];
+        EXPECT_TRUE(out.bytes.empty()) << args[0];
+    }
+    const Output help = RunSim({"--help"});
+    EXPECT_EQ(0, help.status);
+    const std::string text(help.bytes.begin(), help.bytes.end());
+    for (const char* option :
+         {"--tone", "--tone-khz", "--noise", "--seed", "--narrow", "--frames", "--drop", "--insert",
+          "--fast", "--out", "--pty", "--replay", "--once"}) {
+        EXPECT_NE(std::string::npos, text.find(option)) << option;
+    }
+}
+
+} // namespace
