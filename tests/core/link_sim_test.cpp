@@ -88,15 +88,29 @@ public:
         }
     }
     void Signal(int sig) { kill(m_pid, sig); }
-    // The exit status, or -1 when it did not exit normally.
+    // The exit status, or -1 when it did not exit normally. A simulator that
+    // ignores its stop request is killed after a generous grace period, so
+    // that the fault shows as a failure instead of a hung test run.
     int Wait() {
-        int status = 0;
         const pid_t pid = m_pid;
         m_pid = -1;
-        if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        if (pid <= 0) {
             return -1;
         }
-        return WEXITSTATUS(status);
+        int status = 0;
+        pid_t done = 0;
+        for (int i = 0; i < 10000 && done == 0; ++i) {
+            done = waitpid(pid, &status, WNOHANG);
+            if (done == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        if (done == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        return done == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
 private:
