@@ -8,6 +8,8 @@
 #include "app/version.h"
 #include "link/comport.h"
 
+#include <QtGlobal>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +20,14 @@ namespace {
 bool Set(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
+}
+
+// The offscreen modes write their results and their one-line errors to the
+// standard streams; Qt's notes about the missing desktop session would only
+// get in between. Its critical and fatal messages still come through.
+void QuietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "vantor: %s\n", qPrintable(message));
 }
 
 // Qt aborts when it finds no display; say plainly what is missing instead.
@@ -45,6 +55,7 @@ int main(int argc, char** argv) {
     case CommandLine::Dump:
     case CommandLine::Screenshot:
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        qInstallMessageHandler(QuietQtNotes);
         break;
     case CommandLine::Run:
         if (!HasDisplay()) {

@@ -1,0 +1,251 @@
+// The command line and the --dump mode, in process and through the program.
+#include "app/commandline.h"
+#include "app/dump.h"
+#include "app_frames.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace {
+
+constexpr int START_W = 468;
+constexpr int START_H = 478;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(CommandLine, Parses) {
+    using V = std::vector<std::string>;
+    const CommandLine none = ParseCommandLine({}, START_W, START_H);
+    EXPECT_EQ(none.mode, CommandLine::Run);
+    EXPECT_TRUE(none.error.empty());
+
+    const CommandLine maps =
+        ParseCommandLine(V{"--com", "3=/dev/ttyUSB0", "--com", "12=/dev/pts/4"}, START_W, START_H);
+    EXPECT_EQ(maps.mode, CommandLine::Run);
+    ASSERT_EQ(maps.portMap.size(), 2u);
+    EXPECT_EQ(maps.portMap[1], (std::pair<int, std::string>{12, "/dev/pts/4"}));
+
+    const CommandLine dump = ParseCommandLine(V{"--dump", "-", "--levels"}, START_W, START_H);
+    EXPECT_EQ(dump.mode, CommandLine::Dump);
+    EXPECT_EQ(dump.dumpPath, "-");
+    EXPECT_TRUE(dump.levels);
+
+    const CommandLine shot = ParseCommandLine(
+        V{"--screenshot", "o.png", "--replay", "c.bin", "--size", "900x700"}, START_W, START_H);
+    EXPECT_EQ(shot.mode, CommandLine::Screenshot);
+    EXPECT_EQ(shot.replayPath, "c.bin");
+    EXPECT_EQ(shot.width, 900);
+    EXPECT_EQ(shot.height, 700);
+    const CommandLine plainShot = ParseCommandLine(V{"--screenshot", "o.png"}, START_W, START_H);
+    EXPECT_EQ(plainShot.width, START_W);
+    EXPECT_EQ(plainShot.height, START_H);
+
+    EXPECT_EQ(ParseCommandLine(V{"--dump", "x", "--help"}, START_W, START_H).mode,
+              CommandLine::Help);
+    EXPECT_EQ(ParseCommandLine(V{"--version"}, START_W, START_H).mode, CommandLine::Version);
+}
+
+TEST(CommandLine, RejectsWhatItCannotUse) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"},
+        {"file.bin"},
+        {"--com"},
+        {"--com", "3"},
+        {"--com", "x=/dev/tty"},
+        {"--com", "3="},
+        {"--com", "99999999999=/dev/tty"},
+        {"--dump"},
+        {"--dump", "a", "--dump", "b"},
+        {"--levels"},
+        {"--dump", "a", "--screenshot", "b.png"},
+        {"--replay", "a"},
+        {"--size", "10x10"},
+        {"--screenshot", "o.png", "--size", "900"},
+        {"--screenshot", "o.png", "--size", "0x10"},
+        {"--screenshot", "o.png", "--size", "100000x10"},
+        {"--screenshot", "o.png", "--size", " 9x9"},
+    };
+    for (const auto& args : bad) {
+        const CommandLine line = ParseCommandLine(args, START_W, START_H);
+        std::string joined;
+        for (const auto& a : args)
+            joined += a + " ";
+        EXPECT_FALSE(line.error.empty()) << joined;
+        EXPECT_EQ(line.error.find('\n'), std::string::npos) << "one line: " << joined;
+    }
+}
+
+TEST(FrameJson, Format) {
+    FrameReport report;
+    report.frame = 3;
+    report.narrow = 1;
+    report.peaks = {612, 400, -1, -1, -1, -1, -1, -1, -1, -1};
+    report.rows = {"0:  +6.19888kHz", "1: \"q\\"};
+    report.levels = {0.1, -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN(), 51.5};
+    EXPECT_EQ(FrameJson(report),
+              "{\"frame\":3,\"narrow\":1,\"peaks\":[612,400,-1,-1,-1,-1,-1,-1,-1,-1],"
+              "\"rows\":[\"0:  +6.19888kHz\",\"1: \\\"q\\\\\"],"
+              "\"levels\":[0.10000000000000001,null,null,51.5]}");
+    report.levels.clear();
+    report.rows.clear();
+    EXPECT_EQ(FrameJson(report), "{\"frame\":3,\"narrow\":1,\"peaks\":[612,400,-1,-1,-1,-1,-1,-1,"
+                                 "-1,-1],\"rows\":[]}");
+}
+
+class Dump : public testing::Test {
+protected:
+    // Runs --dump on these bytes; the exit code, output in out and err.
+    int Run(const Bytes& capture, bool levels) {
+        const std::string path = dir.filePath("capture.bin").toStdString();
+        WriteFile(path, capture);
+        return RunPath(path, levels);
+    }
+    int RunPath(const std::string& path, bool levels) {
+        std::FILE* o = std::tmpfile();
+        std::FILE* e = std::tmpfile();
+        const int code = RunDump(path, levels, o, e);
+        out = Slurp(o);
+        err = Slurp(e);
+        return code;
+    }
+    static std::string Slurp(std::FILE* f) {
+        std::string text;
+        std::rewind(f);
+        for (int c; (c = std::fgetc(f)) != EOF;)
+            text += static_cast<char>(c);
+        std::fclose(f);
+        return text;
+    }
+
+    QTemporaryDir dir;
+    std::string out;
+    std::string err;
+};
+
+TEST_F(Dump, OneLinePerCompletedFrame) {
+    const Bytes capture =
+        Bytes{1, 2, 3} + ToneFrame(100) + ToneFrame(-100, true) + Head(ToneFrame(5), 1000);
+    ASSERT_EQ(Run(capture, false), 0);
+    EXPECT_EQ(err, "");
+    const auto lines = Lines(out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("{\"frame\":1,\"narrow\":0,\"peaks\":[612,", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("\"rows\":[\"0: +24.79553kHz\""), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1].rfind("{\"frame\":2,\"narrow\":1,\"peaks\":[412,", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("\"rows\":[\"0:  -6.19888kHz\""), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[0].find("levels"), std::string::npos);
+}
+
+TEST_F(Dump, LevelsOfASilentFrameAreNull) {
+    Bytes silent(FRAME_BYTES, 0x20);
+    WriteSync(false, silent.data());
+    ASSERT_EQ(Run(silent + ToneFrame(0), true), 0);
+    const auto lines = Lines(out);
+    ASSERT_EQ(lines.size(), 2u);
+    std::string nulls = "\"levels\":[null";
+    for (int i = 1; i < SAMPLES_PER_FRAME; ++i)
+        nulls += ",null";
+    EXPECT_NE(
+        lines[0].find("\"peaks\":[-1,-1,-1,-1,-1,-1,-1,-1,-1,-1],\"rows\":[]," + nulls + "]}"),
+        std::string::npos);
+    const std::size_t at = lines[1].find("\"levels\":[");
+    ASSERT_NE(at, std::string::npos);
+    const std::string levels = lines[1].substr(at);
+    EXPECT_EQ(std::count(levels.begin(), levels.end(), ','), SAMPLES_PER_FRAME - 1);
+}
+
+TEST_F(Dump, UnreadableCaptureIsExitCodeTwo) {
+    EXPECT_EQ(RunPath(dir.filePath("missing.bin").toStdString(), false), 2);
+    EXPECT_EQ(Lines(err).size(), 1u);
+    EXPECT_NE(err.find("missing.bin"), std::string::npos);
+    EXPECT_EQ(RunPath(dir.path().toStdString(), false), 2) << "a directory";
+    EXPECT_EQ(out, "");
+}
+
+// The built program, next to this test program's build directory.
+class Program : public testing::Test {
+protected:
+    void SetUp() override {
+        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath("../app/vantor");
+        program = path.toStdString();
+        if (!QFileInfo(path).isExecutable())
+            GTEST_SKIP() << "the vantor program is not built";
+    }
+    // Runs it with these arguments (shell words); exit code, output, errors.
+    int Run(const std::string& args) { return RunShell("'" + program + "' " + args); }
+    // Runs a shell command line that starts the program.
+    int RunShell(const std::string& commandLine) {
+        const std::string o = dir.filePath("out").toStdString();
+        const std::string e = dir.filePath("err").toStdString();
+        const std::string command = commandLine + " >'" + o + "' 2>'" + e + "'";
+        const int status = std::system(command.c_str());
+        out = ReadFile(o);
+        err = ReadFile(e);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string program;
+    QTemporaryDir dir;
+    std::string out;
+    std::string err;
+};
+
+TEST_F(Program, ExitCodes) {
+    EXPECT_EQ(Run("--help"), 0);
+    EXPECT_NE(out.find("--dump"), std::string::npos);
+    EXPECT_EQ(Run("--version"), 0);
+    EXPECT_EQ(out.rfind("vantor 1.0.0", 0), 0u) << out;
+    for (const char* args : {"--bogus", "--size 3x3", "--dump /nonexistent/capture.bin"}) {
+        EXPECT_EQ(Run(args), 2) << args;
+        EXPECT_EQ(Lines(err).size(), 1u) << args << ": " << err;
+    }
+    EXPECT_EQ(Run("--com 1=/dev/null --screenshot /nonexistent/dir/x.png"), 2);
+    EXPECT_EQ(Run("--dump /dev/null"), 0);
+    EXPECT_EQ(out, "");
+}
+
+TEST_F(Program, DumpReadsStandardInput) {
+    const std::string capture = dir.filePath("c.bin").toStdString();
+    WriteFile(capture, ToneFrame(100) + ToneFrame(100));
+    ASSERT_EQ(Run("--dump - <'" + capture + "'"), 0) << err;
+    const auto lines = Lines(out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find("\"frame\":2"), std::string::npos);
+    EXPECT_NE(lines[1].find("0: +24.79553kHz"), std::string::npos);
+}
+
+TEST_F(Program, NoDisplayIsOneLineAndExitCodeOne) {
+    EXPECT_EQ(RunShell("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + program + "'"),
+              1);
+    EXPECT_EQ(Lines(err).size(), 1u) << err;
+}
+
+} // namespace
