@@ -35,18 +35,18 @@ inline int NextBitReversed(int counter, int top) {
     }
 }
 
-} // namespace
-
-void CPlotArea::MakeWindow(double* window, int n) {
-    for (int i = 0; i < n; ++i) {
-        double m = static_cast<double>(i) / static_cast<double>(n);
-        window[i] = kWindowA0 - kWindowA1 * std::cos(kWindowAngle1 * m) +
-                    kWindowA2 * std::cos(kWindowAngle2 * m) -
-                    kWindowA3 * std::cos(kWindowAngle3 * m);
-    }
+// The twiddle factor of counter value r; one expression for the transform
+// and for the tables below, so both give the same bits.
+inline double TwiddleCos(double angle, int r) {
+    return std::cos(angle * static_cast<double>(r));
+}
+inline double TwiddleSin(double angle, int r) {
+    return std::sin(angle * static_cast<double>(r));
 }
 
-void CPlotArea::FFT(int n, double angle, double* re, double* im) {
+// The transform with its twiddle factors from `twiddle`(r, wr, wi), which
+// either computes them or looks them up.
+template <typename Twiddle> void Transform(int n, double* re, double* im, Twiddle twiddle) {
     int j = 0;
     for (int i = 1; i < n - 1; ++i) {
         j = NextBitReversed(j, n / 2);
@@ -61,8 +61,9 @@ void CPlotArea::FFT(int n, double angle, double* re, double* im) {
         // Only whole blocks: for a power of two that is every block, and a
         // length that is not one can then never index past the arrays.
         for (int s = 0; s <= n - block; s += block) {
-            const double wr = std::cos(angle * static_cast<double>(r));
-            const double wi = std::sin(angle * static_cast<double>(r));
+            double wr;
+            double wi;
+            twiddle(r, wr, wi);
             r = NextBitReversed(r, n / 4);
             for (int t = s; t < s + h; ++t) {
                 const int u = t + h;
@@ -77,6 +78,57 @@ void CPlotArea::FFT(int n, double angle, double* re, double* im) {
     }
 }
 
+// What the level computation needs for one length and that never changes
+// between calls: the window, and every twiddle factor the transform asks
+// for, by counter value (the counter stays below n / 2). Computing them once
+// instead of on every paint takes most of the cost out of a paint's levels;
+// they are made by the same functions in the same arithmetic, so the levels
+// do not change by a single bit. One set per thread, for the last length
+// used: every caller uses one length.
+struct LevelTables {
+    int n = 0;
+    std::vector<double> window;
+    std::vector<double> cosines;
+    std::vector<double> sines;
+};
+
+const LevelTables& TablesFor(int n) {
+    thread_local LevelTables tables;
+    if (tables.n != n) {
+        tables.n = 0; // stays unusable if an allocation below throws
+        tables.window.resize(n);
+        CPlotArea::MakeWindow(tables.window.data(), n);
+        const double angle = kTransformTurn / n;
+        const int count = n / 2 > 1 ? n / 2 : 1;
+        tables.cosines.resize(count);
+        tables.sines.resize(count);
+        for (int r = 0; r < count; ++r) {
+            tables.cosines[r] = TwiddleCos(angle, r);
+            tables.sines[r] = TwiddleSin(angle, r);
+        }
+        tables.n = n;
+    }
+    return tables;
+}
+
+} // namespace
+
+void CPlotArea::MakeWindow(double* window, int n) {
+    for (int i = 0; i < n; ++i) {
+        double m = static_cast<double>(i) / static_cast<double>(n);
+        window[i] = kWindowA0 - kWindowA1 * std::cos(kWindowAngle1 * m) +
+                    kWindowA2 * std::cos(kWindowAngle2 * m) -
+                    kWindowA3 * std::cos(kWindowAngle3 * m);
+    }
+}
+
+void CPlotArea::FFT(int n, double angle, double* re, double* im) {
+    Transform(n, re, im, [angle](int r, double& wr, double& wi) {
+        wr = TwiddleCos(angle, r);
+        wi = TwiddleSin(angle, r);
+    });
+}
+
 void CPlotArea::ComputeLevels(int n, double* levels) const {
     if (n < 1)
         return;
@@ -86,10 +138,10 @@ void CPlotArea::ComputeLevels(int n, double* levels) const {
             levels[i] = -std::numeric_limits<double>::infinity();
         return;
     }
-    std::vector<double> window(n);
+    const LevelTables& tables = TablesFor(n);
+    const double* window = tables.window.data();
     std::vector<double> re(n);
     std::vector<double> im(n);
-    MakeWindow(window.data(), n);
 
     // From the second-oldest sample on, the oldest one last.
     int idx = (m_nWrite + 1) % m_nLength;
@@ -99,7 +151,14 @@ void CPlotArea::ComputeLevels(int n, double* levels) const {
         idx = (idx + 1) % m_nLength;
     }
 
-    FFT(n, kTransformTurn / n, re.data(), im.data());
+    // The tables hold exactly what FFT(n, kTransformTurn / n, ...) would
+    // compute block by block.
+    const double* cosines = tables.cosines.data();
+    const double* sines = tables.sines.data();
+    Transform(n, re.data(), im.data(), [cosines, sines](int r, double& wr, double& wi) {
+        wr = cosines[r];
+        wi = sines[r];
+    });
 
     // Display order: bin 0 in the middle, falling indices for rising bins,
     // so that a counter-clockwise tone lands right of the centre.
