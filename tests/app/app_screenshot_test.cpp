@@ -1,0 +1,59 @@
+// The --screenshot mode: the window drawn offscreen after a replayed
+// capture, one paint per frame, saved with its controls.
+#include "app/screenshot.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string DEMO = std::string(VANTOR_TEST_DATA) + "/demo_tones.bin";
+constexpr int DEMO_FRAMES = 40;
+
+bool RowIsBlack(const QImage& image, int y) {
+    for (int x = 0; x < image.width(); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) != 0)
+            return false;
+    return true;
+}
+
+TEST(Screenshot, WaterfallHoldsOneLinePerFrame) {
+    QTemporaryDir dir;
+    const std::string out = dir.filePath("window.png").toStdString();
+    ASSERT_EQ(RunScreenshot(out, DEMO, 900, 700, stderr), 0);
+    QImage image(QString::fromStdString(out));
+    ASSERT_EQ(image.size(), QSize(900, 700));
+    // The waterfall starts at half height. Each frame's paint left a line,
+    // and saving the picture painted once more; the paint before the first
+    // frame drew only zeros, black.
+    const int top = 350;
+    const int lines = DEMO_FRAMES + 1;
+    for (int y = top; y < top + lines; ++y)
+        EXPECT_FALSE(RowIsBlack(image, y)) << "line " << y - top;
+    for (int y = top + lines; y < 700; ++y)
+        ASSERT_TRUE(RowIsBlack(image, y)) << "line " << y - top;
+    // The control strip is in the picture, in the window's colour.
+    EXPECT_NE(image.pixel(2, 2) & 0xFFFFFF, 0u);
+}
+
+TEST(Screenshot, WithoutReplayShowsTheStartState) {
+    QTemporaryDir dir;
+    const std::string out = dir.filePath("start.png").toStdString();
+    ASSERT_EQ(RunScreenshot(out, "", 468, 478, stderr), 0);
+    EXPECT_EQ(QImage(QString::fromStdString(out)).size(), QSize(468, 478));
+}
+
+TEST(Screenshot, UnreadableReplayOrOutputIsExitCodeTwo) {
+    QTemporaryDir dir;
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(RunScreenshot(dir.filePath("a.png").toStdString(),
+                            dir.filePath("missing.bin").toStdString(), 200, 200, err),
+              2);
+    EXPECT_EQ(RunScreenshot(dir.filePath("no/such/dir/a.png").toStdString(), "", 200, 200, err), 2);
+    EXPECT_GT(std::ftell(err), 0L);
+    std::fclose(err);
+}
+
+} // namespace
