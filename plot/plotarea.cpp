@@ -1,5 +1,7 @@
 #include "plot/plotarea.h"
 
+#include <algorithm>
+
 CPlotArea::CPlotArea()
     : m_pReal(nullptr), m_pImag(nullptr), m_nWrite(0), m_nLength(0),
       m_nColorOffset(0), m_rect{0, 0, 0, 0}, m_pOldBitmap(nullptr), m_nRow(0) {}
@@ -30,12 +32,29 @@ void CPlotArea::SetLength(int length) {
 }
 
 void CPlotArea::Push(const double* re, const double* im, int count) {
-    if (m_nLength < 1)
+    if (m_nLength < 1 || count < 1)
         return;
-    for (int i = 0; i < count; ++i) {
-        m_pReal[m_nWrite] = re[i];
-        m_pImag[m_nWrite] = im[i];
-        m_nWrite = (m_nWrite + 1) % m_nLength;
+    // Copied in runs up to the end of the rings rather than sample by sample
+    // with a remainder each: this is most of a received frame's cost. Of a
+    // push longer than the rings only the last m_nLength samples would
+    // survive being overwritten in turn, so only those are copied.
+    if (count > m_nLength) {
+        const int skipped = count - m_nLength;
+        m_nWrite = (m_nWrite + skipped % m_nLength) % m_nLength;
+        re += skipped;
+        im += skipped;
+        count = m_nLength;
+    }
+    while (count > 0) {
+        const int run = std::min(count, m_nLength - m_nWrite);
+        std::copy_n(re, run, m_pReal + m_nWrite);
+        std::copy_n(im, run, m_pImag + m_nWrite);
+        re += run;
+        im += run;
+        count -= run;
+        m_nWrite += run;
+        if (m_nWrite == m_nLength)
+            m_nWrite = 0;
     }
 }
 

@@ -53,6 +53,8 @@ TEST(PlotArea, PushWrapsTheRingsTogether) {
         {"exactly the ring keeps the index", 0, 5, 0, {1, 2, 3, 4, 5}},
         {"exactly the ring from a moved index", 2, 5, 2, {4, 5, 1, 2, 3}},
         {"more than the ring keeps the last ones", 0, 12, 2, {11, 12, 8, 9, 10}},
+        {"more than the ring from a moved index", 2, 12, 4, {9, 10, 11, 12, 8}},
+        {"many rings' worth", 4, 23, 2, {22, 23, 19, 20, 21}},
         {"nothing pushed", 1, 0, 1, {100, 0, 0, 0, 0}},
     };
     // Imaginary parts are ten times the real ones, so the rings must stay
