@@ -1,0 +1,330 @@
+// The three views drawn with any arguments the fuzzer picks: bin ranges of
+// any ints, any cursor, gains and levels of any double (NaN, infinities,
+// zero, huge), rectangles of any size from negative to 8000 pixels, samples
+// decoded from any payload or of any bit pattern, several drawings in a row
+// with resizes in between. Besides the sanitizers' findings, a view must
+// never touch the window outside its rectangle, two drawings of the same
+// state must give the same picture, the waterfall's row must step as it
+// does, and every colour must lie on the waterfall's colour scale.
+#include "gdi/dc.h"
+#include "link/wireformat.h"
+#include "plot/plotarea.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace {
+
+#define FUZZ_CHECK(condition)                                                                      \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "fuzz_views: %s:%d: %s\n", __FILE__, __LINE__, #condition);       \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (0)
+
+// The window the views draw on stays small, so that comparing it is cheap.
+constexpr int kMaxWindowSide = 160;
+// A view's own surfaces are its rectangle's size (the waterfall's twice as
+// high): sides up to 8000 pixels, but no more pixels than this (8000 x 2,
+// 1 x 8000, 128 x 128), so that no input runs the fuzzer out of memory and
+// the runs stay quick.
+constexpr int kMaxSide = 8000;
+constexpr std::int64_t kMaxViewPixels = 1 << 14;
+// Positions of rectangles; well inside an int together with any size.
+constexpr int kMaxOffset = 100000;
+constexpr int kMaxRingLength = 2048;
+constexpr int kMaxBins = 4096;
+// Drawing operations per input; enough for long chains of resizes and rows.
+constexpr int kMaxOperations = 32;
+
+double AnyDouble(FuzzedDataProvider& in) {
+    static constexpr double kSpecial[] = {
+        std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(),
+        0.0,
+        -0.0,
+        std::numeric_limits<double>::max(),
+        -std::numeric_limits<double>::max(),
+        std::numeric_limits<double>::denorm_min(),
+        1e-300,
+        1e300,
+        2147483648.0,
+        -2147483649.0,
+    };
+    switch (in.ConsumeIntegralInRange(0, 3)) {
+    case 0:
+        return in.PickValueInArray(kSpecial);
+    case 1:
+        return std::bit_cast<double>(in.ConsumeIntegral<std::uint64_t>());
+    case 2:
+        return in.ConsumeFloatingPointInRange(-1000.0, 1000.0);
+    default:
+        return in.ConsumeFloatingPoint<double>();
+    }
+}
+
+int AnyInt(FuzzedDataProvider& in) {
+    if (in.ConsumeBool())
+        return in.ConsumeIntegralInRange(-2048, 2048);
+    return in.ConsumeIntegral<int>();
+}
+
+CRect AnyRect(FuzzedDataProvider& in) {
+    const int left = in.ConsumeIntegralInRange(-kMaxOffset, kMaxOffset);
+    const int top = in.ConsumeIntegralInRange(-kMaxOffset, kMaxOffset);
+    int width = in.ConsumeIntegralInRange(-kMaxSide, kMaxSide);
+    int height = in.ConsumeIntegralInRange(-kMaxSide, kMaxSide);
+    if (width > 0 && height > 0 && std::int64_t{width} * height > kMaxViewPixels)
+        height = std::max(1, static_cast<int>(kMaxViewPixels / width));
+    if (in.ConsumeBool()) {
+        // Mostly on or near the small window, where drawings show.
+        return CRect{left % kMaxWindowSide, top % kMaxWindowSide,
+                     left % kMaxWindowSide + width % (2 * kMaxWindowSide),
+                     top % kMaxWindowSide + height % (2 * kMaxWindowSide)};
+    }
+    return CRect{left, top, left + width, top + height};
+}
+
+// The FFT length: mostly the window's 1024 or another power of two.
+int AnyBins(FuzzedDataProvider& in) {
+    switch (in.ConsumeIntegralInRange(0, 2)) {
+    case 0:
+        return SAMPLES_PER_FRAME;
+    case 1:
+        return 1 << in.ConsumeIntegralInRange(0, 12);
+    default:
+        return in.ConsumeIntegralInRange(-4, kMaxBins);
+    }
+}
+
+double AnySpan(FuzzedDataProvider& in) {
+    switch (in.ConsumeIntegralInRange(0, 2)) {
+    case 0:
+        return SPAN_WIDE_KHZ;
+    case 1:
+        return SPAN_NARROW_KHZ;
+    default:
+        return AnyDouble(in);
+    }
+}
+
+void PushSamples(FuzzedDataProvider& in, CPlotArea& area) {
+    std::vector<double> re;
+    std::vector<double> im;
+    if (in.ConsumeBool()) {
+        // A payload of any bytes, decoded as the receiver decodes it.
+        std::vector<unsigned char> payload =
+            in.ConsumeBytes<unsigned char>(in.ConsumeIntegralInRange(0, PAYLOAD_BYTES));
+        payload.resize(payload.size() - payload.size() % BYTES_PER_SAMPLE);
+        re.resize(payload.size() / BYTES_PER_SAMPLE);
+        im.resize(re.size());
+        DecodePayload(re.data(), im.data(), payload.data(), static_cast<int>(payload.size()));
+    } else {
+        const int count = in.ConsumeIntegralInRange(0, 64);
+        for (int i = 0; i < count; ++i) {
+            re.push_back(AnyDouble(in));
+            im.push_back(AnyDouble(in));
+        }
+    }
+    // A short block, or a count of nothing.
+    const int count = in.ConsumeBool() ? static_cast<int>(re.size())
+                                       : in.ConsumeIntegralInRange(-4, static_cast<int>(re.size()));
+    area.Push(re.data(), im.data(), count);
+}
+
+// Every colour of the scale: black to blue, blue to cyan, cyan to green,
+// green to yellow, yellow to red.
+bool OnColourScale(COLORREF c) {
+    const int r = GetRValue(c);
+    const int g = GetGValue(c);
+    const int b = GetBValue(c);
+    return (c >> 24) == 0 && ((r == 0 && g == 0) || (r == 0 && b == 255) || (r == 0 && g == 255) ||
+                              (g == 255 && b == 0) || (r == 255 && b == 0));
+}
+
+// The window before a drawing, to find pixels a view had no business with.
+class WindowCheck {
+public:
+    explicit WindowCheck(CSurfaceDC& window) : m_window(window) {
+        const CBitmap& bits = window.Bitmap();
+        m_before.assign(bits.Bits(), bits.Bits() + bits.Width() * bits.Height());
+    }
+
+    void NothingOutside(const CRect& view) const {
+        const CBitmap& bits = m_window.Bitmap();
+        for (int y = 0; y < bits.Height(); ++y) {
+            for (int x = 0; x < bits.Width(); ++x) {
+                if (view.PtInRect(CPoint{x, y}))
+                    continue;
+                const std::size_t at = static_cast<std::size_t>(y) * bits.Width() + x;
+                FUZZ_CHECK(bits.Bits()[at] == m_before[at]);
+            }
+        }
+    }
+
+    // Puts the window back as it was, for a second drawing of the same state.
+    void Restore() const {
+        CBitmap& bits = m_window.Bitmap();
+        std::copy(m_before.begin(), m_before.end(), bits.Bits());
+    }
+
+    std::vector<Pixel> Inside(const CRect& view) const {
+        std::vector<Pixel> pixels;
+        const CBitmap& bits = m_window.Bitmap();
+        for (int y = 0; y < bits.Height(); ++y) {
+            for (int x = 0; x < bits.Width(); ++x) {
+                if (view.PtInRect(CPoint{x, y}))
+                    pixels.push_back(bits.Bits()[static_cast<std::size_t>(y) * bits.Width() + x]);
+            }
+        }
+        return pixels;
+    }
+
+private:
+    CSurfaceDC& m_window;
+    std::vector<Pixel> m_before;
+};
+
+struct Views {
+    CPlotArea spectrum;
+    CPlotArea waterfall;
+    CPlotArea scope;
+};
+
+CPlotArea& PickArea(FuzzedDataProvider& in, Views& views) {
+    switch (in.ConsumeIntegralInRange(0, 2)) {
+    case 0:
+        return views.spectrum;
+    case 1:
+        return views.waterfall;
+    default:
+        return views.scope;
+    }
+}
+
+void DrawSpectrum(FuzzedDataProvider& in, Views& views, CSurfaceDC& window) {
+    const int n = AnyBins(in);
+    const double span = AnySpan(in);
+    const int first = AnyInt(in);
+    const int last = AnyInt(in);
+    const int cursor = AnyInt(in);
+    const double top = in.ConsumeBool() ? 150.0 : AnyDouble(in);
+    const bool twice = in.ConsumeBool();
+    const WindowCheck check(window);
+    views.spectrum.DrawSpectrum(&window, n, span, first, last, cursor, top);
+    check.NothingOutside(views.spectrum.GetRect());
+    if (twice) {
+        const std::vector<Pixel> firstPicture = check.Inside(views.spectrum.GetRect());
+        check.Restore();
+        views.spectrum.DrawSpectrum(&window, n, span, first, last, cursor, top);
+        FUZZ_CHECK(check.Inside(views.spectrum.GetRect()) == firstPicture);
+    }
+}
+
+void DrawScope(FuzzedDataProvider& in, Views& views, CSurfaceDC& window) {
+    const double gainX = AnyDouble(in);
+    const double gainY = in.ConsumeBool() ? gainX : AnyDouble(in);
+    const bool twice = in.ConsumeBool();
+    const WindowCheck check(window);
+    views.scope.DrawScope(&window, gainX, gainY);
+    check.NothingOutside(views.scope.GetRect());
+    if (twice) {
+        const std::vector<Pixel> firstPicture = check.Inside(views.scope.GetRect());
+        check.Restore();
+        views.scope.DrawScope(&window, gainX, gainY);
+        FUZZ_CHECK(check.Inside(views.scope.GetRect()) == firstPicture);
+    }
+}
+
+void DrawWaterfall(FuzzedDataProvider& in, Views& views, CSurfaceDC& window) {
+    const int len = AnyBins(in);
+    const int first = AnyInt(in);
+    const int last = AnyInt(in);
+    CPlotArea& area = views.waterfall;
+    const int row = area.GetRow();
+    const int height = area.GetRect().Height();
+    const WindowCheck check(window);
+    area.DrawWaterfall(&window, len, first, last);
+    check.NothingOutside(area.GetRect());
+    if (!area.HasSurface())
+        FUZZ_CHECK(area.GetRow() == row);
+    else
+        FUZZ_CHECK(area.GetRow() == (row - 1 >= 1 ? row - 1 : height));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider in(data, size);
+    CSurfaceDC window(in.ConsumeIntegralInRange(0, kMaxWindowSide),
+                      in.ConsumeIntegralInRange(0, kMaxWindowSide));
+    Views views;
+    // The window gives every area 1024 samples; other lengths, and none at
+    // all, must be safe as well.
+    for (CPlotArea* area : {&views.spectrum, &views.waterfall, &views.scope}) {
+        switch (in.ConsumeIntegralInRange(0, 2)) {
+        case 0:
+            area->SetLength(SAMPLES_PER_FRAME);
+            break;
+        case 1:
+            area->SetLength(in.ConsumeIntegralInRange(1, kMaxRingLength));
+            break;
+        default:
+            break;
+        }
+    }
+    views.spectrum.SetRect(AnyRect(in));
+    views.scope.SetRect(AnyRect(in));
+    if (in.ConsumeBool())
+        views.waterfall.Resize(&window, AnyRect(in));
+
+    for (int op = 0; op < kMaxOperations && in.remaining_bytes() > 0; ++op) {
+        switch (in.ConsumeIntegralInRange(0, 9)) {
+        case 0:
+            PushSamples(in, PickArea(in, views));
+            break;
+        case 1:
+            views.spectrum.SetRect(AnyRect(in));
+            break;
+        case 2:
+            views.scope.SetRect(AnyRect(in));
+            break;
+        case 3:
+            views.waterfall.Resize(&window, AnyRect(in));
+            break;
+        case 4:
+            DrawSpectrum(in, views, window);
+            break;
+        case 5:
+            DrawScope(in, views, window);
+            break;
+        case 6:
+            DrawWaterfall(in, views, window);
+            break;
+        case 7:
+            views.waterfall.SetColorOffset(AnyInt(in));
+            break;
+        case 8: {
+            const double value = AnyDouble(in);
+            const COLORREF colour = CPlotArea::LevelToColor(value);
+            FUZZ_CHECK(OnColourScale(colour));
+            if (!(value * 1280.0 >= 0.0))
+                FUZZ_CHECK(colour == RGB(0, 0, 0));
+            break;
+        }
+        default:
+            PickArea(in, views).SetLength(in.ConsumeIntegralInRange(1, kMaxRingLength));
+            break;
+        }
+    }
+    return 0;
+}
