@@ -83,6 +83,7 @@ public:
     QAction* AboutAction() const { return m_aboutAction; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

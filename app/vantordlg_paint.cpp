@@ -84,6 +84,16 @@ void CVantorDlg::OnSize() {
     LayoutPlots(ClientRect());
 }
 
+bool CVantorDlg::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    // Moved to a screen of another scale: the views' device pixels change
+    // size without the window's size changing, so lay out afresh.
+    if (event->type() == QEvent::ScreenChangeInternal &&
+        m_backingImage.devicePixelRatio() != devicePixelRatioF())
+        OnSize();
+    return handled;
+}
+
 void CVantorDlg::paintEvent(QPaintEvent* /*event*/) {
     OnPaint();
 }

@@ -72,6 +72,10 @@ std::vector<StreamCase> StreamCases() {
     };
 }
 
+void PrintTo(const StreamCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ReceiverStream : public testing::TestWithParam<StreamCase> {};
 
 TEST_P(ReceiverStream, CompletesTheExpectedFrames) {

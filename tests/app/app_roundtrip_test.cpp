@@ -65,6 +65,10 @@ struct RoundTrip {
     std::vector<std::string> rows;
 };
 
+void PrintTo(const RoundTrip& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SimulatorRoundTrip : public testing::TestWithParam<RoundTrip> {
 protected:
     void SetUp() override {
