@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -23,9 +24,26 @@ CRect CVantorDlg::ClientRect() const {
     return CRect{0, 0, static_cast<int>(width() * dpr), static_cast<int>(height() * dpr)};
 }
 
+namespace {
+
+// Truncated toward zero and held to int's range: a pointer grabbed during a
+// drag can report positions far outside the window.
+int ToDeviceCoordinate(double logical, double dpr) {
+    const double v = logical * dpr;
+    if (std::isnan(v))
+        return 0;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+} // namespace
+
 CPoint CVantorDlg::ToDevice(const QPointF& logical) const {
     const double dpr = devicePixelRatioF();
-    return CPoint{static_cast<int>(logical.x() * dpr), static_cast<int>(logical.y() * dpr)};
+    return CPoint{ToDeviceCoordinate(logical.x(), dpr), ToDeviceCoordinate(logical.y(), dpr)};
 }
 
 void CVantorDlg::InvalidateDeviceRect(const CRect& rect) {

@@ -10,11 +10,13 @@ constexpr int NARROWEST_ZOOM = 10;
 constexpr double GAIN_FACTOR = 2.0;
 
 // The whole bin under x. For a pointer inside the window this already lies in
-// the range; a pointer beyond the edges (the tests call the handlers with any
-// point) is held to the range so that the result keeps first <= last.
+// the range; a pointer beyond the edges (dragged outside, or any point handed
+// to the handlers) is held to the nearer edge of the range before it is
+// truncated, so the result keeps first <= last and no conversion overflows.
 int CentreBin(const BinRange& range, int x, int width) {
-    const int c = static_cast<int>(BinUnderPointer(x, width, range));
-    return std::clamp(c, range.first, range.last);
+    const double b = BinUnderPointer(x, width, range);
+    return static_cast<int>(
+        std::clamp(b, static_cast<double>(range.first), static_cast<double>(range.last)));
 }
 
 BinRange AroundCentre(int c, int half) {
