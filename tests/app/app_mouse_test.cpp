@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 constexpr int W = 600;
@@ -99,6 +101,12 @@ TEST(Zoom, KeepsTheRangeOrderedForAnyPointer) {
     }
 }
 
+TEST(Zoom, PointersBeyondAnEdgeCentreOnThatEdgesBin) {
+    EXPECT_EQ(ZoomIn(FULL_RANGE, 100000, W), (BinRange{768, 1023}));
+    EXPECT_EQ(ZoomIn(FULL_RANGE, -100000, W), (BinRange{0, 255}));
+    EXPECT_EQ(ZoomOut(BinRange{500, 530}, 7000, W), (BinRange{508, 552}));
+}
+
 TEST(Zoom, NoWidthChangesNothing) {
     const BinRange start{100, 200};
     EXPECT_EQ(ZoomIn(start, 10, 0), start);
@@ -163,6 +171,17 @@ TEST_F(MouseOnWindow, MovesSetCursorAndReadoutInTheWideSpan) {
     }
     Move(QPointF(550, 100)); // over the scope, too
     EXPECT_EQ(dlg.CursorX(), 550);
+}
+
+TEST_F(MouseOnWindow, FarPositionsStayOnTheirSide) {
+    // A drag can report the pointer far outside the window; its position is
+    // held to int's range, not wrapped round.
+    Move(QPointF(3e9, 100));
+    EXPECT_EQ(dlg.CursorX(), INT_MAX);
+    Move(QPointF(-3e9, 100));
+    EXPECT_EQ(dlg.CursorX(), INT_MIN);
+    Press(Qt::LeftButton, QPointF(3e9, 300));
+    EXPECT_EQ(dlg.Bins(), (BinRange{768, 1023}));
 }
 
 TEST_F(MouseOnWindow, ReadoutInTheNarrowSpan) {
