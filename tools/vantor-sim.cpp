@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
@@ -163,6 +164,26 @@ bool OpenPty(int& master, int& slave, std::string& error) {
     return true;
 }
 
+// Closing a pseudo-terminal's master throws away what its reader has not
+// taken yet, and the kernel holds kilobytes of it. At the end of a finite
+// stream, wait until nothing has been waiting to be read for a few checks in
+// a row (the kernel refills the reader's queue at once while it holds more),
+// but not for ever when nobody reads.
+void WaitForReader(int slave) {
+    constexpr int kCheckMicroseconds = 20000;
+    constexpr int kEmptyChecks = 5;
+    constexpr int kMostChecks = 250; // 5 s
+    int empty = 0;
+    for (int check = 0; check < kMostChecks && empty < kEmptyChecks; ++check) {
+        int queued = 0;
+        if (ioctl(slave, FIONREAD, &queued) != 0) {
+            return;
+        }
+        empty = queued == 0 ? empty + 1 : 0;
+        usleep(kCheckMicroseconds);
+    }
+}
+
 int Stream(const SimOptions& options, int fd, CByteSource& source) {
     CLinePacer pacer(LINE_BYTES_PER_SECOND, 10000);
     std::vector<unsigned char> buffer;
@@ -219,6 +240,9 @@ int main(int argc, char** argv) {
         return Fail(2, error);
     }
     const int status = Stream(options, fd, source);
+    if (status == 0 && ptySlave >= 0) {
+        WaitForReader(ptySlave);
+    }
     if (fd != STDOUT_FILENO && close(fd) != 0 && status == 0) {
         return Fail(1, std::string("closing the output failed: ") + std::strerror(errno));
     }

@@ -289,6 +289,32 @@ TEST(LinkSim, PseudoTerminalCanBeOpenedAsAPort) {
     EXPECT_EQ(0, sim.Wait());
 }
 
+// The kernel throws away what a pseudo-terminal still holds when its master
+// closes, so the simulator must not close it before its reader has taken the
+// tail of a finite stream, even a reader that takes its time.
+TEST(LinkSim, PseudoTerminalDeliversTheWholeOfAFiniteStream) {
+    constexpr int kFrames = 5;
+    SimProcess sim({"--pty", "--fast", "--frames", std::to_string(kFrames)});
+    ASSERT_TRUE(sim.Started());
+    const std::string path = sim.ReadLine();
+    CComPort port;
+    ASSERT_TRUE(port.OpenPath(path, LINE_BAUD));
+    std::vector<unsigned char> got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (got.size() < size_t(kFrames * FRAME_BYTES) &&
+           std::chrono::steady_clock::now() < deadline) {
+        // Slowly, as the window's timer does: a little every 10 ms.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        unsigned char chunk[2048];
+        const int queued = port.BytesQueued();
+        const int n = port.Read(chunk, queued < 2048 ? queued : 2048);
+        if (n > 0)
+            got.insert(got.end(), chunk, chunk + n);
+    }
+    EXPECT_EQ(size_t(kFrames * FRAME_BYTES), got.size());
+    EXPECT_EQ(0, sim.Wait());
+}
+
 TEST(LinkSim, BadArgumentsExitWithStatusTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--frames", "-3"},
