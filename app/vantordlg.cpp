@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -29,8 +30,13 @@ constexpr int COLOR_LINE = 20;
 
 QLabel* MakeLabel(const char* text, const QRect& box, QWidget* parent) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setGeometry(box);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Our UI font is a little wider than the one the boxes were sized for:
+    // a label grows to its text rather than cutting it ("Color" would lose
+    // its last letter), reaching a few pixels further under its neighbour.
+    QRect fitted = box;
+    fitted.setWidth(std::max(box.width(), label->sizeHint().width()));
+    label->setGeometry(fitted);
     // Static text takes no mouse input: moves and clicks over it belong to
     // the window, as over any other bare part of the control strip.
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -93,10 +99,16 @@ void CVantorDlg::CreateControls() {
         // it, which would add a waterfall line on every mouse move.
         control->setAutoFillBackground(true);
     }
-    // The first control lies on top where boxes overlap ("Color" reaches
-    // under the slider).
+    // The first control lies on top where boxes overlap.
     for (int i = static_cast<int>(std::size(inResourceOrder)) - 1; i >= 0; --i)
         inResourceOrder[i]->raise();
+    // Except the labels: their text reaches a few pixels over the slider's
+    // box, and they never repaint by themselves, so they may stay see-through
+    // above it rather than lose their last letter under it.
+    for (QLabel* label : {comLabel, colorLabel}) {
+        label->setAutoFillBackground(false);
+        label->raise();
+    }
 
     connect(m_buttonExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_buttonConnect, &QPushButton::clicked, this, [this] { OnBnClickedConnect(); });
