@@ -11,7 +11,7 @@ tools/setup.sh build -DVANTOR_BUILD_BENCH=OFF
 fifo_dir=$(mktemp -d)
 trap 'kill "$sim_pid" 2>/dev/null || true; rm -rf "$fifo_dir"' EXIT
 mkfifo "$fifo_dir/sim"
-build/tools/vantor-sim --pty --tone 100:1 --tone -37:0.3 --tone 250:0.05 --noise 0.01 \
+build/tools/vantor-sim --pty --tone 100:30 --tone -37:8 --tone 250:2 --tone 180:0.5 --noise 0.3 \
   >"$fifo_dir/sim" &
 sim_pid=$!
 read -r pty <"$fifo_dir/sim"
