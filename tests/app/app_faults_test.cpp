@@ -1,0 +1,296 @@
+// The window under faults: a device that disappears while connected, streams
+// of junk, sizes down to nothing while frames arrive, and mouse positions far
+// outside the window.
+#include "app/plotlayout.h"
+#include "app/tick.h"
+#include "app/vantordlg.h"
+#include "app/zoom.h"
+#include "app_frames.h"
+#include "app_support.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+// Runs the event loop for ms milliseconds, waiting in it rather than
+// spinning, so that the CPU time it takes is the window's own.
+void IdleFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Hands a stream over as the timer would, at most one tick's worth a call,
+// and lets the window paint in between.
+void FeedInTicks(CVantorDlg& dlg, const Bytes& stream) {
+    for (std::size_t at = 0; at < stream.size(); at += MAX_BYTES_PER_TICK) {
+        const std::size_t n = std::min<std::size_t>(MAX_BYTES_PER_TICK, stream.size() - at);
+        dlg.ProcessBytes(stream.data() + at, static_cast<int>(n));
+        QApplication::processEvents();
+    }
+}
+
+// Every paint adds a waterfall line and steps its row: a paint went through.
+bool Repaints(CVantorDlg& dlg) {
+    const int row = dlg.Plot(CVantorDlg::WATERFALL).GetRow();
+    dlg.repaint();
+    return dlg.Plot(CVantorDlg::WATERFALL).GetRow() != row;
+}
+
+void ExpectSaneViewState(const CVantorDlg& dlg, const std::string& where) {
+    const BinRange bins = dlg.Bins();
+    EXPECT_LE(0, bins.first) << where;
+    EXPECT_LE(bins.first, bins.last) << where;
+    EXPECT_LE(bins.last, LAST_BIN) << where;
+    EXPECT_GE(dlg.ScopeGain(), SCOPE_GAIN_MIN) << where;
+    EXPECT_LE(dlg.ScopeGain(), SCOPE_GAIN_MAX) << where;
+}
+
+TEST(DeviceGone, WindowStaysQuietAndResponsive) {
+    CComPort::ClearPortMap();
+    CVantorDlg dlg;
+    ShowAndExpose(dlg);
+    auto pty = std::make_unique<PtyMaster>();
+    ASSERT_TRUE(pty->IsOpen());
+    {
+        ModalAnswerer answerer;
+        dlg.ComEdit()->setText(QString::fromStdString(pty->SlavePath()));
+        dlg.ConnectButton()->click();
+        ASSERT_TRUE(answerer.Boxes().empty());
+    }
+    ASSERT_TRUE(dlg.IsConnected());
+
+    const Bytes frames = ToneFrame(100) + ToneFrame(-40);
+    ASSERT_TRUE(pty->WriteAll(frames.data(), static_cast<int>(frames.size())));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.FramesReceived() == 2; }));
+    // The device goes away in the middle of a frame.
+    const Bytes half = Head(ToneFrame(7), 3000);
+    ASSERT_TRUE(pty->WriteAll(half.data(), static_cast<int>(half.size())));
+    pty.reset();
+
+    bool timerFired = false;
+    QTimer::singleShot(2500, [&] { timerFired = true; });
+    const double cpuBefore = CpuSeconds();
+    IdleFor(5000);
+    const double cpuUsed = CpuSeconds() - cpuBefore;
+    // A window polling a dead port every 10 ms uses next to nothing; a loop
+    // spinning on the port's hang-up would use the whole core.
+    EXPECT_LT(cpuUsed, 0.5 * 5.0) << "CPU seconds over 5 s without a device";
+    EXPECT_TRUE(timerFired) << "events are still processed";
+    EXPECT_TRUE(Repaints(dlg));
+    EXPECT_TRUE(dlg.IsConnected());
+    EXPECT_TRUE(dlg.IsPolling());
+    EXPECT_EQ(dlg.FramesReceived(), 2);
+
+    // There is no reconnect: a new device on another terminal goes unheard,
+    // and 接続 does nothing, without a message.
+    PtyMaster other;
+    ASSERT_TRUE(other.IsOpen());
+    const Bytes more = ToneFrame(3);
+    ASSERT_TRUE(other.WriteAll(more.data(), static_cast<int>(more.size())));
+    {
+        ModalAnswerer answerer;
+        dlg.ComEdit()->setText(QString::fromStdString(other.SlavePath()));
+        dlg.ConnectButton()->click();
+        IdleFor(200);
+        EXPECT_TRUE(answerer.Boxes().empty());
+    }
+    EXPECT_EQ(dlg.FramesReceived(), 2);
+    EXPECT_TRUE(Repaints(dlg));
+    EXPECT_EQ(StrongestBin(dlg), 512 - 40) << "the views keep the last block";
+}
+
+// A frame whose payload bytes all lie outside 0x20..0x9F, cycling through
+// every such value.
+Bytes OutOfRangeFrame(bool narrow) {
+    Bytes frame = ToneFrame(0, narrow);
+    int value = 0;
+    for (std::size_t i = SYNC_BYTES; i < frame.size(); ++i) {
+        frame[i] = static_cast<unsigned char>(value);
+        value = value == 0x1F ? 0xA0 : (value + 1) & 0xFF;
+    }
+    return frame;
+}
+
+Bytes Repeated(const Bytes& unit, int times) {
+    Bytes out;
+    for (int i = 0; i < times; ++i)
+        out = out + unit;
+    return out;
+}
+
+// Noise of every byte value but 0x0A: no sync word can ever complete.
+Bytes NoiseWithoutLineFeeds(int size) {
+    std::mt19937 random(20240611);
+    Bytes out;
+    while (static_cast<int>(out.size()) < size) {
+        const auto b = static_cast<unsigned char>(random() & 0xFF);
+        if (b != 0x0A)
+            out.push_back(b);
+    }
+    return out;
+}
+
+TEST(Junk, StreamsGiveTheFramesTheRulesSay) {
+    // A stream of nothing but sync words: the first starts a frame, whose
+    // payload is the next 2048 sync words; the one after it starts the next.
+    const int syncsPerFrame = FRAME_BYTES / SYNC_BYTES;
+    const struct {
+        const char* name;
+        Bytes stream;
+        long frames;
+        int narrow; // span flag at the end, -1 when none was seen
+    } cases[] = {
+        {"noise", NoiseWithoutLineFeeds(100000), 0, -1},
+        {"only 0xFF", Bytes(50000, 0xFF), 0, -1},
+        {"only zeros", Bytes(50000, 0x00), 0, -1},
+        {"wide sync words", Repeated({0x03, 0x0D, 0x0A}, 3 * syncsPerFrame), 3, 0},
+        {"narrow sync words", Repeated({0x0A, 0x0D, 0x0A}, 3 * syncsPerFrame), 3, 1},
+        {"wide sync words, one short of a frame",
+         Repeated({0x03, 0x0D, 0x0A}, 2 * syncsPerFrame - 1), 1, 0},
+        {"payloads out of range",
+         OutOfRangeFrame(false) + OutOfRangeFrame(true) + OutOfRangeFrame(false), 3, 0},
+    };
+    for (const auto& c : cases) {
+        CVantorDlg dlg;
+        ShowAndExpose(dlg);
+        FeedInTicks(dlg, c.stream);
+        EXPECT_EQ(dlg.FramesReceived(), c.frames) << c.name;
+        if (c.narrow >= 0) {
+            EXPECT_EQ(dlg.NarrowSpan(), c.narrow) << c.name;
+        }
+        for (int i = 0; i < SAMPLES_PER_FRAME; ++i) {
+            ASSERT_TRUE(std::abs(dlg.Samples().re[i]) <= -MANTISSA_MIN) << c.name;
+            ASSERT_TRUE(std::abs(dlg.Samples().im[i]) <= -MANTISSA_MIN) << c.name;
+        }
+        EXPECT_TRUE(Repaints(dlg)) << c.name;
+        EXPECT_FALSE(dlg.BackingImage().isNull()) << c.name;
+    }
+}
+
+TEST(Sizes, DownToNothingAndBackWhileFramesArrive) {
+    CVantorDlg dlg;
+    ShowAndExpose(dlg);
+    const QSize start = dlg.size();
+    const QSize sizes[] = {{1, 1},  {start.width(), 0}, {0, 0}, {0, start.height()}, {1, 79},
+                           {1, 80}, {3000, 1},          start};
+    const Bytes frame = ToneFrame(25);
+    long frames = 0;
+    for (const QSize& size : sizes) {
+        const std::string name =
+            std::to_string(size.width()) + " x " + std::to_string(size.height());
+        dlg.resize(size);
+        QApplication::processEvents();
+        // Half a frame before a paint and half after it. A window of no
+        // area is not painted at all.
+        dlg.ProcessBytes(frame.data(), 3000);
+        EXPECT_EQ(Repaints(dlg), !dlg.size().isEmpty()) << name;
+        dlg.ProcessBytes(frame.data() + 3000, FRAME_BYTES - 3000);
+        EXPECT_EQ(dlg.FramesReceived(), ++frames) << name;
+        dlg.repaint();
+        QApplication::processEvents();
+
+        const double dpr = dlg.devicePixelRatioF();
+        const CRect client{0, 0, static_cast<int>(dlg.width() * dpr),
+                           static_cast<int>(dlg.height() * dpr)};
+        const PlotLayout layout = ComputePlotLayout(client);
+        EXPECT_EQ(dlg.Plot(CVantorDlg::SPECTRUM).GetRect(), layout.spectrum) << name;
+        EXPECT_EQ(dlg.Plot(CVantorDlg::SCOPE).GetRect(), layout.scope) << name;
+        EXPECT_EQ(dlg.Plot(CVantorDlg::WATERFALL).GetRect(), layout.waterfall) << name;
+    }
+    // Back at the start size everything is as big as it should be again.
+    ASSERT_EQ(dlg.size(), start);
+    const CRect waterfall = dlg.Plot(CVantorDlg::WATERFALL).GetRect();
+    const CBitmap& surface = dlg.Plot(CVantorDlg::WATERFALL).GetSurface();
+    EXPECT_EQ(surface.Width(), waterfall.Width());
+    EXPECT_EQ(surface.Height(), 2 * waterfall.Height());
+    EXPECT_EQ(StrongestBin(dlg), 512 + 25);
+}
+
+// A window whose spectrum is 600 pixels wide (scope 480..600 x 40..160).
+class FarMouse : public testing::Test {
+protected:
+    void SetUp() override { dlg.LayoutPlots(CRect{0, 0, 600, 480}); }
+
+    void Send(QEvent::Type type, Qt::MouseButton button, QPointF at) {
+        QMouseEvent event(type, at, at, button, button, Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &event);
+    }
+
+    CVantorDlg dlg;
+};
+
+TEST_F(FarMouse, HandlersTakeAnyPoint) {
+    const int far[] = {INT_MIN, INT_MIN + 1, -1000000, -1, 0, 599, 600, 1000000, INT_MAX};
+    for (int x : far) {
+        for (int y : far) {
+            const std::string where = std::to_string(x) + ", " + std::to_string(y);
+            dlg.OnMouseMove(CPoint{x, y});
+            EXPECT_EQ(dlg.CursorX(), x) << where;
+            EXPECT_FALSE(dlg.FreqEdit()->text().isEmpty()) << where;
+            dlg.OnLButtonDown(CPoint{x, y});
+            ExpectSaneViewState(dlg, where);
+            dlg.OnRButtonDown(CPoint{x, y});
+            ExpectSaneViewState(dlg, where);
+        }
+    }
+}
+
+TEST_F(FarMouse, EventsFarOutsideTheWindow) {
+    const double far[] = {-INFINITY, -1e12,        -3e9, -2147483648.0, -70000,
+                          1e5,       2147483647.0, 3e9,  1e12,          INFINITY};
+    for (double x : far) {
+        for (double y : {-1e12, -5.0, 300.0, 1e12}) {
+            const std::string where = std::to_string(x) + ", " + std::to_string(y);
+            Send(QEvent::MouseMove, Qt::NoButton, QPointF(x, y));
+            // The pointer is on the side it really is, however far.
+            EXPECT_EQ(dlg.CursorX() > 0, x > 0) << where;
+            Send(QEvent::MouseButtonPress, Qt::LeftButton, QPointF(x, y));
+            ExpectSaneViewState(dlg, where);
+            Send(QEvent::MouseButtonPress, Qt::RightButton, QPointF(x, y));
+            ExpectSaneViewState(dlg, where);
+        }
+    }
+}
+
+TEST_F(FarMouse, TenThousandClicksKeepTheRangeOrdered) {
+    std::mt19937 random(1234);
+    std::uniform_int_distribution<int> xs(-600, 1200);
+    std::uniform_int_distribution<int> ys(-100, 600);
+    for (int click = 0; click < 10000; ++click) {
+        const CPoint at{xs(random), ys(random)};
+        if (click % 2 == 0)
+            dlg.OnLButtonDown(at);
+        else
+            dlg.OnRButtonDown(at);
+        const BinRange bins = dlg.Bins();
+        ASSERT_TRUE(0 <= bins.first && bins.first <= bins.last && bins.last <= LAST_BIN)
+            << "click " << click << " at " << at.x << ", " << at.y << ": " << bins.first << ".."
+            << bins.last;
+    }
+}
+
+} // namespace
