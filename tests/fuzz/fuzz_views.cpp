@@ -151,6 +151,37 @@ bool OnColourScale(COLORREF c) {
                               (g == 255 && b == 0) || (r == 255 && b == 0));
 }
 
+// Where a colour lies along the scale, black 0 to red 1275; the colours
+// where two ramps meet give the same place from either ramp.
+int ScalePlace(COLORREF c) {
+    const int r = GetRValue(c);
+    const int g = GetGValue(c);
+    const int b = GetBValue(c);
+    if (r == 0 && g == 0)
+        return b;
+    if (r == 0 && b == 255)
+        return 255 + g;
+    if (r == 0 && g == 255)
+        return 510 + (255 - b);
+    if (g == 255 && b == 0)
+        return 765 + r;
+    return 1020 + (255 - g);
+}
+
+// Any value gives a colour of the scale, one that is not a number or lies
+// below it black, and a larger value never a colour further down the scale
+// (up to values whose step count no int holds, which count as below).
+void CheckLevelToColor(double a, double b) {
+    const COLORREF ca = CPlotArea::LevelToColor(a);
+    const COLORREF cb = CPlotArea::LevelToColor(b);
+    FUZZ_CHECK(OnColourScale(ca) && OnColourScale(cb));
+    if (!(a * 1280.0 >= 0.0))
+        FUZZ_CHECK(ca == RGB(0, 0, 0));
+    const double limit = 1.0e6;
+    if (a < b && a > -limit && b < limit)
+        FUZZ_CHECK(ScalePlace(ca) <= ScalePlace(cb));
+}
+
 // The window before a drawing, to find pixels a view had no business with.
 class WindowCheck {
 public:
@@ -314,11 +345,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             views.waterfall.SetColorOffset(AnyInt(in));
             break;
         case 8: {
-            const double value = AnyDouble(in);
-            const COLORREF colour = CPlotArea::LevelToColor(value);
-            FUZZ_CHECK(OnColourScale(colour));
-            if (!(value * 1280.0 >= 0.0))
-                FUZZ_CHECK(colour == RGB(0, 0, 0));
+            const double a = AnyDouble(in);
+            const double b = in.ConsumeBool() ? AnyDouble(in) : a + in.ConsumeProbability<double>();
+            CheckLevelToColor(a, b);
             break;
         }
         default:
