@@ -59,7 +59,8 @@ public:
         for (int i = 0; i < kBins; ++i) {
             m_in[i][0] = real[idx] * m_window[i];
             m_in[i][1] = imag[idx] * m_window[i];
-            idx = (idx + 1) % length;
+            if (++idx == length)
+                idx = 0;
         }
         fftw_execute(m_plan);
         int k = kBins / 2;

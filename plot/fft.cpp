@@ -143,12 +143,14 @@ void CPlotArea::ComputeLevels(int n, double* levels) const {
     std::vector<double> re(n);
     std::vector<double> im(n);
 
-    // From the second-oldest sample on, the oldest one last.
+    // From the second-oldest sample on, the oldest one last. The index wraps
+    // by comparison: a remainder per sample was a quarter of the cost.
     int idx = (m_nWrite + 1) % m_nLength;
     for (int i = 0; i < n; ++i) {
         re[i] = m_pReal[idx] * window[i];
         im[i] = m_pImag[idx] * window[i];
-        idx = (idx + 1) % m_nLength;
+        if (++idx == m_nLength)
+            idx = 0;
     }
 
     // The tables hold exactly what FFT(n, kTransformTurn / n, ...) would
