@@ -8,9 +8,9 @@
 #
 # With --leak, a shorter run (SECONDS, default 60) of a build with
 # AddressSanitizer, whose leak checker reports at exit:
-#   cmake -S . -B build-asan -G Ninja -DVANTOR_SANITIZE=ON
-#   cmake --build build-asan --target vantor-sim run_figures
-#   tools/soak.sh --leak build-asan [SECONDS]
+#   cmake -S . -B build-asan-bench -G Ninja -DVANTOR_SANITIZE=ON
+#   cmake --build build-asan-bench --target vantor-sim run_figures
+#   tools/soak.sh --leak build-asan-bench [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
