@@ -70,7 +70,6 @@ void ExpectSaneViewState(const CVantorDlg& dlg, const std::string& where) {
 }
 
 TEST(DeviceGone, WindowStaysQuietAndResponsive) {
-    CComPort::ClearPortMap();
     CVantorDlg dlg;
     ShowAndExpose(dlg);
     auto pty = std::make_unique<PtyMaster>();
