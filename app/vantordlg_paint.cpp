@@ -1,6 +1,6 @@
 // The window's drawing: the backing picture in device pixels, the layout of
 // the three views and the paint handler.
-#include "app/plotlayout.h"
+#include "plot/plotlayout.h"
 #include "app/vantordlg.h"
 #include "gdi/dc.h"
 #include "gdi/pen.h"

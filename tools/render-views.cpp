@@ -2,7 +2,7 @@
 //   render-views [OUTPUT.png [WIDTH HEIGHT]]     (default docs/views.png 900 600)
 // The waterfall's history is filled by painting slightly different blocks
 // first, one more than its height, as a window would after that many frames.
-#include "app/plotlayout.h"
+#include "plot/plotlayout.h"
 #include "gdi/dc.h"
 #include "plot/plotarea.h"
 

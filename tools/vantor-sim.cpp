@@ -1,8 +1,8 @@
 // Stands in for the receiver front end: writes its byte stream to standard
 // output, a file or a pseudo-terminal. See --help.
-#include "link/line_pacer.h"
-#include "link/sim_frames.h"
-#include "link/sim_options.h"
+#include "sim/line_pacer.h"
+#include "sim/frames.h"
+#include "sim/options.h"
 #include "link/wireformat.h"
 
 #include <cerrno>

@@ -3,7 +3,7 @@
 // application object on Qt's offscreen platform, a shown and exposed window,
 // and the device's byte stream as the simulator makes it.
 #include "app/vantor.h"
-#include "link/sim_frames.h"
+#include "sim/frames.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

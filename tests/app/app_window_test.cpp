@@ -1,7 +1,7 @@
 // The main window: its state at start, controls, layout, painting, slider,
 // keys and about box.
 #include "app/aboutdlg.h"
-#include "app/plotlayout.h"
+#include "plot/plotlayout.h"
 #include "app/strings.h"
 #include "app/vantordlg.h"
 #include "app_frames.h"

@@ -1,4 +1,4 @@
-#include "link/line_pacer.h"
+#include "sim/line_pacer.h"
 
 #include <cerrno>
 

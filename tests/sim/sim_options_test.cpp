@@ -1,4 +1,4 @@
-#include "link/sim_options.h"
+#include "sim/options.h"
 #include "link/wireformat.h"
 
 #include <gtest/gtest.h>

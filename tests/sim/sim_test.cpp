@@ -1,6 +1,6 @@
 // Runs the simulator as the user would and checks the stream it writes.
 #include "link/comport.h"
-#include "link/sim_frames.h"
+#include "sim/frames.h"
 #include "link/wireformat.h"
 
 #include <cmath>

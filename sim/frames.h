@@ -1,7 +1,7 @@
 #pragma once
 // The simulator's frames: tones and noise sampled continuously across frames,
 // encoded in the wire format, with the requested damage applied.
-#include "link/sim_options.h"
+#include "sim/options.h"
 #include "link/wireformat.h"
 
 #include <random>

@@ -1,4 +1,4 @@
-#include "app/plotlayout.h"
+#include "plot/plotlayout.h"
 
 PlotLayout ComputePlotLayout(const CRect& client) {
     const int h = client.Height();

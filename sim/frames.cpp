@@ -1,4 +1,4 @@
-#include "link/sim_frames.h"
+#include "sim/frames.h"
 
 #include <algorithm>
 #include <cmath>
