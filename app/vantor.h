@@ -2,12 +2,22 @@
 // The application object: prepares the platform and runs the main window
 // modally; the program's working life is that one modal run.
 #include <QApplication>
+#include <QLocale>
+#include <QTranslator>
 
 class CVantorApp : public QApplication {
 public:
+    // Speaks the language of the user's locale (QLocale::system()).
     CVantorApp(int& argc, char** argv);
+
+    // Shows the texts of windows made from now on in the language that
+    // `locale` asks for; Japanese, the texts' own, when no translation fits.
+    void UseLanguageOf(const QLocale& locale);
 
     // Runs the main window until it is closed, by "終了", Esc, Enter or the
     // close box, and gives the program's exit code: 0 either way.
     int InitInstance();
+
+private:
+    QTranslator m_translator;
 };
