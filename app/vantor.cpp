@@ -31,6 +31,7 @@ void CVantorApp::UseLanguageOf(const QLocale& locale) {
 
 int CVantorApp::InitInstance() {
     CVantorDlg dlg;
+    dlg.SetPortMap(m_ports);
     dlg.exec();
     return 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The application object: prepares the platform and runs the main window
 // modally; the program's working life is that one modal run.
+#include "link/portmap.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QTranslator>
@@ -14,10 +16,14 @@ public:
     // `locale` asks for; Japanese, the texts' own, when no translation fits.
     void UseLanguageOf(const QLocale& locale);
 
+    // The device nodes the window's COM numbers open.
+    void SetPortMap(PortMap ports) { m_ports = std::move(ports); }
+
     // Runs the main window until it is closed, by "終了", Esc, Enter or the
     // close box, and gives the program's exit code: 0 either way.
     int InitInstance();
 
 private:
     QTranslator m_translator;
+    PortMap m_ports;
 };
