@@ -41,13 +41,14 @@ lint=$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1) || lint_status
 grep -v 'root privileges' <<<"$lint" || echo "package test: lintian reports no errors and no warnings"
 [ "$lint_status" = 0 ] || fail "lintian reports errors"
 
-if dpkg-query -W -f='${db:Status-Status}' vantor 2>/dev/null | grep -qx installed; then
-  fail "a vantor package is installed already; remove it first"
-fi
-
 apt_get() {
   DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=600 "$@"
 }
+# A run that was cut short may have left the package installed.
+if dpkg-query -W -f='${db:Status-Status}' vantor 2>/dev/null | grep -qx installed; then
+  echo "package test: removing the vantor package found installed"
+  apt_get remove vantor
+fi
 removed=""
 remove_on_exit() {
   [ -n "$removed" ] || apt_get remove vantor >/dev/null 2>&1 || true
