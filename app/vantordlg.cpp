@@ -7,6 +7,7 @@
 #include "app/dialogunits.h"
 #include "app/strings.h"
 #include "app/tick.h"
+#include "app/trackbar.h"
 
 #include <QAction>
 #include <QFont>
@@ -86,7 +87,7 @@ void CVantorDlg::CreateControls() {
     m_editFreq = new QLineEdit(this);
     m_editFreq->setGeometry(DluRect(170, 5, 56, 14));
     m_editFreq->setReadOnly(true);
-    m_sliderColor = new QSlider(Qt::Horizontal, this);
+    m_sliderColor = new CTrackbar(this);
     m_sliderColor->setGeometry(DluRect(249, 5, 55, 16));
     m_sliderColor->setTickPosition(QSlider::NoTicks);
     QLabel* colorLabel = MakeLabel(TEXT_COLOR_LABEL, DluRect(235, 9, 17, 11), this);

@@ -1,11 +1,11 @@
 // The main window: its state at start, controls, layout, painting, slider,
 // keys and about box.
 #include "app/aboutdlg.h"
-#include "plot/plotlayout.h"
 #include "app/strings.h"
 #include "app/vantordlg.h"
 #include "app_frames.h"
 #include "app_support.h"
+#include "plot/plotlayout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -205,6 +205,38 @@ TEST(Slider, PositionBecomesTheWaterfallsColourOffset) {
     EXPECT_EQ(waterfall.GetColorOffset(), -15);
     slider->setValue(500);
     EXPECT_EQ(waterfall.GetColorOffset(), 200) << "held to the slider's range";
+}
+
+TEST(Slider, KeysMoveItAsTheTrackbarDoes) {
+    // Line size 20, page size 5; Up and Page Up go towards the minimum.
+    const struct {
+        const char* name;
+        int key;
+        int from;
+        int to;
+    } cases[] = {
+        {"Left", Qt::Key_Left, 0, -20},
+        {"Right", Qt::Key_Right, 0, 20},
+        {"Up", Qt::Key_Up, 0, -20},
+        {"Down", Qt::Key_Down, 0, 20},
+        {"Page Up", Qt::Key_PageUp, 0, -5},
+        {"Page Down", Qt::Key_PageDown, 0, 5},
+        {"Home", Qt::Key_Home, 37, -200},
+        {"End", Qt::Key_End, 37, 200},
+        {"Up at the bottom", Qt::Key_Up, -190, -200},
+        {"Down at the top", Qt::Key_Down, 190, 200},
+        {"Page Up at the bottom", Qt::Key_PageUp, -200, -200},
+        {"Page Down at the top", Qt::Key_PageDown, 198, 200},
+    };
+    CVantorDlg dlg;
+    QSlider* slider = dlg.ColorSlider();
+    for (const auto& c : cases) {
+        slider->setValue(c.from);
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QApplication::sendEvent(slider, &press);
+        EXPECT_EQ(slider->value(), c.to) << c.name;
+        EXPECT_EQ(dlg.Plot(CVantorDlg::WATERFALL).GetColorOffset(), c.to) << c.name;
+    }
 }
 
 struct KeyCase {
