@@ -84,9 +84,9 @@ void CVantorDlg::CreateControls() {
     m_editCom->setGeometry(DluRect(32, 5, 30, 13));
     QLabel* comLabel = MakeLabel(TEXT_COM_LABEL, DluRect(11, 9, 17, 9), this);
     m_buttonConnect = MakeButton(TEXT_CONNECT, DluRect(73, 5, 36, 14), this);
-    m_editFreq = new QLineEdit(this);
+    m_editFreq = new CReadoutBox(this);
     m_editFreq->setGeometry(DluRect(170, 5, 56, 14));
-    m_editFreq->setReadOnly(true);
+    m_editFreq->FitFontTo(CReadoutBox::WidestReadouts());
     m_sliderColor = new CTrackbar(this);
     m_sliderColor->setGeometry(DluRect(249, 5, 55, 16));
     m_sliderColor->setTickPosition(QSlider::NoTicks);
