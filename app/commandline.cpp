@@ -144,6 +144,8 @@ std::string UsageText() {
            "  --replay FILE     with --screenshot: feed this capture first\n"
            "  --size WxH        with --screenshot: the window's client size in pixels\n"
            "\n"
+           "In the window, F1 opens the about box (version and build).\n"
+           "\n"
            "Exit status: 0 on success, 1 without a display, 2 for bad arguments or an\n"
            "unreadable file.\n";
 }

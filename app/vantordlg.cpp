@@ -120,6 +120,9 @@ void CVantorDlg::CreateControls() {
     m_aboutAction->setShortcutContext(Qt::WindowShortcut);
     addAction(m_aboutAction);
     connect(m_aboutAction, &QAction::triggered, this, [this] { OnAbout(); });
+    // The window has no menu to show the key in, and the COM box is where
+    // the user starts; its tooltip ends with the key.
+    m_editCom->setToolTip(AboutKeyHint());
 }
 
 void CVantorDlg::OnInitDialog() {
@@ -152,6 +155,11 @@ void CVantorDlg::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+QString CVantorDlg::AboutKeyHint() const {
+    return m_aboutAction->shortcut().toString(QKeySequence::NativeText) + QStringLiteral(": ") +
+           QString::fromUtf8(TEXT_ABOUT_CAPTION);
 }
 
 void CVantorDlg::OnAbout() {

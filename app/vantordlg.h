@@ -82,6 +82,8 @@ public:
     QPushButton* ConnectButton() const { return m_buttonConnect; }
     QPushButton* ExitButton() const { return m_buttonExit; }
     QAction* AboutAction() const { return m_aboutAction; }
+    // The line naming the about box's key, last in the COM box's tooltip.
+    QString AboutKeyHint() const;
 
 protected:
     bool event(QEvent* event) override;

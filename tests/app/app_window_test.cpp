@@ -289,6 +289,10 @@ TEST(About, OpensModallyFromItsAction) {
     EXPECT_EQ(about->text(), Utf8(TEXT_ABOUT_ITEM));
     EXPECT_EQ(about->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_TRUE(dlg.actions().contains(about));
+    // Made known where the user starts: the COM box's tooltip ends with it.
+    EXPECT_EQ(dlg.AboutKeyHint(), "F1: " + Utf8(TEXT_ABOUT_CAPTION));
+    EXPECT_TRUE(dlg.ComEdit()->toolTip().endsWith(dlg.AboutKeyHint()))
+        << dlg.ComEdit()->toolTip().toStdString();
 
     ModalAnswerer answerer;
     about->trigger();
