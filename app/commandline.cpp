@@ -88,6 +88,8 @@ const char* const kSynopsis = "usage: vantor [--com N=PATH]...\n"
                               "       vantor --help | --version\n";
 
 const char* const kExitStatus =
+    "In the window, F1 opens the about box (version and build).\n"
+    "\n"
     "Exit status: 0 on success, 1 without a display, 2 for bad arguments or an\n"
     "unreadable file.\n";
 
