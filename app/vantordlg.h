@@ -3,8 +3,9 @@
 // receiver's state, the three plot areas and the view state; polls the port
 // on a timer, hands the bytes to the receiver, lays out and paints the views
 // and turns mouse clicks and moves into zoom, scope gain and the readout.
-// The views draw in device pixels into a client-sized backing bitmap that the
-// paint handler shows as it is.
+// The controls sit at logical positions, which Qt scales to the screen; the
+// views draw in device pixels, with their fixed sizes scaled to match, into a
+// client-sized backing bitmap that the paint handler shows as it is.
 #include "app/dialogunits.h"
 #include "app/zoom.h"
 #include "gdi/bitmap.h"
@@ -12,6 +13,7 @@
 #include "link/comport.h"
 #include "link/wireformat.h"
 #include "plot/plotarea.h"
+#include "plot/viewscale.h"
 
 #include <QDialog>
 #include <QImage>
@@ -75,6 +77,8 @@ public:
     bool IsPolling() const { return m_timer.isActive(); }
     // The backing picture the views are painted into, in device pixels.
     const QImage& BackingImage() const { return m_backingImage; }
+    // The views' fixed sizes at the scale of the last layout.
+    const ViewScale& Scale() const { return m_scale; }
     QLineEdit* ComEdit() const { return m_editCom; }
     QLineEdit* FreqEdit() const { return m_editFreq; }
     QSlider* ColorSlider() const { return m_sliderColor; }
@@ -131,6 +135,7 @@ private:
 
     CBitmap m_backing;
     QImage m_backingImage;
+    ViewScale m_scale;
 
     std::function<void()> m_frameObserver;
     long m_framesReceived = 0;
