@@ -15,6 +15,6 @@
 //
 // A line `width` pixels wide is that one-pixel line repeated width times,
 // each copy one pixel further along the minor axis (down, or right for a
-// line steeper than 45 degrees). A line at a position scaled by w thus
-// covers the whole pixel block that the one-pixel line's pixels scale to.
+// line steeper than 45 degrees). A horizontal or vertical line at positions
+// scaled by w thus covers exactly the pixels of the one-pixel line, scaled.
 void DrawLine(CBitmap& bitmap, CPoint from, CPoint to, Pixel pixel, int width = 1);
