@@ -32,6 +32,8 @@ public:
     void ComputeLevels(int n, double* levels) const;
     // Ten largest local maxima of p, strongest first, -1 for empty entries.
     static constexpr int PEAK_COUNT = 10;
+    // The spectrum's peak list shows the strongest of them.
+    static constexpr int LISTED_PEAKS = 3;
     static void FindPeaks(const double* p, int n, int* peaks);
 
     // Views.

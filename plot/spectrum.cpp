@@ -24,8 +24,6 @@ constexpr int kPeakRowPitch = 18;
 constexpr int kPeakNumberRise = 22;
 // A peak's box: a frame this far either side of the peak's point.
 constexpr int kPeakBoxHalf = 5;
-// Only the strongest peaks are listed.
-constexpr int kListedPeaks = 3;
 
 } // namespace
 
@@ -95,7 +93,7 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, i
         previous = point;
     }
 
-    for (int k = 0; k < kListedPeaks && peaks[k] != -1; ++k) {
+    for (int k = 0; k < LISTED_PEAKS && peaks[k] != -1; ++k) {
         const int p = peaks[k];
         sdc.TextOut(kPeakListLeft, kPeakRowPitch * k, FormatPeakRow(k, BinToKHz(p, span, n)));
         if (p < a || p > b)
