@@ -6,7 +6,7 @@
 #include "app/appicon.h"
 #include "app/dialogunits.h"
 #include "app/strings.h"
-#include "app/tick.h"
+#include "link/tick.h"
 
 #include <QAction>
 #include <QFont>
