@@ -12,7 +12,7 @@ bool Parse(std::vector<const char*> args, SimOptions& options, std::string& erro
     return ParseSimOptions(static_cast<int>(args.size()), args.data(), options, error);
 }
 
-TEST(LinkSimOptions, NoSignalGivenMeansTheDefaultToneAndNoise) {
+TEST(SimCommandLine, NoSignalGivenMeansTheDefaultToneAndNoise) {
     SimOptions o;
     std::string error;
     ASSERT_TRUE(Parse({}, o, error)) << error;
@@ -26,7 +26,7 @@ TEST(LinkSimOptions, NoSignalGivenMeansTheDefaultToneAndNoise) {
     EXPECT_EQ(SimOutput::Stdout, o.output);
 }
 
-TEST(LinkSimOptions, ReadsEveryOption) {
+TEST(SimCommandLine, ReadsEveryOption) {
     SimOptions o;
     std::string error;
     ASSERT_TRUE(
@@ -52,7 +52,26 @@ TEST(LinkSimOptions, ReadsEveryOption) {
     EXPECT_EQ("/tmp/x", o.outPath);
 }
 
-TEST(LinkSimOptions, TonesInKHzFollowTheSpanWhereverNarrowStands) {
+TEST(SimCommandLine, ValuesAfterAnEqualsSignAndTheUsualFlags) {
+    SimOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--tone=-12.5:300", "--frames=12", "--out=/tmp/x", "--noise", "1",
+                       "--noise=2.5"},
+                      o, error))
+        << error;
+    ASSERT_EQ(1u, o.tones.size());
+    EXPECT_EQ(-12.5, o.tones[0].bins);
+    EXPECT_EQ(12, o.frames);
+    EXPECT_EQ("/tmp/x", o.outPath);
+    EXPECT_EQ(2.5, o.noise) << "the last value given counts";
+    for (const char* flag : {"-h", "--help", "--version"}) {
+        SimOptions f;
+        ASSERT_TRUE(Parse({flag}, f, error)) << flag;
+        EXPECT_TRUE(f.help || f.version) << flag;
+    }
+}
+
+TEST(SimCommandLine, TonesInKHzFollowTheSpanWhereverNarrowStands) {
     for (bool narrowFirst : {true, false}) {
         SimOptions o;
         std::string error;
@@ -66,7 +85,7 @@ TEST(LinkSimOptions, TonesInKHzFollowTheSpanWhereverNarrowStands) {
     }
 }
 
-TEST(LinkSimOptions, RefusesBadArgumentsWithOneLine) {
+TEST(SimCommandLine, RefusesBadArgumentsWithOneLine) {
     const std::vector<std::vector<const char*>> cases = {
         {"--bogus"},
         {"--tone"},
@@ -97,7 +116,7 @@ TEST(LinkSimOptions, RefusesBadArgumentsWithOneLine) {
         SimOptions o;
         std::string error;
         EXPECT_FALSE(Parse(args, o, error)) << args[0];
-        EXPECT_FALSE(error.empty()) << args[0];
+        EXPECT_NE(std::string::npos, error.find(args[0])) << "names the option: " << error;
         EXPECT_EQ(std::string::npos, error.find('\n')) << error;
     }
 }
