@@ -70,7 +70,9 @@ CPlotArea* g_spectrum = nullptr;
 std::deque<ExpectedFrame> g_expected;
 
 // The data bits of each payload byte of a sample: seven per byte, less the
-// two unused bits of the exponent byte.
+// two unused bits of the exponent byte. A byte outside 0x20..0x9F carries an
+// eighth bit that lands on a neighbour's; such samples are only checked for
+// whole mantissas.
 constexpr unsigned char kDataBits[BYTES_PER_SAMPLE] = {0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x4F};
 
 // Re-encodes one decoded sample and compares it with the bytes it came from.
@@ -83,6 +85,10 @@ void CheckSample(double re, double im, const unsigned char* received) {
     FUZZ_CHECK(mre == std::floor(mre) && mim == std::floor(mim));
     FUZZ_CHECK(mre >= MANTISSA_MIN && mre <= MANTISSA_MAX);
     FUZZ_CHECK(mim >= MANTISSA_MIN && mim <= MANTISSA_MAX);
+    for (int k = 0; k < BYTES_PER_SAMPLE; ++k) {
+        if (((received[k] - PAYLOAD_OFFSET) & 0x80) != 0)
+            return;
+    }
     unsigned char encoded[BYTES_PER_SAMPLE];
     EncodeSample(static_cast<int>(mre), static_cast<int>(mim), exponent, encoded);
     for (int k = 0; k < BYTES_PER_SAMPLE; ++k) {
