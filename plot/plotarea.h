@@ -52,6 +52,8 @@ public:
     int GetRow() const { return m_nRow; }
     bool HasSurface() const { return m_pOldBitmap != nullptr; }
     const CBitmap& GetSurface() const { return m_bitmap; }
+    // The memory context that holds the surface.
+    const CDC& GetSurfaceDC() const { return m_memDC; }
 
 private:
     void ReleaseSurface();
