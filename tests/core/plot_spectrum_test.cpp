@@ -202,6 +202,11 @@ TEST(PlotSpectrum, DegenerateRangesAndRectanglesAreSafe) {
         TestCanvas window(20, 20);
         area.DrawSpectrum(&window, 1024, kWide, 0, 1023, 0, kTop);
         area.DrawSpectrum(&window, 1024, kNarrow, 512, 512, 0, 0.0); // top 0: infinite heights
+        // Nothing lands outside the rectangle.
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                if (x < rect.left || x >= rect.right || y < rect.top || y >= rect.bottom)
+                    ASSERT_EQ(window.GetPixel(x, y), kUntouched) << x << "," << y;
     }
 }
 
