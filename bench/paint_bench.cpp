@@ -1,7 +1,9 @@
 // One paint of the three views, as the main window does it after a block:
 // spectrum, then scope, then waterfall, into a window-sized context.
 #include "gdi/dc.h"
+#include "link/wireformat.h"
 #include "plot/plotarea.h"
+#include "plot/plotlayout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,10 +13,7 @@
 
 namespace {
 
-constexpr int kBins = 1024;
-constexpr int kControlStrip = 40;
-constexpr double kWideSpan = 253.90625;
-constexpr double kTopLevel = 150.0;
+constexpr int kBins = SAMPLES_PER_FRAME;
 
 // Two tones, +100 bins at full scale and -37 bins at 0.3.
 void PushTwoTones(CPlotArea& area) {
@@ -37,13 +36,14 @@ void BM_Paint(benchmark::State& state) {
         area.SetLength(kBins);
         PushTwoTones(area);
     }
-    const int side = static_cast<int>(height * 0.25);
-    plot[0].SetRect(CRect{0, kControlStrip, width, height / 2});
-    plot[2].SetRect(CRect{width - side, kControlStrip, width, kControlStrip + side});
-    plot[1].Resize(&window, CRect{0, height / 2, width, height});
+    const PlotLayout layout = ComputePlotLayout(CRect{0, 0, width, height});
+    plot[0].SetRect(layout.spectrum);
+    plot[2].SetRect(layout.scope);
+    plot[1].Resize(&window, layout.waterfall);
 
     for (auto _ : state) {
-        plot[0].DrawSpectrum(&window, kBins, kWideSpan, 0, kBins - 1, width / 3, kTopLevel);
+        plot[0].DrawSpectrum(&window, kBins, SPAN_WIDE_KHZ, 0, kBins - 1, width / 3,
+                             SPECTRUM_TOP_DB);
         plot[2].DrawScope(&window, 1.0, 1.0);
         plot[1].DrawWaterfall(&window, kBins, 0, kBins - 1);
         benchmark::ClobberMemory();

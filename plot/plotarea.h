@@ -6,6 +6,9 @@
 #include "gdi/dc.h"
 #include "gdi/types.h"
 
+// The level at the spectrum's top edge, in dB.
+constexpr double SPECTRUM_TOP_DB = 150.0;
+
 class CPlotArea {
 public:
     CPlotArea();
@@ -36,7 +39,8 @@ public:
     static constexpr int LISTED_PEAKS = 3;
     static void FindPeaks(const double* p, int n, int* peaks);
 
-    // Views.
+    // Views. The spectrum's heights run from 0 dB at its bottom to `top` at
+    // its top edge; the window draws with SPECTRUM_TOP_DB.
     void DrawSpectrum(CDC* dc, int n, double span, int first, int last, int cursorX,
                       double top) const;
     void DrawWaterfall(CDC* dc, int len, int first, int last);

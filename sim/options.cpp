@@ -1,6 +1,7 @@
 #include "sim/options.h"
 
 #include "link/wireformat.h"
+#include "sim/demo_signal.h"
 
 #include <CLI/CLI.hpp>
 
@@ -80,6 +81,7 @@ bool ParseSimOptions(int argc, const char* const* argv, SimOptions& options, std
     app.add_option("--tone-khz", tonesKHz)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--noise", noise);
     app.add_option("--seed", seed);
+    app.add_flag("--demo");
     app.add_flag("--narrow", options.narrow);
     app.add_option("--frames", frames);
     app.add_option("--drop", drop);
@@ -153,6 +155,17 @@ bool ParseSimOptions(int argc, const char* const* argv, SimOptions& options, std
 
     const bool replay = !options.replayPath.empty();
     const bool signal = !options.tones.empty() || !khzTones.empty() || noiseGiven;
+    const bool demo = app.count("--demo") > 0;
+    if (demo && (signal || replay)) {
+        error = "--demo is a whole signal: --tone, --tone-khz, --noise and --replay do not apply";
+        return false;
+    }
+    if (demo) {
+        const SimOptions signal = DemoSignal();
+        options.tones = signal.tones;
+        options.noise = signal.noise;
+        return true;
+    }
     if (replay && (signal || framesGiven || options.narrow || options.drop.bytes > 0 ||
                    options.insert.bytes > 0)) {
         error = "--replay sends the capture as it is: signal, --narrow, --frames and damage "
@@ -194,6 +207,8 @@ Signal (without any of these: --tone 64:1000 --noise 10):
   --tone-khz KHZ[:AMP]  the same, placed by frequency offset in kHz
   --noise LEVEL         white Gaussian noise of standard deviation LEVEL on
                         re and im (default 0 once a tone is given)
+  --demo                the demo signal: tones at +100, -37, +250 and +180
+                        bins of amplitude 30, 8, 2 and 0.5 over noise 0.3
   --seed N              noise seed (default 1); equal seeds give equal streams
   --narrow              announce the narrow span (63.476563 kHz); default wide
 

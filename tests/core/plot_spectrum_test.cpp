@@ -1,3 +1,4 @@
+#include "link/wireformat.h"
 #include "plot/colours.h"
 #include "plot/labels.h"
 #include "plot/plotarea.h"
@@ -12,9 +13,9 @@ namespace {
 
 using namespace plotcolour;
 
-constexpr double kWide = 253.90625;
-constexpr double kNarrow = 63.476563;
-constexpr double kTop = 150.0;
+constexpr double kWide = SPAN_WIDE_KHZ;
+constexpr double kNarrow = SPAN_NARROW_KHZ;
+constexpr double kTop = SPECTRUM_TOP_DB;
 constexpr int kNoCursor = -1;
 
 // A spectrum view of W x H at the window's origin.

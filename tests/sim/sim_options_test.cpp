@@ -1,5 +1,6 @@
-#include "sim/options.h"
 #include "link/wireformat.h"
+#include "sim/demo_signal.h"
+#include "sim/options.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -55,9 +56,9 @@ TEST(SimCommandLine, ReadsEveryOption) {
 TEST(SimCommandLine, ValuesAfterAnEqualsSignAndTheUsualFlags) {
     SimOptions o;
     std::string error;
-    ASSERT_TRUE(Parse({"--tone=-12.5:300", "--frames=12", "--out=/tmp/x", "--noise", "1",
-                       "--noise=2.5"},
-                      o, error))
+    ASSERT_TRUE(
+        Parse({"--tone=-12.5:300", "--frames=12", "--out=/tmp/x", "--noise", "1", "--noise=2.5"}, o,
+              error))
         << error;
     ASSERT_EQ(1u, o.tones.size());
     EXPECT_EQ(-12.5, o.tones[0].bins);
@@ -69,6 +70,21 @@ TEST(SimCommandLine, ValuesAfterAnEqualsSignAndTheUsualFlags) {
         ASSERT_TRUE(Parse({flag}, f, error)) << flag;
         EXPECT_TRUE(f.help || f.version) << flag;
     }
+}
+
+TEST(SimCommandLine, DemoIsTheDemoSignal) {
+    SimOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--demo", "--frames", "40", "--narrow"}, o, error)) << error;
+    const SimOptions demo = DemoSignal();
+    ASSERT_EQ(demo.tones.size(), o.tones.size());
+    for (size_t t = 0; t < demo.tones.size(); ++t) {
+        EXPECT_EQ(demo.tones[t].bins, o.tones[t].bins);
+        EXPECT_EQ(demo.tones[t].amplitude, o.tones[t].amplitude);
+    }
+    EXPECT_EQ(demo.noise, o.noise);
+    EXPECT_EQ(40, o.frames);
+    EXPECT_TRUE(o.narrow);
 }
 
 TEST(SimCommandLine, TonesInKHzFollowTheSpanWhereverNarrowStands) {
@@ -111,6 +127,8 @@ TEST(SimCommandLine, RefusesBadArgumentsWithOneLine) {
         {"--replay", "x", "--frames", "3"},
         {"--replay", "x", "--drop", "1:1"},
         {"--once"},
+        {"--demo", "--tone", "3"},
+        {"--demo", "--replay", "x"},
     };
     for (const auto& args : cases) {
         SimOptions o;
