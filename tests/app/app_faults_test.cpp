@@ -1,11 +1,11 @@
 // The window under faults: a device that disappears while connected, streams
 // of junk, sizes down to nothing while frames arrive, and mouse positions far
 // outside the window.
-#include "link/tick.h"
 #include "app/vantordlg.h"
 #include "app/zoom.h"
 #include "app_frames.h"
 #include "app_support.h"
+#include "link/tick.h"
 #include "plot/plotlayout.h"
 
 #include <QApplication>
