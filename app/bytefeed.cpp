@@ -1,6 +1,6 @@
 #include "app/bytefeed.h"
 
-#include "app/tick.h"
+#include "link/tick.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,61 +1,44 @@
 #include "app/dump.h"
 
 #include "app/bytefeed.h"
-#include "app/vantordlg.h"
+#include "link/frame_receiver.h"
 #include "plot/labels.h"
+#include "plot/plotarea.h"
 
+#include <nlohmann/json.hpp>
+
+#include <charconv>
 #include <cmath>
 
 namespace {
 
-// The peak list shows at most this many rows.
-constexpr int PEAK_ROWS = 3;
-
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
-std::string JsonNumber(double value) {
-    if (!std::isfinite(value))
-        return "null";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
-
-template <typename T, typename F> std::string JsonArray(const std::vector<T>& values, F item) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < values.size(); ++i) {
+// The levels array, which the library would print in a spelling of its own.
+void AppendLevels(const std::vector<double>& levels, std::string* json) {
+    *json += '[';
+    char number[32];
+    for (std::size_t i = 0; i < levels.size(); ++i) {
         if (i > 0)
-            out += ',';
-        out += item(values[i]);
+            *json += ',';
+        if (!std::isfinite(levels[i])) {
+            *json += "null";
+            continue;
+        }
+        const auto result = std::to_chars(number, number + sizeof number, levels[i]);
+        json->append(number, result.ptr);
     }
-    return out + "]";
+    *json += ']';
 }
 
-FrameReport Report(const CVantorDlg& dlg, bool withLevels) {
+FrameReport Report(const CPlotArea& spectrum, long frame, int narrow, bool withLevels) {
     FrameReport report;
-    report.frame = dlg.FramesReceived();
-    report.narrow = dlg.Receiver().NarrowSpan() ? 1 : 0;
+    report.frame = frame;
+    report.narrow = narrow ? 1 : 0;
     std::vector<double> levels(SAMPLES_PER_FRAME);
-    dlg.Plot(CVantorDlg::SPECTRUM).ComputeLevels(SAMPLES_PER_FRAME, levels.data());
+    spectrum.ComputeLevels(SAMPLES_PER_FRAME, levels.data());
     report.peaks.assign(CPlotArea::PEAK_COUNT, -1);
     CPlotArea::FindPeaks(levels.data(), SAMPLES_PER_FRAME, report.peaks.data());
-    const double span = SpanKHz(dlg.Receiver().NarrowSpan());
-    for (int k = 0; k < PEAK_ROWS && report.peaks[k] != -1; ++k)
+    const double span = SpanKHz(narrow);
+    for (int k = 0; k < CPlotArea::LISTED_PEAKS && report.peaks[k] != -1; ++k)
         report.rows.push_back(FormatPeakRow(k, BinToKHz(report.peaks[k], span, SAMPLES_PER_FRAME)));
     if (withLevels)
         report.levels = std::move(levels);
@@ -65,26 +48,38 @@ FrameReport Report(const CVantorDlg& dlg, bool withLevels) {
 } // namespace
 
 std::string FrameJson(const FrameReport& report) {
-    std::string json = "{\"frame\":" + std::to_string(report.frame) +
-                       ",\"narrow\":" + std::to_string(report.narrow) + ",\"peaks\":" +
-                       JsonArray(report.peaks, [](int p) { return std::to_string(p); }) +
-                       ",\"rows\":" + JsonArray(report.rows, JsonString);
-    if (!report.levels.empty())
-        json += ",\"levels\":" + JsonArray(report.levels, JsonNumber);
-    return json + "}";
+    // Ordered: the fields keep the order they are written in.
+    nlohmann::ordered_json object;
+    object["frame"] = report.frame;
+    object["narrow"] = report.narrow;
+    object["peaks"] = report.peaks;
+    object["rows"] = report.rows;
+    std::string json = object.dump();
+    if (!report.levels.empty()) {
+        json.pop_back(); // the closing brace
+        json += ",\"levels\":";
+        AppendLevels(report.levels, &json);
+        json += '}';
+    }
+    return json;
 }
 
 int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err) {
-    CVantorDlg dlg;
-    dlg.SetFrameObserver([&] {
-        const std::string line = FrameJson(Report(dlg, levels)) + "\n";
+    // The spectrum's rings as the window sizes them.
+    CPlotArea spectrum;
+    spectrum.SetLength(SAMPLES_PER_FRAME);
+    CFrameReceiver receiver;
+    receiver.SetFrameHandler([&](const SampleBlock& block, int narrow) {
+        spectrum.Push(block.re, block.im, SAMPLES_PER_FRAME);
+        const std::string line =
+            FrameJson(Report(spectrum, receiver.FramesCompleted(), narrow, levels)) + "\n";
         std::fputs(line.c_str(), out);
+        // A reader of a pipe sees each frame as it is decoded.
         std::fflush(out);
     });
     std::string error;
     const bool ok = FeedCapture(
-        path, [&](const unsigned char* bytes, int count) { dlg.ProcessBytes(bytes, count); },
-        &error);
+        path, [&](const unsigned char* bytes, int count) { receiver.Feed(bytes, count); }, &error);
     if (!ok) {
         std::fprintf(err, "vantor: %s\n", error.c_str());
         return 2;

@@ -1,6 +1,7 @@
 #pragma once
-// The --dump mode: decodes a capture through the window's own receiver and
-// prints, for every completed frame, one JSON object on a line of its own:
+// The --dump mode: decodes a capture through the frame receiver and the
+// spectrum's signal processing, without a window, and prints for every
+// completed frame one JSON object on a line of its own:
 //   {"frame":K,"narrow":0|1,"peaks":[10 bins],"rows":["0: +24.79553kHz",...]}
 // K counts frames from 1; peaks are those of the spectrum after the frame
 // (-1 for none), rows the peak list the spectrum shows. With levels, also
@@ -17,8 +18,9 @@ struct FrameReport {
     std::vector<double> levels; // empty unless asked for
 };
 
+// Numbers in their shortest text that reads back to the same double.
 std::string FrameJson(const FrameReport& report);
 
-// Needs a QApplication. Returns the exit code: 0, or 2 when the capture
-// cannot be read (after one line on err).
+// Needs no application object or display. Returns the exit code: 0, or 2
+// when the capture cannot be read (after one line on err).
 int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err);

@@ -1,5 +1,5 @@
-// The program's entry: reads the command line, then runs the window, or one
-// of the offscreen modes (--dump, --screenshot).
+// The program's entry: reads the command line, then runs the window, the
+// offscreen --screenshot mode, or --dump, which needs no Qt at all.
 #include "app/commandline.h"
 #include "app/dump.h"
 #include "app/screenshot.h"
@@ -21,7 +21,7 @@ bool Set(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
-// The offscreen modes write their results and their one-line errors to the
+// The screenshot mode writes its one-line errors to the
 // standard streams; Qt's notes about the missing desktop session would only
 // get in between. Its critical and fatal messages still come through.
 void QuietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
         std::printf("vantor %s\n", VANTOR_VERSION);
         return 0;
     case CommandLine::Dump:
+        // The core alone: no application object, no display platform.
+        return RunDump(line.dumpPath, line.levels, stdout, stderr);
     case CommandLine::Screenshot:
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         qInstallMessageHandler(QuietQtNotes);
@@ -74,8 +76,6 @@ int main(int argc, char** argv) {
     }
     CVantorApp app(argc, argv);
     app.SetPortMap(line.portMap);
-    if (line.mode == CommandLine::Dump)
-        return RunDump(line.dumpPath, line.levels, stdout, stderr);
     if (line.mode == CommandLine::Screenshot)
         return RunScreenshot(line.screenshotPath, line.replayPath, line.width, line.height, stderr);
     return app.InitInstance();

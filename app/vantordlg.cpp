@@ -6,8 +6,8 @@
 #include "app/appicon.h"
 #include "app/dialogunits.h"
 #include "app/strings.h"
-#include "app/tick.h"
 #include "app/trackbar.h"
+#include "link/tick.h"
 
 #include <QAction>
 #include <QFont>

@@ -62,14 +62,14 @@ public:
     void LayoutPlots(const CRect& client);
 
     // Called after every completed frame, once its block is in the plot
-    // areas; for the dump and screenshot modes and for tests.
+    // areas.
     void SetFrameObserver(std::function<void()> observer) { m_frameObserver = std::move(observer); }
     long FramesReceived() const { return m_receiver.FramesCompleted(); }
 
     // The device nodes COM numbers open (--com N=PATH).
     void SetPortMap(PortMap ports) { m_ports = std::move(ports); }
 
-    // Read access for the screenshot mode and for tests.
+    // Read access to the views and the receiver.
     const CPlotArea& Plot(int index) const { return m_plot[index]; }
     const CFrameReceiver& Receiver() const { return m_receiver; }
     double ScopeGain() const { return m_scopeGain; }

@@ -1,8 +1,8 @@
 // Connecting to the byte source, polling it, and the colour slider.
 #include "app/strings.h"
-#include "app/tick.h"
 #include "app/vantordlg.h"
 #include "link/comtext.h"
+#include "link/tick.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -12,13 +12,6 @@
 #include <climits>
 #include <cmath>
 
-namespace {
-
-// The level at the spectrum's top edge, in dB.
-constexpr double SPECTRUM_TOP_DB = 150.0;
-
-} // namespace
-
 CRect CVantorDlg::ClientRect() const {
     const double dpr = devicePixelRatioF();
     return CRect{0, 0, static_cast<int>(width() * dpr), static_cast<int>(height() * dpr)};

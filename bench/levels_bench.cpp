@@ -3,6 +3,7 @@
 // positive exponent planned once, the same log10 and the same display order.
 // Prints both medians and their ratio; the goal is to stay within 2x of FFTW
 // while giving exactly the levels of our own transform.
+#include "link/wireformat.h"
 #include "median_ratio.h"
 #include "plot/plotarea.h"
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kBins = 1024;
+constexpr int kBins = SAMPLES_PER_FRAME;
 
 // Two tones over a little noise, like the simulator's demo signal.
 void LoadSignal(CPlotArea& area) {

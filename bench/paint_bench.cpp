@@ -1,6 +1,7 @@
 // One paint of the three views, as the main window does it after a block:
 // spectrum, then scope, then waterfall, into a window-sized context.
 #include "gdi/dc.h"
+#include "link/wireformat.h"
 #include "plot/plotarea.h"
 #include "plot/plotlayout.h"
 #include "plot/viewscale.h"
@@ -13,9 +14,7 @@
 
 namespace {
 
-constexpr int kBins = 1024;
-constexpr double kWideSpan = 253.90625;
-constexpr double kTopLevel = 150.0;
+constexpr int kBins = SAMPLES_PER_FRAME;
 
 // Two tones, +100 bins at full scale and -37 bins at 0.3.
 void PushTwoTones(CPlotArea& area) {
@@ -46,7 +45,8 @@ void BM_Paint(benchmark::State& state) {
     plot[1].Resize(&window, layout.waterfall);
 
     for (auto _ : state) {
-        plot[0].DrawSpectrum(&window, kBins, kWideSpan, 0, kBins - 1, width / 3, kTopLevel, scale);
+        plot[0].DrawSpectrum(&window, kBins, SPAN_WIDE_KHZ, 0, kBins - 1, width / 3,
+                             SPECTRUM_TOP_DB, scale);
         plot[2].DrawScope(&window, 1.0, 1.0, scale);
         plot[1].DrawWaterfall(&window, kBins, 0, kBins - 1, scale);
         benchmark::ClobberMemory();

@@ -95,8 +95,8 @@ private:
     CBitmap* m_pOldBitmap;
 };
 
-// A stand-alone width x height context with its own bitmap, for tests, tools
-// and benchmarks.
+// A stand-alone width x height context with its own bitmap: a drawing target
+// that belongs to no window.
 class CSurfaceDC : public CDC {
 public:
     CSurfaceDC(int width, int height);

@@ -3,8 +3,8 @@
 #include <fontconfig/fontconfig.h>
 
 // A configuration of our own, released after the lookup: the library's
-// implicit default one is never released and leaves its parse leftovers to
-// the leak checker.
+// implicit default one is never released, and its parse leftovers would stay
+// allocated for the life of the process.
 FontFile FindFontFile(const char* pattern) {
     FontFile result;
     FcConfig* config = FcInitLoadConfigAndFonts();

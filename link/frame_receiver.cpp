@@ -1,13 +1,13 @@
 #include "link/frame_receiver.h"
 
+#include <algorithm>
+#include <cstring>
+
 void CFrameReceiver::Feed(const unsigned char* bytes, int count) {
-    for (int i = 0; i < count; ++i) {
-        const unsigned char b = bytes[i];
-        // Every byte enters the register, in both states: the last bytes of
-        // a short payload can still complete the next sync word. The top
-        // byte is dropped before shifting so the int never overflows.
-        m_syncShift = ((m_syncShift & 0xFFFF) << 8) | b;
+    int i = 0;
+    while (i < count) {
         if (m_rxState == RX_HUNT) {
+            Shift(bytes[i++]);
             m_rxCount = 0;
             if (m_syncShift == SYNC_WIDE) {
                 m_narrowSpan = 0;
@@ -16,15 +16,23 @@ void CFrameReceiver::Feed(const unsigned char* bytes, int count) {
                 m_narrowSpan = 1;
                 m_rxState = RX_PAYLOAD;
             }
-        } else {
-            // No sync word is looked for here: a sync pattern inside a
-            // payload is payload.
-            m_payload[m_rxCount] = b;
-            ++m_rxCount;
-            if (m_rxCount >= PAYLOAD_BYTES) {
-                m_rxState = RX_HUNT;
-                CompleteFrame();
-            }
+            continue;
+        }
+        // No sync word is looked for here: a sync pattern inside a payload
+        // is payload. The payload's bytes are taken as one run, as far as
+        // this call and the frame go.
+        const int take = std::min(PAYLOAD_BYTES - m_rxCount, count - i);
+        std::memcpy(m_payload + m_rxCount, bytes + i, static_cast<std::size_t>(take));
+        // The register sees these bytes too: the last bytes of a short
+        // payload can still complete the next sync word. Only the last three
+        // stay in it.
+        for (int k = std::max(0, take - SYNC_BYTES); k < take; ++k)
+            Shift(bytes[i + k]);
+        m_rxCount += take;
+        i += take;
+        if (m_rxCount >= PAYLOAD_BYTES) {
+            m_rxState = RX_HUNT;
+            CompleteFrame();
         }
     }
 }

@@ -36,6 +36,9 @@ public:
     long FramesCompleted() const { return m_frames; }
 
 private:
+    // Every byte enters the register, in both states. The top byte is
+    // dropped before shifting so the int never overflows.
+    void Shift(unsigned char b) { m_syncShift = ((m_syncShift & 0xFFFF) << 8) | b; }
     void CompleteFrame();
 
     FrameHandler m_handler;

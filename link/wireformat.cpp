@@ -1,5 +1,6 @@
 #include "link/wireformat.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -38,19 +39,35 @@ void DecodePayload(double* re, double* im, unsigned char* payload, int length) {
     if (length <= 0) {
         return;
     }
-    for (int i = 0; i < length; ++i) {
-        payload[i] = static_cast<unsigned char>(Data(payload[i]));
-    }
+    // 2^-e for every exponent: a power of two, so the product is exactly
+    // the quotient mantissa / 2^e.
+    static const auto kScale = [] {
+        std::array<double, EXPONENT_MAX + 1> scale{};
+        for (int e = 0; e <= EXPONENT_MAX; ++e) {
+            scale[e] = 1.0 / static_cast<double>(1u << e);
+        }
+        return scale;
+    }();
     const int samples = length / BYTES_PER_SAMPLE;
     for (int j = 0; j < samples; ++j) {
-        const unsigned char* d = payload + j * BYTES_PER_SAMPLE;
-        const uint32_t d0 = d[0], d1 = d[1], d2 = d[2], d3 = d[3], d4 = d[4], d5 = d[5];
-        const int e = static_cast<int>(d5 & 0x0F);
-        const double scale = static_cast<double>(1u << e);
+        unsigned char* d = payload + j * BYTES_PER_SAMPLE;
+        const uint32_t d0 = Data(d[0]), d1 = Data(d[1]), d2 = Data(d[2]), d3 = Data(d[3]),
+                       d4 = Data(d[4]), d5 = Data(d[5]);
+        d[0] = static_cast<unsigned char>(d0);
+        d[1] = static_cast<unsigned char>(d1);
+        d[2] = static_cast<unsigned char>(d2);
+        d[3] = static_cast<unsigned char>(d3);
+        d[4] = static_cast<unsigned char>(d4);
+        d[5] = static_cast<unsigned char>(d5);
+        const double scale = kScale[d5 & 0x0F];
         const uint32_t wre = (d0 << 25) | (d1 << 18) | ((d2 & 0x78) << 11);
         const uint32_t wim = (d2 << 29) | (d3 << 22) | (d4 << 15) | ((d5 & 0x40) << 8);
-        re[j] = MantissaFromWord(wre) / scale;
-        im[j] = MantissaFromWord(wim) / scale;
+        re[j] = MantissaFromWord(wre) * scale;
+        im[j] = MantissaFromWord(wim) * scale;
+    }
+    // Bytes after the last whole sample hold their data values as well.
+    for (int i = samples * BYTES_PER_SAMPLE; i < length; ++i) {
+        payload[i] = static_cast<unsigned char>(Data(payload[i]));
     }
 }
 

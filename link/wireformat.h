@@ -15,8 +15,8 @@ constexpr int SYNC_BYTES = 3;
 constexpr int FRAME_BYTES = SYNC_BYTES + PAYLOAD_BYTES; // 6147
 constexpr unsigned char PAYLOAD_OFFSET = 0x20;
 
-// Spans in kHz across the 1024 bins; the narrow one is the decimal literal
-// the device documents, not a quarter of the wide one.
+// Spans in kHz across the 1024 bins; the narrow one is its own decimal
+// literal, not a quarter of the wide one.
 constexpr double SPAN_WIDE_KHZ = 253.90625;
 constexpr double SPAN_NARROW_KHZ = 63.476563;
 inline double SpanKHz(int narrowSpan) {

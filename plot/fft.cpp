@@ -9,8 +9,8 @@
 
 namespace {
 
-// The window's four terms and their angles. The angles are the device
-// software's 6.28316 and its multiples, not 2 pi; levels depend on them.
+// The window's four terms and their angles. The angles are 6.28316 and its
+// multiples, not 2 pi: every level depends on them, so they stay as they are.
 constexpr double kWindowA0 = 0.3635819;
 constexpr double kWindowA1 = 0.4891775;
 constexpr double kWindowA2 = 0.1365995;
@@ -144,7 +144,7 @@ void CPlotArea::ComputeLevels(int n, double* levels) const {
     std::vector<double> im(n);
 
     // From the second-oldest sample on, the oldest one last. The index wraps
-    // by comparison: a remainder per sample was a quarter of the cost.
+    // by comparison rather than by a remainder per sample.
     int idx = (m_nWrite + 1) % m_nLength;
     for (int i = 0; i < n; ++i) {
         re[i] = m_pReal[idx] * window[i];

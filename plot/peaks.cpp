@@ -17,6 +17,10 @@ void CPlotArea::FindPeaks(const double* p, int n, int* peaks) {
     for (int i = 1; i < n - 1; ++i) {
         if (!(p[i] > p[i - 1] && p[i] > p[i + 1]))
             continue;
+        // The table runs strongest first, so a maximum that does not beat
+        // its last entry beats none; most maxima of a noisy spectrum stop here.
+        if (!(p[i] > best[kPeakCount - 1]))
+            continue;
         // Strictly greater, so that of two equal maxima the earlier stays ahead.
         int j = 0;
         while (j < kPeakCount && !(p[i] > best[j]))

@@ -7,6 +7,9 @@
 #include "gdi/types.h"
 #include "plot/viewscale.h"
 
+// The level at the spectrum's top edge, in dB.
+constexpr double SPECTRUM_TOP_DB = 150.0;
+
 class CPlotArea {
 public:
     CPlotArea();
@@ -33,9 +36,13 @@ public:
     void ComputeLevels(int n, double* levels) const;
     // Ten largest local maxima of p, strongest first, -1 for empty entries.
     static constexpr int PEAK_COUNT = 10;
+    // The spectrum's peak list shows the strongest of them.
+    static constexpr int LISTED_PEAKS = 3;
     static void FindPeaks(const double* p, int n, int* peaks);
 
-    // Views, drawn in device pixels with the fixed sizes of `scale`.
+    // Views, drawn in device pixels with the fixed sizes of `scale`. The
+    // spectrum's heights run from 0 dB at its bottom to `top` at its top edge;
+    // the window draws with SPECTRUM_TOP_DB.
     void DrawSpectrum(CDC* dc, int n, double span, int first, int last, int cursorX, double top,
                       const ViewScale& scale = ViewScale()) const;
     // Adds scale.lineWidth rows of the latest spectrum.
@@ -53,6 +60,8 @@ public:
     int GetRow() const { return m_nRow; }
     bool HasSurface() const { return m_pOldBitmap != nullptr; }
     const CBitmap& GetSurface() const { return m_bitmap; }
+    // The memory context that holds the surface.
+    const CDC& GetSurfaceDC() const { return m_memDC; }
 
 private:
     void ReleaseSurface();

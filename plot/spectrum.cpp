@@ -15,8 +15,6 @@ namespace {
 constexpr int kGridLowest = -200;
 constexpr int kGridHighest = 190;
 constexpr int kGridStep = 10;
-// Only the strongest peaks are listed.
-constexpr int kListedPeaks = 3;
 
 } // namespace
 
@@ -90,7 +88,7 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, i
         previous = point;
     }
 
-    for (int k = 0; k < kListedPeaks && peaks[k] != -1; ++k) {
+    for (int k = 0; k < LISTED_PEAKS && peaks[k] != -1; ++k) {
         const int p = peaks[k];
         sdc.TextOut(scale.peakListLeft, scale.peakRowPitch * k,
                     FormatPeakRow(k, BinToKHz(p, span, n)));

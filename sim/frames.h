@@ -1,8 +1,8 @@
 #pragma once
 // The simulator's frames: tones and noise sampled continuously across frames,
 // encoded in the wire format, with the requested damage applied.
-#include "sim/options.h"
 #include "link/wireformat.h"
+#include "sim/options.h"
 
 #include <random>
 #include <vector>

@@ -1,6 +1,9 @@
 #include "sim/options.h"
 
 #include "link/wireformat.h"
+#include "sim/demo_signal.h"
+
+#include <CLI/CLI.hpp>
 
 #include <cerrno>
 #include <cmath>
@@ -66,118 +69,103 @@ bool ParseDamage(const std::string& text, int maxBytes, SimDamage& damage) {
 
 bool ParseSimOptions(int argc, const char* const* argv, SimOptions& options, std::string& error) {
     options = SimOptions{};
-    std::vector<double> tonesKHz, tonesKHzAmplitude;
-    bool noiseGiven = false, framesGiven = false, outputGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = "option " + arg + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        auto bad = [&](const std::string& v, const char* expected) {
-            error = "bad value '" + v + "' for " + arg + " (expected " + expected + ")";
-            return false;
-        };
-        std::string v;
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--tone") {
-            SimTone tone{};
-            if (!value(v)) {
-                return false;
-            }
-            if (!ParseTone(v, tone.bins, tone.amplitude) || std::fabs(tone.bins) > 512) {
-                return bad(v, "BINS[:AMP], |BINS| <= 512, 0 <= AMP <= 131071");
-            }
-            options.tones.push_back(tone);
-        } else if (arg == "--tone-khz") {
-            double khz = 0, amplitude = 0;
-            if (!value(v)) {
-                return false;
-            }
-            if (!ParseTone(v, khz, amplitude)) {
-                return bad(v, "KHZ[:AMP], 0 <= AMP <= 131071");
-            }
-            tonesKHz.push_back(khz);
-            tonesKHzAmplitude.push_back(amplitude);
-        } else if (arg == "--noise") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!ParseDouble(v, options.noise) || options.noise < 0) {
-                return bad(v, "a standard deviation >= 0");
-            }
-            noiseGiven = true;
-        } else if (arg == "--seed") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!ParseSeed(v, options.seed)) {
-                return bad(v, "an unsigned integer");
-            }
-        } else if (arg == "--narrow") {
-            options.narrow = true;
-        } else if (arg == "--frames") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!ParseInteger(v, 1, INT64_MAX, options.frames)) {
-                return bad(v, "a frame count >= 1");
-            }
-            framesGiven = true;
-        } else if (arg == "--drop") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!ParseDamage(v, SIM_MAX_DROP, options.drop)) {
-                return bad(v, "K:N, 0 <= K <= 3072, N >= 1");
-            }
-        } else if (arg == "--insert") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!ParseDamage(v, SIM_MAX_INSERT, options.insert)) {
-                return bad(v, "K:N, 0 <= K <= 65536, N >= 1");
-            }
-        } else if (arg == "--fast") {
-            options.fast = true;
-        } else if (arg == "--out" || arg == "--pty") {
-            if (outputGiven) {
-                error = "only one of --out and --pty may be given, once";
-                return false;
-            }
-            outputGiven = true;
-            if (arg == "--pty") {
-                options.output = SimOutput::Pty;
-            } else {
-                if (!value(options.outPath)) {
-                    return false;
-                }
-                if (options.outPath.empty()) {
-                    return bad(options.outPath, "a file name");
-                }
-                options.output = SimOutput::File;
-            }
-        } else if (arg == "--replay") {
-            if (!value(options.replayPath)) {
-                return false;
-            }
-            if (options.replayPath.empty()) {
-                return bad(options.replayPath, "a file name");
-            }
-        } else if (arg == "--once") {
-            options.once = true;
-        } else {
-            error = "unknown argument '" + arg + "' (see --help)";
-            return false;
-        }
+    CLI::App app("vantor-sim");
+    // The usage text is SimUsage; a value given twice replaces the first.
+    app.set_help_flag();
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    std::vector<std::string> tones, tonesKHz;
+    std::string noise, seed, frames, drop, insert;
+    app.add_flag("-h,--help", options.help);
+    app.add_flag("--version", options.version);
+    app.add_option("--tone", tones)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--tone-khz", tonesKHz)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--noise", noise);
+    app.add_option("--seed", seed);
+    app.add_flag("--demo");
+    app.add_flag("--narrow", options.narrow);
+    app.add_option("--frames", frames);
+    app.add_option("--drop", drop);
+    app.add_option("--insert", insert);
+    app.add_flag("--fast", options.fast);
+    app.add_option("--out", options.outPath);
+    app.add_flag("--pty");
+    app.add_option("--replay", options.replayPath);
+    app.add_flag("--once", options.once);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        error = e.what();
+        return false;
     }
+    if (options.help || options.version) {
+        return true;
+    }
+
+    auto bad = [&](const char* option, const std::string& v, const char* expected) {
+        error = "bad value '" + v + "' for " + option + " (expected " + expected + ")";
+        return false;
+    };
+    for (const std::string& v : tones) {
+        SimTone tone{};
+        if (!ParseTone(v, tone.bins, tone.amplitude) || std::fabs(tone.bins) > 512) {
+            return bad("--tone", v, "BINS[:AMP], |BINS| <= 512, 0 <= AMP <= 131071");
+        }
+        options.tones.push_back(tone);
+    }
+    std::vector<SimTone> khzTones;
+    for (const std::string& v : tonesKHz) {
+        SimTone tone{};
+        if (!ParseTone(v, tone.bins, tone.amplitude)) {
+            return bad("--tone-khz", v, "KHZ[:AMP], 0 <= AMP <= 131071");
+        }
+        khzTones.push_back(tone);
+    }
+    const bool noiseGiven = app.count("--noise") > 0;
+    if (noiseGiven && (!ParseDouble(noise, options.noise) || options.noise < 0)) {
+        return bad("--noise", noise, "a standard deviation >= 0");
+    }
+    if (app.count("--seed") > 0 && !ParseSeed(seed, options.seed)) {
+        return bad("--seed", seed, "an unsigned integer");
+    }
+    const bool framesGiven = app.count("--frames") > 0;
+    if (framesGiven && !ParseInteger(frames, 1, INT64_MAX, options.frames)) {
+        return bad("--frames", frames, "a frame count >= 1");
+    }
+    if (app.count("--drop") > 0 && !ParseDamage(drop, SIM_MAX_DROP, options.drop)) {
+        return bad("--drop", drop, "K:N, 0 <= K <= 3072, N >= 1");
+    }
+    if (app.count("--insert") > 0 && !ParseDamage(insert, SIM_MAX_INSERT, options.insert)) {
+        return bad("--insert", insert, "K:N, 0 <= K <= 65536, N >= 1");
+    }
+    if (app.count("--out") + app.count("--pty") > 1) {
+        error = "only one of --out and --pty may be given, once";
+        return false;
+    }
+    if (app.count("--out") > 0) {
+        if (options.outPath.empty()) {
+            return bad("--out", options.outPath, "a file name");
+        }
+        options.output = SimOutput::File;
+    } else if (app.count("--pty") > 0) {
+        options.output = SimOutput::Pty;
+    }
+    if (app.count("--replay") > 0 && options.replayPath.empty()) {
+        return bad("--replay", options.replayPath, "a file name");
+    }
+
     const bool replay = !options.replayPath.empty();
-    const bool signal = !options.tones.empty() || !tonesKHz.empty() || noiseGiven;
+    const bool signal = !options.tones.empty() || !khzTones.empty() || noiseGiven;
+    const bool demo = app.count("--demo") > 0;
+    if (demo && (signal || replay)) {
+        error = "--demo is a whole signal: --tone, --tone-khz, --noise and --replay do not apply";
+        return false;
+    }
+    if (demo) {
+        const SimOptions signal = DemoSignal();
+        options.tones = signal.tones;
+        options.noise = signal.noise;
+        return true;
+    }
     if (replay && (signal || framesGiven || options.narrow || options.drop.bytes > 0 ||
                    options.insert.bytes > 0)) {
         error = "--replay sends the capture as it is: signal, --narrow, --frames and damage "
@@ -189,13 +177,13 @@ bool ParseSimOptions(int argc, const char* const* argv, SimOptions& options, std
         return false;
     }
     const double binKHz = SpanKHz(options.narrow ? 1 : 0) / SAMPLES_PER_FRAME;
-    for (size_t t = 0; t < tonesKHz.size(); ++t) {
-        const double bins = tonesKHz[t] / binKHz;
+    for (const SimTone& tone : khzTones) {
+        const double bins = tone.bins / binKHz;
         if (std::fabs(bins) > 512) {
-            error = "--tone-khz " + std::to_string(tonesKHz[t]) + " lies outside the span";
+            error = "--tone-khz " + std::to_string(tone.bins) + " lies outside the span";
             return false;
         }
-        options.tones.push_back({bins, tonesKHzAmplitude[t]});
+        options.tones.push_back({bins, tone.amplitude});
     }
     if (!replay && !signal) {
         options.tones.push_back({SIM_DEFAULT_TONE_BINS, SIM_DEFAULT_AMPLITUDE});
@@ -219,6 +207,8 @@ Signal (without any of these: --tone 64:1000 --noise 10):
   --tone-khz KHZ[:AMP]  the same, placed by frequency offset in kHz
   --noise LEVEL         white Gaussian noise of standard deviation LEVEL on
                         re and im (default 0 once a tone is given)
+  --demo                the demo signal: tones at +100, -37, +250 and +180
+                        bins of amplitude 30, 8, 2 and 0.5 over noise 0.3
   --seed N              noise seed (default 1); equal seeds give equal streams
   --narrow              announce the narrow span (63.476563 kHz); default wide
 
@@ -243,6 +233,7 @@ Output (default: standard output):
                         wait once its buffer is full)
 
   -h, --help            this text
+  --version             the simulator's version
 
 Ends with status 0 after the last frame, on SIGINT or SIGTERM and when the
 reader goes away; 2 for bad arguments or an unusable file; 1 when writing fails.

@@ -32,6 +32,7 @@ struct SimOptions {
     std::string replayPath;
     bool once = false;
     bool help = false;
+    bool version = false;
 };
 
 // Limits on damage, so that a dropped stretch stays inside one payload and an
@@ -43,8 +44,8 @@ constexpr double SIM_DEFAULT_AMPLITUDE = 1000.0;
 constexpr double SIM_DEFAULT_TONE_BINS = 64.0;
 constexpr double SIM_DEFAULT_NOISE = 10.0;
 
-// Parses argv[1..argc-1]. On failure returns false with one line (no newline)
-// in `error`.
+// Parses argv[1..argc-1]: --opt VALUE and --opt=VALUE alike. On failure
+// returns false with one line (no newline) naming the option in `error`.
 bool ParseSimOptions(int argc, const char* const* argv, SimOptions& options, std::string& error);
 
 // The --help text.

@@ -29,7 +29,6 @@ for target in "${targets[@]}"; do
   echo "fuzz: $target for ${seconds}s"
   if ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-     QT_QPA_PLATFORM=offscreen \
      "$build/tests/fuzz/$target" "$corpus" "$seeds" \
        -max_total_time="$seconds" -max_len=20000 -timeout=10 -rss_limit_mb=2048 \
        -print_final_stats=1 -artifact_prefix="$build/findings/$target-" >"$log" 2>&1; then

@@ -2,9 +2,10 @@
 //   render-views [OUTPUT.png [WIDTH HEIGHT]]     (default docs/views.png 900 600)
 // The waterfall's history is filled by painting slightly different blocks
 // first, one more than its height, as a window would after that many frames.
-#include "plot/plotlayout.h"
 #include "gdi/dc.h"
+#include "link/wireformat.h"
 #include "plot/plotarea.h"
+#include "plot/plotlayout.h"
 
 #include <QImage>
 
@@ -17,9 +18,7 @@
 
 namespace {
 
-constexpr int kBins = 1024;
-constexpr double kWideSpan = 253.90625;
-constexpr double kTopLevel = 150.0;
+constexpr int kBins = SAMPLES_PER_FRAME;
 // Sample values of a moderate signal: the strong tone is about 91 dB, the
 // noise floor about 32 dB.
 constexpr double kSampleScale = 100.0;
@@ -78,7 +77,8 @@ int main(int argc, char** argv) {
         MakeBlock(paint, random, re, im);
         for (CPlotArea* area : {&spectrum, &scope, &waterfall})
             area->Push(re.data(), im.data(), kBins);
-        spectrum.DrawSpectrum(&window, kBins, kWideSpan, 0, kBins - 1, width * 5 / 8, kTopLevel);
+        spectrum.DrawSpectrum(&window, kBins, SPAN_WIDE_KHZ, 0, kBins - 1, width * 5 / 8,
+                              SPECTRUM_TOP_DB);
         scope.DrawScope(&window, kScopeGain, kScopeGain);
         waterfall.DrawWaterfall(&window, kBins, 0, kBins - 1);
     }

@@ -11,8 +11,7 @@ tools/setup.sh build
 fifo_dir=$(mktemp -d)
 trap 'kill "$sim_pid" 2>/dev/null || true; rm -rf "$fifo_dir"' EXIT
 mkfifo "$fifo_dir/sim"
-build/tools/vantor-sim --pty --tone 100:30 --tone -37:8 --tone 250:2 --tone 180:0.5 --noise 0.3 \
-  >"$fifo_dir/sim" &
+build/tools/vantor-sim --pty --demo >"$fifo_dir/sim" &
 sim_pid=$!
 read -r pty <"$fifo_dir/sim"
 echo "run: simulator on $pty"

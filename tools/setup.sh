@@ -16,6 +16,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-vlgothic
   googletest libgtest-dev libbenchmark-dev libfftw3-dev
   clang libclang-rt-14-dev
+  libcli11-dev nlohmann-json3-dev locales
 )
 
 missing=()
@@ -30,6 +31,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -q
   # No recommends: they bring extra fonts that change what fontconfig matches.
   $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The tests print numbers under a locale that writes decimal commas.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  echo "setup: generating the de_DE.UTF-8 locale"
+  sudo=""
+  [ "$(id -u)" = 0 ] || sudo="sudo"
+  $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 
 cmake -S . -B "$build_dir" -G Ninja "$@"

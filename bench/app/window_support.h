@@ -3,7 +3,7 @@
 // application object on Qt's offscreen platform, a shown and exposed window,
 // and the device's byte stream as the simulator makes it.
 #include "app/vantor.h"
-#include "sim/frames.h"
+#include "sim/demo_signal.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,17 +32,11 @@ inline void ShowExposed(QWidget& window) {
     QCoreApplication::processEvents();
 }
 
-// `frames` whole frames back to back: the simulator's demo signal (a strong
-// tone, a weaker one and noise) encoded in the wire format.
+// `frames` whole frames back to back of a strong tone, a weaker one and
+// noise, encoded in the wire format.
 inline std::vector<unsigned char> SimulatorStream(int frames) {
     SimOptions options;
     options.tones = {{100, 1000.0}, {-37, 300.0}, {250, 50.0}};
     options.noise = 10.0;
-    CSimFrames source(options);
-    std::vector<unsigned char> stream;
-    for (int i = 0; i < frames; ++i) {
-        const std::vector<unsigned char>& frame = source.Next();
-        stream.insert(stream.end(), frame.begin(), frame.end());
-    }
-    return stream;
+    return FrameStream(options, frames);
 }

@@ -12,15 +12,30 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
+#include <locale.h>
 #include <sstream>
 
 namespace {
 
 constexpr int START_W = 468;
+
+// A locale whose numbers have a decimal comma.
+constexpr const char* COMMA_LOCALE = "de_DE.UTF-8";
+
+bool HasLocale(const char* name) {
+    const locale_t locale = newlocale(LC_ALL_MASK, name, nullptr);
+    if (locale == nullptr)
+        return false;
+    freelocale(locale);
+    return true;
+}
 constexpr int START_H = 478;
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -134,11 +149,38 @@ TEST(FrameJson, Format) {
     EXPECT_EQ(FrameJson(report),
               "{\"frame\":3,\"narrow\":1,\"peaks\":[612,400,-1,-1,-1,-1,-1,-1,-1,-1],"
               "\"rows\":[\"0:  +6.19888kHz\",\"1: \\\"q\\\\\"],"
-              "\"levels\":[0.10000000000000001,null,null,51.5]}");
+              "\"levels\":[0.1,null,null,51.5]}");
     report.levels.clear();
     report.rows.clear();
     EXPECT_EQ(FrameJson(report), "{\"frame\":3,\"narrow\":1,\"peaks\":[612,400,-1,-1,-1,-1,-1,-1,"
                                  "-1,-1],\"rows\":[]}");
+}
+
+TEST(FrameJson, LevelsReadBackToTheSameDouble) {
+    const std::vector<double> values = {1.9136544991468074,
+                                        -27.421018952745793,
+                                        0.1 + 0.2,
+                                        1e-300,
+                                        -5e-324,
+                                        1.0 / 3.0,
+                                        std::numeric_limits<double>::max(),
+                                        123456789012345680.0,
+                                        -0.0,
+                                        100.0};
+    FrameReport report;
+    report.levels = values;
+    const std::string json = FrameJson(report);
+    const std::size_t at = json.find("\"levels\":[");
+    ASSERT_NE(at, std::string::npos);
+    const char* p = json.c_str() + at + 10;
+    for (double value : values) {
+        char* end = nullptr;
+        const double back = std::strtod(p, &end);
+        ASSERT_NE(end, p) << json;
+        EXPECT_EQ(std::memcmp(&back, &value, sizeof value), 0) << value << " came back as " << back;
+        EXPECT_TRUE(*end == ',' || *end == ']') << json;
+        p = end + 1;
+    }
 }
 
 class Dump : public testing::Test {
@@ -285,6 +327,46 @@ TEST_F(Program, DumpReadsStandardInput) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[1].find("\"frame\":2"), std::string::npos);
     EXPECT_NE(lines[1].find("0: +24.79553kHz"), std::string::npos);
+}
+
+TEST_F(Program, DumpNeedsNoDisplayAndKeepsTheDecimalPoint) {
+    if (!HasLocale(COMMA_LOCALE))
+        GTEST_SKIP() << COMMA_LOCALE << " is not installed (tools/setup.sh generates it)";
+    const std::string capture = dir.filePath("c.bin").toStdString();
+    WriteFile(capture, ToneFrame(100));
+    // A platform that does not exist would stop any Qt GUI start; the
+    // locale, where it is installed, writes decimal commas.
+    ASSERT_EQ(RunShell("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=nonexistent "
+                       "LC_ALL=" +
+                       std::string(COMMA_LOCALE) + " '" + program + "' --dump '" + capture +
+                       "' --levels"),
+              0)
+        << err;
+    const auto lines = Lines(out);
+    ASSERT_EQ(lines.size(), 1u) << err;
+    EXPECT_NE(lines[0].find("0: +24.79553kHz"), std::string::npos) << lines[0];
+    const std::size_t at = lines[0].find("\"levels\":[");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(lines[0].find('.', at), std::string::npos);
+}
+
+TEST_F(Program, WindowKeepsTheDecimalPointUnderACommaLocale) {
+    if (!HasLocale(COMMA_LOCALE))
+        GTEST_SKIP() << COMMA_LOCALE << " is not installed (tools/setup.sh generates it)";
+    // The peak list is drawn with the numbers' text: under a locale that
+    // writes commas, the picture must not change.
+    const std::string demo = std::string(VANTOR_TEST_DATA) + "/demo_tones.bin";
+    const std::string shot =
+        " --screenshot '" + dir.filePath("%1.png").toStdString() + "' --replay '" + demo + "'";
+    for (const char* locale : {"C", COMMA_LOCALE}) {
+        std::string args = shot;
+        args.replace(args.find("%1"), 2, locale);
+        ASSERT_EQ(RunShell("env LC_ALL=" + std::string(locale) + " '" + program + "'" + args), 0)
+            << err;
+    }
+    const std::string plain = ReadFile(dir.filePath("C.png").toStdString());
+    ASSERT_FALSE(plain.empty());
+    EXPECT_TRUE(plain == ReadFile(dir.filePath(QString(COMMA_LOCALE) + ".png").toStdString()));
 }
 
 TEST_F(Program, NoDisplayIsOneLineAndExitCodeOne) {

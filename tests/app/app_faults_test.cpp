@@ -1,11 +1,11 @@
 // The window under faults: a device that disappears while connected, streams
 // of junk, sizes down to nothing while frames arrive, and mouse positions far
 // outside the window.
-#include "app/tick.h"
 #include "app/vantordlg.h"
 #include "app/zoom.h"
 #include "app_frames.h"
 #include "app_support.h"
+#include "link/tick.h"
 #include "plot/plotlayout.h"
 
 #include <QApplication>
@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -181,10 +182,13 @@ TEST(Junk, StreamsGiveTheFramesTheRulesSay) {
         if (c.narrow >= 0) {
             EXPECT_EQ(dlg.Receiver().NarrowSpan(), c.narrow) << c.name;
         }
-        for (int i = 0; i < SAMPLES_PER_FRAME; ++i) {
-            ASSERT_TRUE(std::abs(dlg.Receiver().Samples().re[i]) <= -MANTISSA_MIN) << c.name;
-            ASSERT_TRUE(std::abs(dlg.Receiver().Samples().im[i]) <= -MANTISSA_MIN) << c.name;
-        }
+        // The views hold the last block decoded, or silence when none was.
+        const CPlotArea& spectrum = dlg.Plot(CVantorDlg::SPECTRUM);
+        static const SampleBlock silence{};
+        const SampleBlock& last = c.frames > 0 ? dlg.Receiver().Samples() : silence;
+        EXPECT_EQ(spectrum.GetWriteIndex(), 0) << c.name;
+        EXPECT_EQ(0, std::memcmp(spectrum.GetReal(), last.re, sizeof last.re)) << c.name;
+        EXPECT_EQ(0, std::memcmp(spectrum.GetImag(), last.im, sizeof last.im)) << c.name;
         EXPECT_TRUE(Repaints(dlg)) << c.name;
         EXPECT_FALSE(dlg.BackingImage().isNull()) << c.name;
     }

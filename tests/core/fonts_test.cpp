@@ -9,7 +9,7 @@
 
 TEST(FontsTest, AJapaneseFontIsInstalled) {
     // An own configuration, destroyed at the end: the implicit default one
-    // is never released and would show as a leak under the leak checker.
+    // is never released.
     FcConfig* config = FcInitLoadConfigAndFonts();
     ASSERT_NE(config, nullptr);
     FcPattern* pattern = FcPatternCreate();

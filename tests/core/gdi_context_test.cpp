@@ -71,7 +71,7 @@ TEST(GdiContext, ObjectsHoldingNothingAreRefused) {
 }
 
 TEST(GdiContext, PenDeletedWhileSelectedStaysInForce) {
-    // The waterfall deletes each column's pen right after selecting it.
+    // A pen deleted while a context holds it still draws there until replaced.
     CSurfaceDC dc(4, 1);
     CPen pen;
     pen.CreatePen(PS_SOLID, 1, RGB(10, 20, 30));

@@ -18,7 +18,7 @@ Decoded DecodeOne(std::vector<unsigned char> bytes) {
     return {re, im};
 }
 
-TEST(LinkWireFormat, DecodesTheDocumentedSamples) {
+TEST(LinkWireFormat, DecodesKnownSamples) {
     const struct {
         unsigned char bytes[6];
         double re;
@@ -74,7 +74,7 @@ TEST(LinkWireFormat, DecodesMantissaExtremesAndExponents) {
     }
 }
 
-TEST(LinkWireFormat, BitSevenOfADataValueHasTheDocumentedEffect) {
+TEST(LinkWireFormat, BitSevenOfADataValueSpillsIntoTheNextField) {
     // Start from an all-zero sample (every data value 0, exponent 0) and set
     // bit 7 of one data value at a time.
     const struct {
@@ -98,20 +98,28 @@ TEST(LinkWireFormat, BitSevenOfADataValueHasTheDocumentedEffect) {
     }
 }
 
-TEST(LinkWireFormat, EveryByteValueDecodesWithoutFault) {
-    // Under the sanitizers this catches any undefined shift; the values must
-    // stay within the 18-bit range whatever the bytes are.
+TEST(LinkWireFormat, EveryByteValueDecodesToAWholeMantissaOverItsExponent) {
+    // Every byte value in every position: each sample is its mantissa over
+    // 2^exponent, the exponent being the low four bits of its last data
+    // value, and every payload byte is left holding its data value.
     std::vector<unsigned char> payload(PAYLOAD_BYTES);
     for (int i = 0; i < PAYLOAD_BYTES; ++i) {
         payload[i] = static_cast<unsigned char>((i * 37 + i / 256) & 0xFF);
     }
+    const std::vector<unsigned char> received = payload;
     SampleBlock block;
     DecodePayload(block.re, block.im, payload.data(), PAYLOAD_BYTES);
+    for (int i = 0; i < PAYLOAD_BYTES; ++i) {
+        ASSERT_EQ(payload[i], static_cast<unsigned char>(received[i] - PAYLOAD_OFFSET)) << i;
+    }
     for (int j = 0; j < SAMPLES_PER_FRAME; ++j) {
-        EXPECT_GE(block.re[j], MANTISSA_MIN);
-        EXPECT_LE(block.re[j], MANTISSA_MAX);
-        EXPECT_GE(block.im[j], MANTISSA_MIN);
-        EXPECT_LE(block.im[j], MANTISSA_MAX);
+        const int exponent = payload[j * BYTES_PER_SAMPLE + 5] & 0x0F;
+        const double re = std::ldexp(block.re[j], exponent);
+        const double im = std::ldexp(block.im[j], exponent);
+        ASSERT_EQ(re, std::trunc(re)) << "sample " << j;
+        ASSERT_EQ(im, std::trunc(im)) << "sample " << j;
+        ASSERT_TRUE(re >= MANTISSA_MIN && re <= MANTISSA_MAX) << "sample " << j;
+        ASSERT_TRUE(im >= MANTISSA_MIN && im <= MANTISSA_MAX) << "sample " << j;
     }
 }
 
@@ -141,7 +149,7 @@ TEST(LinkWireFormat, EncodeThenDecodeGivesTheSampleBack) {
     }
 }
 
-TEST(LinkWireFormat, EncodesTheDocumentedBytes) {
+TEST(LinkWireFormat, EncodesKnownBytes) {
     unsigned char bytes[6];
     EncodeSample(-1000, 3000, 4, bytes);
     const unsigned char expected[6] = {0x9F, 0x61, 0x60, 0x2B, 0x7C, 0x24};

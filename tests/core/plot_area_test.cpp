@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <new>
 #include <numeric>
 #include <vector>
 
@@ -39,6 +40,27 @@ TEST(PlotArea, SetLengthGivesZeroedRingsAndDiscardsHistory) {
     EXPECT_EQ(area.GetWriteIndex(), 0);
     EXPECT_EQ(Ring(area.GetReal(), 5), std::vector<double>(5, 0.0));
     EXPECT_EQ(Ring(area.GetImag(), 5), std::vector<double>(5, 0.0));
+}
+
+TEST(PlotArea, RingsAreKeptWhenANewLengthCannotBeAllocated) {
+    CPlotArea area;
+    area.SetLength(8);
+    const double re[3] = {1, 2, 3}, im[3] = {4, 5, 6};
+    area.Push(re, im, 3);
+    const double* real = area.GetReal();
+    const double* imag = area.GetImag();
+    // No allocation can have a negative length: it is refused before any
+    // memory is asked for.
+    EXPECT_THROW(area.SetLength(-1), std::bad_alloc);
+    EXPECT_EQ(area.GetLength(), 8);
+    EXPECT_EQ(area.GetWriteIndex(), 3);
+    ASSERT_EQ(area.GetReal(), real);
+    ASSERT_EQ(area.GetImag(), imag);
+    EXPECT_EQ(Ring(area.GetReal(), 8), (std::vector<double>{1, 2, 3, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Ring(area.GetImag(), 8), (std::vector<double>{4, 5, 6, 0, 0, 0, 0, 0}));
+    // And they go on taking samples.
+    area.Push(re, im, 3);
+    EXPECT_EQ(area.GetWriteIndex(), 6);
 }
 
 TEST(PlotArea, PushWrapsTheRingsTogether) {

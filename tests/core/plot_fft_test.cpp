@@ -22,7 +22,7 @@ struct TransformCase {
     double tolerance;
 };
 
-TEST(PlotFft, SmallTransformsGiveTheDocumentedFigures) {
+TEST(PlotFft, SmallTransformsGiveKnownFigures) {
     const TransformCase cases[] = {
         {"ramp, exact quarter turn",
          2 * kPi / 4,

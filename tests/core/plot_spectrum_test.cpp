@@ -1,3 +1,4 @@
+#include "link/wireformat.h"
 #include "plot/colours.h"
 #include "plot/labels.h"
 #include "plot/plotarea.h"
@@ -12,9 +13,9 @@ namespace {
 
 using namespace plotcolour;
 
-constexpr double kWide = 253.90625;
-constexpr double kNarrow = 63.476563;
-constexpr double kTop = 150.0;
+constexpr double kWide = SPAN_WIDE_KHZ;
+constexpr double kNarrow = SPAN_NARROW_KHZ;
+constexpr double kTop = SPECTRUM_TOP_DB;
 constexpr int kNoCursor = -1;
 
 // A spectrum view of W x H at the window's origin.
@@ -202,6 +203,14 @@ TEST(PlotSpectrum, DegenerateRangesAndRectanglesAreSafe) {
         TestCanvas window(20, 20);
         area.DrawSpectrum(&window, 1024, kWide, 0, 1023, 0, kTop);
         area.DrawSpectrum(&window, 1024, kNarrow, 512, 512, 0, 0.0); // top 0: infinite heights
+        // Nothing lands outside the rectangle.
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                if (x < rect.left || x >= rect.right || y < rect.top || y >= rect.bottom) {
+                    ASSERT_EQ(window.GetPixel(x, y), kUntouched) << x << "," << y;
+                }
+            }
+        }
     }
 }
 

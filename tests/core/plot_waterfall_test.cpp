@@ -70,6 +70,17 @@ TEST(PlotWaterfall, NothingHappensWithoutASurface) {
         ASSERT_EQ(window.Find(y, kUntouched).size(), 50u) << "row " << y;
 }
 
+TEST(PlotWaterfall, EachColumnsPenIsDeselectedBeforeItIsDeleted) {
+    Waterfall view(64, 4, TestBlock().AddTone(3));
+    const CPen* own = view.area.GetSurfaceDC().GetCurrentPen();
+    ASSERT_NE(own, nullptr);
+    for (int draw = 0; draw < 2; ++draw) {
+        view.area.DrawWaterfall(&view.window, 1024, 0, 1024);
+        // Still the context's own pen, not the last column's, which is gone.
+        EXPECT_EQ(view.area.GetSurfaceDC().GetCurrentPen(), own) << "draw " << draw;
+    }
+}
+
 TEST(PlotWaterfall, ColumnsShowTheirBinsColouredWithTheOffset) {
     const TestBlock block = TestBlock().AddTone(100).AddTone(-37, 0.3);
     for (int offset : {-200, -20, 0, 35, 200}) {

@@ -1,12 +1,11 @@
-// The window's frame receiver under any byte stream, handed over in pieces of
-// any length. A small model of the receiving rules reads the same bytes; each
-// frame the window completes must be the model's next one, with the same
-// span and samples, and after every piece the two states must agree. Every
+// The frame receiver under any byte stream, handed over in pieces of any
+// length. A small model of the receiving rules reads the same bytes; each
+// frame the receiver completes must be the model's next one, with the same
+// span, and its samples must encode back to that frame's payload in every
+// bit that carries data. After every piece the two states must agree. Every
 // completed block then goes through the level computation and the peak
-// search as the views take it.
-#include "app/vantor.h"
-#include "app/vantordlg.h"
-#include "link/wireformat.h"
+// search as the spectrum takes it.
+#include "link/frame_receiver.h"
 #include "plot/plotarea.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -37,7 +36,7 @@ struct ReceiverModel {
     int count = 0;
     int shift = 0;
     int narrow = 0;
-    unsigned char payload[PAYLOAD_BYTES] = {};
+    std::vector<unsigned char> payload = std::vector<unsigned char>(PAYLOAD_BYTES);
 
     // True when b completes a frame.
     bool Feed(unsigned char b) {
@@ -63,18 +62,40 @@ struct ReceiverModel {
 
 struct ExpectedFrame {
     int narrow;
-    SampleBlock samples;
+    std::vector<unsigned char> payload; // as received
 };
 
-CVantorDlg* g_dlg = nullptr;
+CFrameReceiver* g_receiver = nullptr;
+CPlotArea* g_spectrum = nullptr;
 std::deque<ExpectedFrame> g_expected;
-bool g_flushing = false;
 
-// Every value is an 18-bit mantissa over a power of two up to 2^15.
-void CheckSampleValue(double v) {
-    FUZZ_CHECK(v >= MANTISSA_MIN && v <= MANTISSA_MAX);
-    const double scaled = v * 32768.0;
-    FUZZ_CHECK(scaled == std::floor(scaled));
+// The data bits of each payload byte of a sample: seven per byte, less the
+// two unused bits of the exponent byte. A byte outside 0x20..0x9F carries an
+// eighth bit that lands on a neighbour's; such samples are only checked for
+// whole mantissas.
+constexpr unsigned char kDataBits[BYTES_PER_SAMPLE] = {0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x4F};
+
+// Re-encodes one decoded sample and compares it with the bytes it came from.
+void CheckSample(double re, double im, const unsigned char* received) {
+    const int exponent = (received[5] - PAYLOAD_OFFSET) & 0x0F;
+    const double scale = std::ldexp(1.0, exponent);
+    const double mre = re * scale;
+    const double mim = im * scale;
+    // The mantissas come back whole: nothing was rounded on the way.
+    FUZZ_CHECK(mre == std::floor(mre) && mim == std::floor(mim));
+    FUZZ_CHECK(mre >= MANTISSA_MIN && mre <= MANTISSA_MAX);
+    FUZZ_CHECK(mim >= MANTISSA_MIN && mim <= MANTISSA_MAX);
+    for (int k = 0; k < BYTES_PER_SAMPLE; ++k) {
+        if (((received[k] - PAYLOAD_OFFSET) & 0x80) != 0)
+            return;
+    }
+    unsigned char encoded[BYTES_PER_SAMPLE];
+    EncodeSample(static_cast<int>(mre), static_cast<int>(mim), exponent, encoded);
+    for (int k = 0; k < BYTES_PER_SAMPLE; ++k) {
+        const unsigned char want = (received[k] - PAYLOAD_OFFSET) & kDataBits[k];
+        const unsigned char got = (encoded[k] - PAYLOAD_OFFSET) & kDataBits[k];
+        FUZZ_CHECK(want == got);
+    }
 }
 
 // Peaks: strict local maxima inside the bins, strongest first, -1 only at
@@ -95,31 +116,22 @@ void CheckPeaks(const double* levels, const int* peaks) {
     }
 }
 
-void OnFrame() {
-    if (g_flushing)
-        return;
+void OnFrame(const SampleBlock& block, int narrow) {
     FUZZ_CHECK(!g_expected.empty());
     const ExpectedFrame expected = g_expected.front();
     g_expected.pop_front();
 
-    const SampleBlock& got = g_dlg->Receiver().Samples();
-    FUZZ_CHECK(g_dlg->Receiver().NarrowSpan() == expected.narrow);
-    FUZZ_CHECK(std::memcmp(got.re, expected.samples.re, sizeof got.re) == 0);
-    FUZZ_CHECK(std::memcmp(got.im, expected.samples.im, sizeof got.im) == 0);
-    for (int i = 0; i < SAMPLES_PER_FRAME; ++i) {
-        CheckSampleValue(got.re[i]);
-        CheckSampleValue(got.im[i]);
-    }
-    // A whole block fills each 1024-sample ring: the rings hold just it.
-    for (int index : {CVantorDlg::SPECTRUM, CVantorDlg::SCOPE, CVantorDlg::WATERFALL}) {
-        const CPlotArea& plot = g_dlg->Plot(index);
-        FUZZ_CHECK(plot.GetWriteIndex() == 0);
-        FUZZ_CHECK(std::memcmp(plot.GetReal(), got.re, sizeof got.re) == 0);
-        FUZZ_CHECK(std::memcmp(plot.GetImag(), got.im, sizeof got.im) == 0);
-    }
+    FUZZ_CHECK(narrow == expected.narrow);
+    FUZZ_CHECK(&block == &g_receiver->Samples());
+    for (int i = 0; i < SAMPLES_PER_FRAME; ++i)
+        CheckSample(block.re[i], block.im[i], expected.payload.data() + i * BYTES_PER_SAMPLE);
 
+    // A whole block fills the 1024-sample ring: the ring holds just it.
+    g_spectrum->Push(block.re, block.im, SAMPLES_PER_FRAME);
+    FUZZ_CHECK(g_spectrum->GetWriteIndex() == 0);
+    FUZZ_CHECK(std::memcmp(g_spectrum->GetReal(), block.re, sizeof block.re) == 0);
     double levels[SAMPLES_PER_FRAME];
-    g_dlg->Plot(CVantorDlg::SPECTRUM).ComputeLevels(SAMPLES_PER_FRAME, levels);
+    g_spectrum->ComputeLevels(SAMPLES_PER_FRAME, levels);
     for (double level : levels) {
         // Finite samples have a finite power: a level is a number, at most
         // minus infinity for a bin of no power.
@@ -131,50 +143,27 @@ void OnFrame() {
 }
 
 void CheckStateMatches(const ReceiverModel& model) {
-    FUZZ_CHECK(g_dlg->Receiver().State() == model.state);
-    FUZZ_CHECK(g_dlg->Receiver().Count() == model.count);
-    FUZZ_CHECK(g_dlg->Receiver().SyncShift() == model.shift);
-    FUZZ_CHECK(g_dlg->Receiver().Count() >= 0 && g_dlg->Receiver().Count() <= PAYLOAD_BYTES);
-    FUZZ_CHECK(g_dlg->Receiver().SyncShift() >= 0 && g_dlg->Receiver().SyncShift() < 0x1000000);
-}
-
-// Brings the receiver back to the state of a fresh connection through its
-// own input: the rest of a frame under way, then three zero bytes that clear
-// the sync register. Cheaper than a new window per input.
-void Flush() {
-    g_flushing = true;
-    if (g_dlg->Receiver().State() == RX_PAYLOAD) {
-        const std::vector<unsigned char> rest(PAYLOAD_BYTES - g_dlg->Receiver().Count(), PAYLOAD_OFFSET);
-        g_dlg->ProcessBytes(rest.data(), static_cast<int>(rest.size()));
-    }
-    const unsigned char zeros[SYNC_BYTES] = {};
-    g_dlg->ProcessBytes(zeros, SYNC_BYTES);
-    g_flushing = false;
-    CheckStateMatches(ReceiverModel{});
+    FUZZ_CHECK(g_receiver->State() == model.state);
+    FUZZ_CHECK(g_receiver->Count() == model.count);
+    FUZZ_CHECK(g_receiver->SyncShift() == model.shift);
+    FUZZ_CHECK(g_receiver->NarrowSpan() == model.narrow);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int appArgc = 1;
-    static char appName[] = "fuzz_receiver";
-    static char* appArgv[] = {appName, nullptr};
-    // Both live for the whole run and go in order when the process ends.
-    static CVantorApp* app = new CVantorApp(appArgc, appArgv);
-    g_dlg = new CVantorDlg;
-    g_dlg->SetFrameObserver(OnFrame);
-    std::atexit([] {
-        delete g_dlg;
-        g_dlg = nullptr;
-        delete app;
-    });
+    // Both live for the whole run.
+    g_receiver = new CFrameReceiver(OnFrame);
+    g_spectrum = new CPlotArea;
+    g_spectrum->SetLength(SAMPLES_PER_FRAME);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Flush();
+    // A fresh hunt, as after connecting; the span stays as it was.
+    g_receiver->Reset();
     ReceiverModel model;
+    model.narrow = g_receiver->NarrowSpan();
     FuzzedDataProvider input(data, size);
     while (input.remaining_bytes() > 0) {
         // Up to one tick's worth; counts below one must do nothing.
@@ -182,22 +171,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<unsigned char> piece =
             input.ConsumeBytes<unsigned char>(static_cast<size_t>(std::max(length, 0)));
         for (unsigned char b : piece) {
-            if (model.Feed(b)) {
-                ExpectedFrame frame{model.narrow, {}};
-                DecodePayload(frame.samples.re, frame.samples.im, model.payload, PAYLOAD_BYTES);
-                g_expected.push_back(frame);
-            }
+            if (model.Feed(b))
+                g_expected.push_back({model.narrow, model.payload});
         }
-        const long before = g_dlg->FramesReceived();
+        const long before = g_receiver->FramesCompleted();
         const long frames = static_cast<long>(g_expected.size());
         if (length <= 0) {
             const unsigned char ignored[1] = {SYNC_WIDE & 0xFF};
-            g_dlg->ProcessBytes(ignored, length);
+            g_receiver->Feed(ignored, length);
         } else {
-            g_dlg->ProcessBytes(piece.data(), static_cast<int>(piece.size()));
+            g_receiver->Feed(piece.data(), static_cast<int>(piece.size()));
         }
         FUZZ_CHECK(g_expected.empty());
-        FUZZ_CHECK(g_dlg->FramesReceived() - before == frames);
+        FUZZ_CHECK(g_receiver->FramesCompleted() - before == frames);
         CheckStateMatches(model);
     }
     return 0;

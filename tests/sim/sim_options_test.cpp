@@ -1,5 +1,6 @@
-#include "sim/options.h"
 #include "link/wireformat.h"
+#include "sim/demo_signal.h"
+#include "sim/options.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -12,7 +13,7 @@ bool Parse(std::vector<const char*> args, SimOptions& options, std::string& erro
     return ParseSimOptions(static_cast<int>(args.size()), args.data(), options, error);
 }
 
-TEST(LinkSimOptions, NoSignalGivenMeansTheDefaultToneAndNoise) {
+TEST(SimCommandLine, NoSignalGivenMeansTheDefaultToneAndNoise) {
     SimOptions o;
     std::string error;
     ASSERT_TRUE(Parse({}, o, error)) << error;
@@ -26,7 +27,7 @@ TEST(LinkSimOptions, NoSignalGivenMeansTheDefaultToneAndNoise) {
     EXPECT_EQ(SimOutput::Stdout, o.output);
 }
 
-TEST(LinkSimOptions, ReadsEveryOption) {
+TEST(SimCommandLine, ReadsEveryOption) {
     SimOptions o;
     std::string error;
     ASSERT_TRUE(
@@ -52,7 +53,41 @@ TEST(LinkSimOptions, ReadsEveryOption) {
     EXPECT_EQ("/tmp/x", o.outPath);
 }
 
-TEST(LinkSimOptions, TonesInKHzFollowTheSpanWhereverNarrowStands) {
+TEST(SimCommandLine, ValuesAfterAnEqualsSignAndTheUsualFlags) {
+    SimOptions o;
+    std::string error;
+    ASSERT_TRUE(
+        Parse({"--tone=-12.5:300", "--frames=12", "--out=/tmp/x", "--noise", "1", "--noise=2.5"}, o,
+              error))
+        << error;
+    ASSERT_EQ(1u, o.tones.size());
+    EXPECT_EQ(-12.5, o.tones[0].bins);
+    EXPECT_EQ(12, o.frames);
+    EXPECT_EQ("/tmp/x", o.outPath);
+    EXPECT_EQ(2.5, o.noise) << "the last value given counts";
+    for (const char* flag : {"-h", "--help", "--version"}) {
+        SimOptions f;
+        ASSERT_TRUE(Parse({flag}, f, error)) << flag;
+        EXPECT_TRUE(f.help || f.version) << flag;
+    }
+}
+
+TEST(SimCommandLine, DemoIsTheDemoSignal) {
+    SimOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--demo", "--frames", "40", "--narrow"}, o, error)) << error;
+    const SimOptions demo = DemoSignal();
+    ASSERT_EQ(demo.tones.size(), o.tones.size());
+    for (size_t t = 0; t < demo.tones.size(); ++t) {
+        EXPECT_EQ(demo.tones[t].bins, o.tones[t].bins);
+        EXPECT_EQ(demo.tones[t].amplitude, o.tones[t].amplitude);
+    }
+    EXPECT_EQ(demo.noise, o.noise);
+    EXPECT_EQ(40, o.frames);
+    EXPECT_TRUE(o.narrow);
+}
+
+TEST(SimCommandLine, TonesInKHzFollowTheSpanWhereverNarrowStands) {
     for (bool narrowFirst : {true, false}) {
         SimOptions o;
         std::string error;
@@ -66,7 +101,7 @@ TEST(LinkSimOptions, TonesInKHzFollowTheSpanWhereverNarrowStands) {
     }
 }
 
-TEST(LinkSimOptions, RefusesBadArgumentsWithOneLine) {
+TEST(SimCommandLine, RefusesBadArgumentsWithOneLine) {
     const std::vector<std::vector<const char*>> cases = {
         {"--bogus"},
         {"--tone"},
@@ -92,12 +127,14 @@ TEST(LinkSimOptions, RefusesBadArgumentsWithOneLine) {
         {"--replay", "x", "--frames", "3"},
         {"--replay", "x", "--drop", "1:1"},
         {"--once"},
+        {"--demo", "--tone", "3"},
+        {"--demo", "--replay", "x"},
     };
     for (const auto& args : cases) {
         SimOptions o;
         std::string error;
         EXPECT_FALSE(Parse(args, o, error)) << args[0];
-        EXPECT_FALSE(error.empty()) << args[0];
+        EXPECT_NE(std::string::npos, error.find(args[0])) << "names the option: " << error;
         EXPECT_EQ(std::string::npos, error.find('\n')) << error;
     }
 }

@@ -139,7 +139,7 @@ int SyncAt(const std::vector<unsigned char>& bytes, size_t at) {
     return (bytes[at] << 16) | (bytes[at + 1] << 8) | bytes[at + 2];
 }
 
-TEST(LinkSim, WritesWholeFramesCarryingTheRequestedTones) {
+TEST(Simulator, WritesWholeFramesCarryingTheRequestedTones) {
     const Output out =
         RunSim({"--fast", "--frames", "3", "--tone", "5:1000", "--tone", "-100.25:300"});
     ASSERT_EQ(0, out.status);
@@ -166,7 +166,7 @@ TEST(LinkSim, WritesWholeFramesCarryingTheRequestedTones) {
     }
 }
 
-TEST(LinkSim, NarrowSpanFramesCarryTheNarrowSyncWord) {
+TEST(Simulator, NarrowSpanFramesCarryTheNarrowSyncWord) {
     const Output out = RunSim({"--fast", "--frames", "2", "--narrow"});
     ASSERT_EQ(0, out.status);
     ASSERT_EQ(size_t(2 * FRAME_BYTES), out.bytes.size());
@@ -174,7 +174,7 @@ TEST(LinkSim, NarrowSpanFramesCarryTheNarrowSyncWord) {
     EXPECT_EQ(SYNC_NARROW, SyncAt(out.bytes, FRAME_BYTES));
 }
 
-TEST(LinkSim, DamageChangesTheLengthOfTheChosenFrames) {
+TEST(Simulator, DamageChangesTheLengthOfTheChosenFrames) {
     const struct {
         std::vector<std::string> args;
         size_t length;
@@ -202,7 +202,7 @@ TEST(LinkSim, DamageChangesTheLengthOfTheChosenFrames) {
     }
 }
 
-TEST(LinkSim, NoiseFollowsTheSeed) {
+TEST(Simulator, NoiseFollowsTheSeed) {
     const std::vector<std::string> base = {"--fast", "--frames", "1", "--noise", "50"};
     auto withSeed = [&](const char* seed) {
         std::vector<std::string> args = base;
@@ -213,7 +213,7 @@ TEST(LinkSim, NoiseFollowsTheSeed) {
     EXPECT_NE(withSeed("7"), withSeed("8"));
 }
 
-TEST(LinkSim, ReplaysACaptureOnceOrInALoop) {
+TEST(Simulator, ReplaysACaptureOnceOrInALoop) {
     const std::string capture = std::string(VANTOR_TEST_DATA) + "/link_capture_wide_3frames.bin";
     std::ifstream file(capture, std::ios::binary);
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
@@ -233,7 +233,7 @@ TEST(LinkSim, ReplaysACaptureOnceOrInALoop) {
     EXPECT_TRUE(std::equal(twice.end() - 10, twice.end(), bytes.begin()));
 }
 
-TEST(LinkSim, EndsCleanlyWhenStoppedOrWhenTheReaderLeaves) {
+TEST(Simulator, EndsCleanlyWhenStoppedOrWhenTheReaderLeaves) {
     {
         // Paced: it is asleep or writing when the signal comes.
         SimProcess sim({});
@@ -258,7 +258,7 @@ TEST(LinkSim, EndsCleanlyWhenStoppedOrWhenTheReaderLeaves) {
     }
 }
 
-TEST(LinkSim, PseudoTerminalCanBeOpenedAsAPort) {
+TEST(Simulator, PseudoTerminalCanBeOpenedAsAPort) {
     SimProcess sim({"--pty", "--fast"});
     ASSERT_TRUE(sim.Started());
     const std::string path = sim.ReadLine();
@@ -292,7 +292,7 @@ TEST(LinkSim, PseudoTerminalCanBeOpenedAsAPort) {
 // The kernel throws away what a pseudo-terminal still holds when its master
 // closes, so the simulator must not close it before its reader has taken the
 // tail of a finite stream, even a reader that takes its time.
-TEST(LinkSim, PseudoTerminalDeliversTheWholeOfAFiniteStream) {
+TEST(Simulator, PseudoTerminalDeliversTheWholeOfAFiniteStream) {
     constexpr int kFrames = 5;
     SimProcess sim({"--pty", "--fast", "--frames", std::to_string(kFrames)});
     ASSERT_TRUE(sim.Started());
@@ -315,7 +315,7 @@ TEST(LinkSim, PseudoTerminalDeliversTheWholeOfAFiniteStream) {
     EXPECT_EQ(0, sim.Wait());
 }
 
-TEST(LinkSim, BadArgumentsExitWithStatusTwo) {
+TEST(Simulator, BadArgumentsExitWithStatusTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--frames", "-3"},
         {"--what"},
