@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -94,6 +95,31 @@ bool DropModemLines(int fd) {
     return errno == ENOTTY || errno == EINVAL;
 }
 
+// The name of the group that owns a node, for the hint to join it; empty
+// when the group has no name.
+std::string GroupName(gid_t gid) {
+    group entry{};
+    group* found = nullptr;
+    char buffer[4096];
+    if (getgrgid_r(gid, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) {
+        return {};
+    }
+    return found->gr_name;
+}
+
+// Why opening `path` failed with `error`.
+LinkFailure OpenFailure(int error, const std::string& path, const struct stat& info) {
+    LinkFailure failure = FailureFromErrno(error, path);
+    // A ttyS line without a UART behind it refuses to open with EIO.
+    if (error == EIO) {
+        failure.kind = LinkFailure::NoSuchDevice;
+    }
+    if (failure.kind == LinkFailure::PermissionDenied) {
+        failure.group = GroupName(info.st_gid);
+    }
+    return failure;
+}
+
 void CloseDescriptor(int fd) {
     // Lift the exclusive mode first: otherwise it outlives us for as long as
     // anyone else keeps the terminal open.
@@ -105,9 +131,18 @@ void CloseDescriptor(int fd) {
 
 CComPort::~CComPort() {
     if (m_hPort >= 0) {
-        CloseDescriptor(m_hPort);
+        RestoreAndClose(m_hPort);
         m_hPort = -1;
     }
+}
+
+void CComPort::RestoreAndClose(int fd) {
+    if (m_haveSaved) {
+        // Fails harmlessly on a device that has gone.
+        tcsetattr(fd, TCSANOW, &m_saved);
+        m_haveSaved = false;
+    }
+    CloseDescriptor(fd);
 }
 
 void CComPort::MapPort(int number, const std::string& path) {
@@ -138,7 +173,7 @@ std::string CComPort::PortName(int number) {
 bool CComPort::Open(int number, int baud) {
     const std::string path = DevicePathFor(number);
     if (path.empty()) {
-        return false;
+        return Fail({LinkFailure::NoSuchDevice, PortName(number)});
     }
     return OpenPath(path, baud);
 }
@@ -146,32 +181,60 @@ bool CComPort::Open(int number, int baud) {
 bool CComPort::OpenPath(const std::string& path, int baud) {
     // Reopening would leak the descriptor we hold.
     if (m_hPort >= 0) {
-        return false;
+        return Fail({LinkFailure::Busy, path});
     }
+    m_lastFailure = {};
     speed_t speed = 0;
-    if (path.empty() || !SpeedForBaud(baud, &speed)) {
-        return false;
+    if (path.empty()) {
+        return Fail({LinkFailure::BadAddress});
+    }
+    if (!SpeedForBaud(baud, &speed)) {
+        return Fail({LinkFailure::SettingsRefused, path});
+    }
+    // A path that is no character device is refused before it is opened:
+    // opening a FIFO would block, opening some files has side effects.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return Fail(OpenFailure(errno, path, info));
+    }
+    if (!S_ISCHR(info.st_mode)) {
+        return Fail({LinkFailure::NotSerialDevice, path});
     }
     // Never O_CREAT: typed text must not be able to create a file. The type
-    // is checked on the opened descriptor, so the node cannot be swapped
-    // between the check and the open.
+    // is checked again on the opened descriptor, so the node cannot be
+    // swapped between the check and the open.
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return Fail(OpenFailure(errno, path, info));
     }
-    struct stat info {};
-    bool usable = fstat(fd, &info) == 0 && S_ISCHR(info.st_mode);
-    // TIOCEXCL keeps other programs out (except root); the advisory lock
-    // also keeps out a second copy of this program running as root.
-    usable = usable && flock(fd, LOCK_EX | LOCK_NB) == 0;
-    usable = usable && ioctl(fd, TIOCEXCL) == 0;
-    usable = usable && Configure(fd, speed) && DropModemLines(fd);
-    if (!usable) {
+    LinkFailure failure;
+    if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) {
+        failure = {LinkFailure::NotSerialDevice, path};
+    } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // TIOCEXCL keeps other programs out (except root); the advisory lock
+        // also keeps out a second copy of this program running as root.
+        failure = OpenFailure(errno, path, info);
+    } else if (ioctl(fd, TIOCEXCL) != 0) {
+        failure = OpenFailure(errno, path, info);
+    } else if (tcgetattr(fd, &m_saved) != 0) {
+        failure = OpenFailure(errno, path, info);
+    } else if (!Configure(fd, speed)) {
+        failure = {LinkFailure::SettingsRefused, path};
+    } else if (!DropModemLines(fd)) {
+        failure = OpenFailure(errno, path, info);
+    }
+    if (failure) {
         CloseDescriptor(fd);
-        return false;
+        return Fail(failure);
     }
+    m_haveSaved = true;
     m_hPort = fd;
     return true;
+}
+
+bool CComPort::Fail(LinkFailure failure) {
+    m_lastFailure = std::move(failure);
+    return false;
 }
 
 int CComPort::BytesQueued() {
@@ -237,6 +300,10 @@ bool CComPort::Close() {
     }
     const int fd = m_hPort;
     m_hPort = -1;
+    if (m_haveSaved) {
+        tcsetattr(fd, TCSANOW, &m_saved);
+        m_haveSaved = false;
+    }
     ioctl(fd, TIOCNXCL);
     return close(fd) == 0;
 }
