@@ -147,7 +147,7 @@ TEST(LinkOpenFailure, SuccessClearsTheLastFailure) {
     CComPort port;
     EXPECT_FALSE(port.OpenPath("/nonexistent-node", LINE_BAUD));
     EXPECT_FALSE(port.Open(0, LINE_BAUD));
-    EXPECT_EQ(DescribeFailure(port.LastFailure()), "\\\\.\\COM0: no such device");
+    EXPECT_EQ(DescribeFailure(port.LastFailure()), "COM0: no such device");
     ASSERT_TRUE(port.OpenPath(pty.slave, LINE_BAUD));
     EXPECT_FALSE(port.LastFailure());
 }
