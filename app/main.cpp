@@ -2,6 +2,7 @@
 // of the offscreen modes (--dump, --screenshot).
 #include "app/commandline.h"
 #include "app/dump.h"
+#include "app/listports.h"
 #include "app/screenshot.h"
 #include "app/vantor.h"
 #include "app/vantordlg.h"
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     case CommandLine::Version:
         std::printf("vantor %s\n", VANTOR_VERSION);
         return 0;
+    case CommandLine::ListPorts:
+        return RunListPorts("/", stdout);
     case CommandLine::Dump:
     case CommandLine::Screenshot:
         setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -149,6 +149,8 @@ void CTcpSource::TryNextEndpoint() {
 }
 
 int CTcpSource::BytesQueued() {
+    if (m_state == State::Connecting)
+        Poll();
     if (m_state != State::Connected)
         return 0;
     int queued = 0;

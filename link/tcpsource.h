@@ -30,7 +30,8 @@ public:
     State Poll();
     State GetState() const { return m_state; }
 
-    // Connected: bytes waiting; 0 otherwise. Notices a closed or reset
+    // Connected: bytes waiting; 0 otherwise (a connect in progress is moved
+    // on). Notices a closed or reset
     // connection once nothing is left to read, and records it as the failure.
     int BytesQueued() override;
     int Read(unsigned char* buffer, int count) override;
