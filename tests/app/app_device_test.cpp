@@ -1,6 +1,7 @@
 // The window and real-world devices: the reason a port does not open, a
 // device lost and found again, switching ports, Enter in the COM box, the
 // ports offered, and the network source.
+#include "app/commandline.h"
 #include "app/failuretext.h"
 #include "app/listports.h"
 #include "app/strings.h"
@@ -302,6 +303,19 @@ TEST(PortList, CommandLineAndCompleterOfferThePortsPresent) {
     // Typing a number offers nothing: no completion starts with a digit.
     dlg.ComEdit()->setText(QStringLiteral("1"));
     EXPECT_EQ(dlg.ComEdit()->text(), QStringLiteral("1"));
+}
+
+TEST(PortList, CommandLineTakesListPortsAndNetworkEntries) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(ParseCommandLine(V{"--list-ports"}, 100, 100).mode, CommandLine::ListPorts);
+    const CommandLine mapped = ParseCommandLine(V{"--com=2=tcp:[::1]:7000"}, 100, 100);
+    EXPECT_EQ(mapped.error, "");
+    EXPECT_EQ(mapped.portMap.PathFor(2), "tcp:[::1]:7000");
+    for (const char* entry : {"2=tcp:host", "2=tcp:", "2=tcp:::1:7000"}) {
+        const CommandLine bad = ParseCommandLine(V{"--com", entry}, 100, 100);
+        EXPECT_EQ(bad.error,
+                  "--com wants N=PATH or N=tcp:HOST:PORT, not '" + std::string(entry) + "'");
+    }
 }
 
 // A server that sends `frames` whole frames, then half of one and hangs up;
