@@ -87,8 +87,13 @@ void CVantorDlg::OnDeviceLost() {
     // happened, until the device is back or the user chooses another.
     m_timer.stop();
     m_connected = false;
-    SetDeviceNote(Tr("切断 (%1)、再接続を待っています").arg(FailureText(m_link.Failure())));
-    m_deviceTimer.start(DEVICE_POLL_MS);
+    const QString reason = FailureText(m_link.Failure());
+    if (m_link.IsWatching()) {
+        SetDeviceNote(Tr("切断 (%1)、再接続を待っています").arg(reason));
+        m_deviceTimer.start(DEVICE_POLL_MS);
+    } else {
+        SetDeviceNote(Tr("切断 (%1)").arg(reason));
+    }
 }
 
 void CVantorDlg::OnDeviceTimer() {

@@ -17,6 +17,13 @@ bool IsNetworkName(const std::string& name) {
     return name.rfind(TCP_SCHEME, 0) == 0;
 }
 
+// The kernel hands a closed pseudo-terminal's number to the next one opened,
+// which belongs to whoever opened it: such a node is never reopened by
+// itself. A link to one is a name someone keeps, and is watched.
+bool IsRecycledName(const std::string& name) {
+    return name.rfind("/dev/pts/", 0) == 0;
+}
+
 } // namespace
 
 CConnection::Result CConnection::Request(const std::string& text, const PortMap& ports) {
@@ -130,7 +137,7 @@ bool CConnection::CheckLost() {
     m_failure = FailureOf(*m_source);
     m_source->Close();
     m_source.reset();
-    m_watch = m_name;
+    m_watch = IsRecycledName(m_name) ? std::string() : m_name;
     m_watchById = m_byId;
     m_nextLook =
         std::chrono::steady_clock::now() +

@@ -46,7 +46,8 @@ public:
 
     // To be asked after each read: true, once, when the open source has
     // failed. It is closed then (releasing the node), the reason is in
-    // Failure, and the same device is watched for.
+    // Failure, and the same device is watched for, unless it was a
+    // pseudo-terminal's node, whose number the kernel gives to the next one.
     bool CheckLost();
 
     // Closes everything and watches for nothing.

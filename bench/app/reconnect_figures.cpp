@@ -2,8 +2,8 @@
 // the program's window on Qt's offscreen platform, a simulated device at the
 // line rate, lost and brought back several times. Prints, for each return,
 // the time from the device being there again to the first paint of a frame
-// it sent, for a serial device (a pseudo-terminal behind a link that is
-// re-pointed, as udev re-points a by-id name) and for a TCP server that
+// it sent, for a serial device (a pseudo-terminal behind a link that goes
+// and comes back, as udev handles a by-id name) and for a TCP server that
 // restarts on the same port.
 //
 //   reconnect_figures [--rounds N]
@@ -114,6 +114,11 @@ struct PtyDevice {
         close(master); // wakes a blocked write
         writer.join();
     }
+    // Unplugged: the device and its name go.
+    static void Unplug(std::unique_ptr<PtyDevice>& device, const std::string& link) {
+        device.reset();
+        std::filesystem::remove(link);
+    }
     int master;
     std::atomic<bool> stop{false};
     std::thread writer;
@@ -130,7 +135,7 @@ std::vector<double> SerialRounds(TimedWindow& window, int rounds) {
     if (!WaitFor([&] { return window.FramesReceived() > 0; }, 10))
         return times;
     for (int round = 0; round < rounds; ++round) {
-        device.reset();
+        PtyDevice::Unplug(device, link);
         WaitFor([&] { return !window.IsConnected(); }, 10);
         WaitFor([] { return false; }, 1); // away for a second
         window.Arm();
@@ -196,7 +201,7 @@ int main(int argc, char** argv) {
     CVantorApp app(qtArgc, argv);
     TimedWindow window;
     ShowExposed(window);
-    Report("serial (pseudo-terminal, link re-pointed)", SerialRounds(window, rounds));
+    Report("serial (pseudo-terminal behind a link)", SerialRounds(window, rounds));
     Report("tcp (server restarted on its port)", NetworkRounds(window, rounds));
     return 0;
 }

@@ -161,18 +161,24 @@ TEST(FailureText, PermissionDeniedNamesTheGroupToJoin) {
 }
 
 TEST_F(Device, ALostDeviceIsClosedReportedOnceAndCostsNothing) {
+    char pattern[] = "/tmp/vantor-device-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string link = std::string(pattern) + "/receiver";
     auto pty = std::make_unique<PtyMaster>();
     const std::string node = pty->SlavePath();
-    ASSERT_TRUE(Press(node).empty());
+    std::filesystem::create_symlink(node, link);
+    ASSERT_TRUE(Press(link).empty());
     ASSERT_TRUE(Send(*pty, ToneFrame(100) + ToneFrame(-40)));
     ASSERT_TRUE(WaitForFrames(2));
     int titleChanges = 0;
     QObject::connect(&dlg, &QWidget::windowTitleChanged, [&] { ++titleChanges; });
 
-    // The other side closes in the middle of a frame.
+    // The other side closes in the middle of a frame, and its name goes, as
+    // udev removes an unplugged adapter's.
     ASSERT_TRUE(Send(*pty, Head(ToneFrame(7), 3000)));
     IdleFor(50);
     pty.reset();
+    std::filesystem::remove(link);
     QElapsedTimer clock;
     clock.start();
     ModalAnswerer answerer;
@@ -183,6 +189,7 @@ TEST_F(Device, ALostDeviceIsClosedReportedOnceAndCostsNothing) {
     EXPECT_FALSE(HoldsOpen(node)) << "the node is released";
     EXPECT_TRUE(Title().contains(QStringLiteral("デバイスが切断されました")))
         << Title().toStdString();
+    EXPECT_TRUE(dlg.Link().IsWatching());
 
     const double cpuBefore = CpuSeconds();
     IdleFor(5000);
@@ -193,6 +200,7 @@ TEST_F(Device, ALostDeviceIsClosedReportedOnceAndCostsNothing) {
     EXPECT_TRUE(answerer.Boxes().empty()) << "no box for a loss";
     EXPECT_EQ(dlg.FramesReceived(), 2);
     EXPECT_EQ(StrongestBin(dlg), 512 - 40) << "the views keep the last block";
+    std::filesystem::remove_all(pattern);
 }
 
 TEST_F(Device, ReconnectsWhenTheSameNameComesBack) {
@@ -207,14 +215,13 @@ TEST_F(Device, ReconnectsWhenTheSameNameComesBack) {
     ASSERT_TRUE(Send(*first, Head(ToneFrame(5), 2000)));
     IdleFor(50);
     first.reset();
+    std::filesystem::remove(link);
     ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg.IsConnected(); }));
-    IdleFor(600); // a few looks at a link that leads nowhere
+    IdleFor(600); // a few looks for a name that is not there
 
-    // The device comes back at a new node; its link is re-pointed.
+    // The device comes back at a new node, under the same name.
     PtyMaster second;
-    const std::string swap = link + ".new";
-    std::filesystem::create_symlink(second.SlavePath(), swap);
-    std::filesystem::rename(swap, link);
+    std::filesystem::create_symlink(second.SlavePath(), link);
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.IsConnected(); }));

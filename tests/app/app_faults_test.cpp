@@ -103,6 +103,7 @@ TEST(DeviceGone, WindowStaysQuietAndResponsive) {
     // The loss ends the connection; the views keep their picture.
     EXPECT_FALSE(dlg.IsConnected());
     EXPECT_FALSE(dlg.IsPolling());
+    EXPECT_FALSE(dlg.Link().IsWatching()) << "a pseudo-terminal's number goes to the next one";
     EXPECT_EQ(dlg.FramesReceived(), 2);
     EXPECT_TRUE(Repaints(dlg));
     EXPECT_EQ(StrongestBin(dlg), 512 - 40) << "the views keep the last block";
