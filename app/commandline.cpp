@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 
+#include "link/netaddress.h"
+
 #include <QCommandLineParser>
 #include <QFile>
 
@@ -30,7 +32,12 @@ bool ParsePortEntry(const std::string& text, PortMap* ports) {
     int number = 0;
     if (!ParseInt(text.substr(0, equals), &number))
         return false;
-    ports->Map(number, text.substr(equals + 1));
+    const std::string target = text.substr(equals + 1);
+    NetAddress address;
+    if (target.rfind(TCP_SCHEME, 0) == 0 &&
+        !ParseHostPort(target.substr(sizeof TCP_SCHEME - 1), address))
+        return false;
+    ports->Map(number, target);
     return true;
 }
 
@@ -69,9 +76,15 @@ struct Options {
     QCommandLineOption version{QStringLiteral("version"),
                                QStringLiteral("Show the program's version and exit.")};
     QCommandLineOption com{QStringLiteral("com"),
-                           QStringLiteral("The COM box's number N opens the device node PATH "
-                                          "(repeatable); without it N opens /dev/ttyS<N-1>."),
+                           QStringLiteral("The COM box's number N opens the device node PATH, "
+                                          "or reads the stream from a TCP server with "
+                                          "tcp:HOST:PORT (repeatable); without it N opens "
+                                          "/dev/ttyS<N-1>."),
                            QStringLiteral("N=PATH")};
+    QCommandLineOption listPorts{
+        QStringLiteral("list-ports"),
+        QStringLiteral("List the serial ports present, with their stable names under "
+                       "/dev/serial/by-id and USB adapters' ids and names, and exit.")};
     QCommandLineOption dump{QStringLiteral("dump"),
                             QStringLiteral("Decode a capture of the device's byte stream (- for "
                                            "standard input) and print one JSON object per "
@@ -96,12 +109,14 @@ struct Options {
         QStringLiteral("S")};
 
     void AddTo(QCommandLineParser& parser) const {
-        parser.addOptions({help, version, com, dump, levels, screenshot, replay, size, scale});
+        parser.addOptions(
+            {help, version, com, listPorts, dump, levels, screenshot, replay, size, scale});
     }
 };
 
 const char* const kSynopsis =
-    "usage: vantor [--com N=PATH]... [--scale S]\n"
+    "usage: vantor [--com N=PATH|N=tcp:HOST:PORT]... [--scale S]\n"
+    "       vantor --list-ports\n"
     "       vantor --dump FILE [--levels]\n"
     "       vantor --screenshot OUT.png [--replay FILE] [--size WxH] [--scale S]\n"
     "       vantor --help | --version\n";
@@ -164,7 +179,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
 
     for (const QString& entry : parser.values(options.com)) {
         if (!ParsePortEntry(Bytes(entry), &line.portMap))
-            return Fail(line, "--com wants N=PATH, not '" + Bytes(entry) + "'");
+            return Fail(line, "--com wants N=PATH or N=tcp:HOST:PORT, not '" + Bytes(entry) + "'");
+    }
+    if (parser.isSet(options.listPorts)) {
+        line.mode = CommandLine::ListPorts;
+        return line;
     }
     if (!Single(parser, options.dump, &line.dumpPath))
         return Fail(line, "--dump is given twice");

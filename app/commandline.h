@@ -6,7 +6,7 @@
 #include <vector>
 
 struct CommandLine {
-    enum Mode { Run, Help, Version, Dump, Screenshot };
+    enum Mode { Run, Help, Version, Dump, Screenshot, ListPorts };
     Mode mode = Run;
     // --com N=PATH
     PortMap portMap;

@@ -2,6 +2,7 @@
 // offscreen --screenshot mode, or --dump, which needs no Qt at all.
 #include "app/commandline.h"
 #include "app/dump.h"
+#include "app/listports.h"
 #include "app/screenshot.h"
 #include "app/vantor.h"
 #include "app/vantordlg.h"
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     case CommandLine::Version:
         std::printf("vantor %s\n", VANTOR_VERSION);
         return 0;
+    case CommandLine::ListPorts:
+        return RunListPorts("/", stdout);
     case CommandLine::Dump:
         // The core alone: no application object, no display platform.
         return RunDump(line.dumpPath, line.levels, stdout, stderr);

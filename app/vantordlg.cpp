@@ -70,6 +70,7 @@ CVantorDlg::CVantorDlg(QWidget* parent) : QDialog(parent) {
     setMouseTracking(true);
     resize(START_WIDTH, START_HEIGHT);
     CreateControls();
+    SetUpDevice();
     m_timer.setInterval(TICK_INTERVAL_MS);
     connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
     m_receiver.SetFrameHandler([this](const SampleBlock& block, int) { OnFrame(block); });
@@ -147,9 +148,12 @@ void CVantorDlg::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (enter && mods == Qt::NoModifier) {
-        // Enter presses the push button that has the focus; with none
-        // focused it ends the run like OK.
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+        // Enter presses the push button that has the focus, and in the COM
+        // box, where a port has just been typed, the connect button; with
+        // neither focused it ends the run like OK.
+        if (focusWidget() == m_editCom)
+            m_buttonConnect->click();
+        else if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
             button->click();
         else
             accept();

@@ -12,6 +12,7 @@
 #include "gdi/bitmap.h"
 #include "gdi/types.h"
 #include "link/bytesource.h"
+#include "link/connection.h"
 #include "link/frame_receiver.h"
 #include "link/portmap.h"
 #include "plot/plotarea.h"
@@ -25,6 +26,7 @@
 #include <memory>
 
 class QAction;
+class QCompleter;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -68,6 +70,9 @@ public:
 
     // The device nodes COM numbers open (--com N=PATH).
     void SetPortMap(PortMap ports) { m_ports = std::move(ports); }
+    // Where the serial ports offered in the COM box are looked up: "/" on a
+    // running system.
+    void SetPortRoot(const std::string& root);
 
     // Read access to the views and the receiver.
     const CPlotArea& Plot(int index) const { return m_plot[index]; }
@@ -76,6 +81,7 @@ public:
     BinRange Bins() const { return BinRange{m_firstBin, m_lastBin}; }
     int CursorX() const { return m_cursorX; }
     bool IsConnected() const { return m_connected; }
+    const CConnection& Link() const { return m_link; }
     bool IsPolling() const { return m_timer.isActive(); }
     // The backing picture the views are painted into, in device pixels.
     const QImage& BackingImage() const { return m_backingImage; }
@@ -104,7 +110,15 @@ private:
     void OnPaint();
     void OnSize();
     void OnFrame(const SampleBlock& block);
-    void ShowOpenFailure();
+    // The device: connecting, switching, losing and getting it back
+    // (vantordlg_device.cpp).
+    void SetUpDevice();
+    void ShowOpenFailure(const LinkFailure& failure);
+    void StartReceiving();
+    void OnDeviceLost();
+    void OnDeviceTimer();
+    void SetDeviceNote(const QString& note);
+    void RefreshPortList();
     void RecreateBacking();
     CRect ClientRect() const;
     CPoint ToDevice(const QPointF& logical) const;
@@ -113,8 +127,10 @@ private:
 
     CPlotArea m_plot[3];
     PortMap m_ports;
-    // Null until the connect button opens one; then kept for the window's life.
-    std::unique_ptr<CByteSource> m_source;
+    // The byte source the connect button opened, a connect in progress, or
+    // the watch for a lost device.
+    CConnection m_link;
+    std::string m_portRoot = "/";
     // Until the first sync word the views show the wide span.
     CFrameReceiver m_receiver;
     double m_scopeGain = SCOPE_GAIN_START;
@@ -132,6 +148,9 @@ private:
     QSlider* m_sliderColor = nullptr;
     QAction* m_aboutAction = nullptr;
     QTimer m_timer;
+    // Moves a network connect on and looks for a lost device; runs only then.
+    QTimer m_deviceTimer;
+    QCompleter* m_portCompleter = nullptr;
 
     CBitmap m_backing;
     QImage m_backingImage;

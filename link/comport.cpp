@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -97,6 +98,31 @@ bool HeldExclusively(int fd) {
     return ioctl(fd, TIOCGEXCL, &held) == 0 && held != 0;
 }
 
+// The name of the group that owns a node, for the hint to join it; empty
+// when the group has no name.
+std::string GroupName(gid_t gid) {
+    group entry{};
+    group* found = nullptr;
+    char buffer[4096];
+    if (getgrgid_r(gid, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) {
+        return {};
+    }
+    return found->gr_name;
+}
+
+// Why opening `path` failed with `error`.
+LinkFailure OpenFailure(int error, const std::string& path, const struct stat& info) {
+    LinkFailure failure = FailureFromErrno(error, path);
+    // A ttyS line without a UART behind it refuses to open with EIO.
+    if (error == EIO) {
+        failure.kind = LinkFailure::NoSuchDevice;
+    }
+    if (failure.kind == LinkFailure::PermissionDenied) {
+        failure.group = GroupName(info.st_gid);
+    }
+    return failure;
+}
+
 void CloseDescriptor(int fd, bool exclusive) {
     // Lift our exclusive mode first: otherwise it outlives us for as long as
     // anyone else keeps the terminal open. Only our own: a descriptor that
@@ -111,15 +137,25 @@ void CloseDescriptor(int fd, bool exclusive) {
 
 CComPort::~CComPort() {
     if (m_hPort >= 0) {
-        CloseDescriptor(m_hPort, m_exclusive);
+        RestoreAndClose(m_hPort);
         m_hPort = -1;
     }
+}
+
+void CComPort::RestoreAndClose(int fd) {
+    if (m_haveSaved) {
+        // Fails harmlessly on a device that has gone.
+        tcsetattr(fd, TCSANOW, &m_saved);
+        m_haveSaved = false;
+    }
+    CloseDescriptor(fd, m_exclusive);
+    m_exclusive = false;
 }
 
 bool CComPort::Open(int number, int baud) {
     const std::string path = DefaultDevicePath(number);
     if (path.empty()) {
-        return false;
+        return Fail({LinkFailure::NoSuchDevice, "COM" + std::to_string(number)});
     }
     return OpenPath(path, baud);
 }
@@ -127,36 +163,69 @@ bool CComPort::Open(int number, int baud) {
 bool CComPort::OpenPath(const std::string& path, int baud) {
     // Reopening would leak the descriptor we hold.
     if (m_hPort >= 0) {
-        return false;
+        return Fail({LinkFailure::Busy, path});
     }
+    m_lastFailure = {};
     speed_t speed = 0;
-    if (path.empty() || !SpeedForBaud(baud, &speed)) {
-        return false;
+    if (path.empty()) {
+        return Fail({LinkFailure::BadAddress});
+    }
+    if (!SpeedForBaud(baud, &speed)) {
+        return Fail({LinkFailure::SettingsRefused, path});
+    }
+    // A path that is no character device is refused before it is opened:
+    // opening a FIFO would block, opening some files has side effects.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return Fail(OpenFailure(errno, path, info));
+    }
+    if (!S_ISCHR(info.st_mode)) {
+        return Fail({LinkFailure::NotSerialDevice, path});
     }
     // Never O_CREAT: typed text must not be able to create a file. The type
-    // is checked on the opened descriptor, so the node cannot be swapped
-    // between the check and the open.
+    // is checked again on the opened descriptor, so the node cannot be
+    // swapped between the check and the open.
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return Fail(OpenFailure(errno, path, info));
     }
-    struct stat info {};
-    bool usable = fstat(fd, &info) == 0 && S_ISCHR(info.st_mode);
-    // TIOCEXCL keeps other programs out (except root); the advisory lock
-    // also keeps out a second copy of this program running as root.
-    usable = usable && flock(fd, LOCK_EX | LOCK_NB) == 0;
-    const bool heldElsewhere = usable && HeldExclusively(fd);
-    usable = usable && ioctl(fd, TIOCEXCL) == 0;
-    // From here on a failure must lift the mode only if this request set it.
-    const bool exclusive = usable && !heldElsewhere;
-    usable = usable && Configure(fd, speed) && DropModemLines(fd);
-    if (!usable) {
+    LinkFailure failure;
+    bool exclusive = false;
+    if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) {
+        failure = {LinkFailure::NotSerialDevice, path};
+    } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // TIOCEXCL keeps other programs out (except root); the advisory lock
+        // also keeps out a second copy of this program running as root.
+        failure = OpenFailure(errno, path, info);
+    } else {
+        // From here on a failure must lift the mode only if this request set it.
+        const bool heldElsewhere = HeldExclusively(fd);
+        if (ioctl(fd, TIOCEXCL) != 0) {
+            failure = OpenFailure(errno, path, info);
+        } else {
+            exclusive = !heldElsewhere;
+            if (tcgetattr(fd, &m_saved) != 0) {
+                failure = OpenFailure(errno, path, info);
+            } else if (!Configure(fd, speed)) {
+                failure = {LinkFailure::SettingsRefused, path};
+            } else if (!DropModemLines(fd)) {
+                failure = OpenFailure(errno, path, info);
+            }
+        }
+    }
+    if (failure) {
         CloseDescriptor(fd, exclusive);
-        return false;
+        return Fail(failure);
     }
+    m_haveSaved = true;
     m_hPort = fd;
     m_exclusive = exclusive;
     return true;
+}
+
+bool CComPort::Fail(LinkFailure failure) {
+    m_lastFailure = std::move(failure);
+    return false;
 }
 
 int CComPort::BytesQueued() {
@@ -222,6 +291,10 @@ bool CComPort::Close() {
     }
     const int fd = m_hPort;
     m_hPort = -1;
+    if (m_haveSaved) {
+        tcsetattr(fd, TCSANOW, &m_saved);
+        m_haveSaved = false;
+    }
     if (m_exclusive) {
         ioctl(fd, TIOCNXCL);
     }

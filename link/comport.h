@@ -1,8 +1,12 @@
 #pragma once
 // One serial port, opened raw 8N1 without flow control for the receiver's
 // byte stream. Failures are results: Open gives false, Read and Write -1,
-// queries on a closed port 0.
+// queries on a closed port 0; LastFailure says why the last Open failed.
+// The settings the port had before are put back when it is closed.
+#include "link/linkfailure.h"
+
 #include <string>
+#include <termios.h>
 
 class CComPort {
 public:
@@ -16,6 +20,8 @@ public:
     bool Open(int number, int baud);
     // Opens a device node by path; only character devices are accepted.
     bool OpenPath(const std::string& path, int baud);
+    // Why the last Open or OpenPath failed; None after one that succeeded.
+    const LinkFailure& LastFailure() const { return m_lastFailure; }
     int BytesQueued();
     int Read(unsigned char* buffer, int count);
     int Write(const unsigned char* buffer, int count);
@@ -25,7 +31,15 @@ public:
     int Handle() const { return m_hPort; }
 
 private:
+    bool Fail(LinkFailure failure);
+    void RestoreAndClose(int fd);
+
     int m_hPort = -1; // file descriptor, -1 while closed
     // This port made the terminal exclusive, so closing it lifts that mode.
     bool m_exclusive = false;
+    // The terminal's settings as found at open, restored at close so that a
+    // console or modem line shared with other programs is left as it was.
+    termios m_saved{};
+    bool m_haveSaved = false;
+    LinkFailure m_lastFailure;
 };

@@ -1,6 +1,7 @@
 #include "link/comtext.h"
 
 #include "link/serialsource.h"
+#include "link/tcpsource.h"
 #include "link/wireformat.h"
 
 #include <cctype>
@@ -18,6 +19,13 @@ ComTarget ParseComText(const std::string& text) {
         target.path = text.substr(start);
         return target;
     }
+    if (text.compare(start, sizeof TCP_SCHEME - 1, TCP_SCHEME) == 0) {
+        std::string rest = text.substr(start + sizeof TCP_SCHEME - 1);
+        while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back())))
+            rest.pop_back();
+        target.kind = ParseHostPort(rest, target.address) ? ComTarget::Network : ComTarget::Invalid;
+        return target;
+    }
     errno = 0;
     const long value = std::strtol(text.c_str(), nullptr, 10);
     if (errno == ERANGE || value < INT_MIN || value > INT_MAX) {
@@ -28,21 +36,52 @@ ComTarget ParseComText(const std::string& text) {
     return target;
 }
 
-std::unique_ptr<CByteSource> OpenSource(const std::string& text, const PortMap& ports) {
-    const ComTarget target = ParseComText(text);
-    std::string path;
+ComTarget ResolveComText(const std::string& text, const PortMap& ports, LinkFailure* failure) {
+    ComTarget target = ParseComText(text);
+    if (target.kind == ComTarget::Number) {
+        const int number = target.number;
+        const std::string mapped = ports.PathFor(number);
+        // A mapped number may name a network address as well as a node.
+        if (mapped.rfind(TCP_SCHEME, 0) == 0) {
+            target = ParseComText(mapped);
+        } else {
+            target.kind = mapped.empty() ? ComTarget::Invalid : ComTarget::Path;
+            target.path = mapped;
+        }
+        if (target.kind == ComTarget::Invalid && failure)
+            *failure = {LinkFailure::NoSuchDevice, "COM" + std::to_string(number)};
+        return target;
+    }
+    if (target.kind == ComTarget::Invalid && failure)
+        *failure = {LinkFailure::BadAddress, text};
+    return target;
+}
+
+std::string TargetName(const ComTarget& target) {
     switch (target.kind) {
     case ComTarget::Path:
-        path = target.path;
-        break;
+        return target.path;
+    case ComTarget::Network:
+        return TCP_SCHEME + FormatHostPort(target.address);
     case ComTarget::Number:
-        path = ports.PathFor(target.number);
-        break;
     case ComTarget::Invalid:
+        break;
+    }
+    return {};
+}
+
+std::unique_ptr<CByteSource> OpenSource(const std::string& text, const PortMap& ports,
+                                        LinkFailure* failure) {
+    const ComTarget target = ResolveComText(text, ports, failure);
+    if (target.kind == ComTarget::Network)
+        return std::make_unique<CTcpSource>(target.address);
+    if (target.kind != ComTarget::Path)
+        return nullptr;
+    auto source = std::make_unique<CSerialSource>();
+    if (!source->Open(target.path)) {
+        if (failure)
+            *failure = source->LastFailure();
         return nullptr;
     }
-    auto source = std::make_unique<CSerialSource>();
-    if (path.empty() || !source->Port().OpenPath(path, LINE_BAUD))
-        return nullptr;
     return source;
 }

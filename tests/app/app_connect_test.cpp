@@ -46,7 +46,7 @@ TEST_F(Connect, FailureShowsTheBoxAndChangesNothing) {
     }
 }
 
-TEST_F(Connect, RetryAfterFailureAndThenNeverAgain) {
+TEST_F(Connect, RetryAfterFailureThenTheSameTextDoesNothing) {
     PtyMaster pty;
     ASSERT_TRUE(pty.IsOpen());
     EXPECT_EQ(Press("7").size(), 1u) << "COM 7 is not mapped yet";
@@ -62,10 +62,16 @@ TEST_F(Connect, RetryAfterFailureAndThenNeverAgain) {
     EXPECT_EQ(dlg.Receiver().SyncShift(), 0) << "the receiver starts afresh";
     EXPECT_EQ(dlg.Receiver().State(), RX_HUNT);
 
-    // Connected: the button does nothing, whatever the box says.
-    EXPECT_TRUE(Press("0").empty());
+    // Connected: the same port again does nothing, by number or by path.
+    dlg.ProcessBytes(partial, 2);
+    EXPECT_TRUE(Press("7").empty());
+    EXPECT_TRUE(Press(QString::fromStdString(pty.SlavePath())).empty());
+    EXPECT_EQ(dlg.Receiver().SyncShift(), 0x030D) << "nothing was reset";
+    // A port that does not open says so, and the open one stays.
+    EXPECT_EQ(Press("0").size(), 1u);
     EXPECT_TRUE(dlg.IsConnected());
     EXPECT_TRUE(dlg.IsPolling());
+    EXPECT_EQ(dlg.Link().Name(), pty.SlavePath());
 }
 
 TEST_F(Connect, FramesFromThePortReachTheViews) {

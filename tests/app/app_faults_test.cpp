@@ -96,31 +96,33 @@ TEST(DeviceGone, WindowStaysQuietAndResponsive) {
     const double cpuBefore = CpuSeconds();
     IdleFor(5000);
     const double cpuUsed = CpuSeconds() - cpuBefore;
-    // A window polling a dead port every 10 ms uses next to nothing; a loop
-    // spinning on the port's hang-up would use the whole core.
+    // A window watching for the device to come back uses next to nothing; a
+    // loop spinning on the port's hang-up would use the whole core.
     EXPECT_LT(cpuUsed, 0.5 * 5.0) << "CPU seconds over 5 s without a device";
     EXPECT_TRUE(timerFired) << "events are still processed";
     EXPECT_TRUE(Repaints(dlg));
-    EXPECT_TRUE(dlg.IsConnected());
-    EXPECT_TRUE(dlg.IsPolling());
+    // The loss ends the connection; the views keep their picture.
+    EXPECT_FALSE(dlg.IsConnected());
+    EXPECT_FALSE(dlg.IsPolling());
+    EXPECT_FALSE(dlg.Link().IsWatching()) << "a pseudo-terminal's number goes to the next one";
     EXPECT_EQ(dlg.FramesReceived(), 2);
+    EXPECT_TRUE(Repaints(dlg));
+    EXPECT_EQ(StrongestBin(dlg), 512 - 40) << "the views keep the last block";
 
-    // There is no reconnect: a new device on another terminal goes unheard,
-    // and 接続 does nothing, without a message.
+    // 接続 with a new device on another terminal connects to it.
     PtyMaster other;
     ASSERT_TRUE(other.IsOpen());
-    const Bytes more = ToneFrame(3);
-    ASSERT_TRUE(other.WriteAll(more.data(), static_cast<int>(more.size())));
     {
         ModalAnswerer answerer;
         dlg.ComEdit()->setText(QString::fromStdString(other.SlavePath()));
         dlg.ConnectButton()->click();
-        IdleFor(200);
         EXPECT_TRUE(answerer.Boxes().empty());
     }
-    EXPECT_EQ(dlg.FramesReceived(), 2);
+    const Bytes more = ToneFrame(3);
+    ASSERT_TRUE(other.WriteAll(more.data(), static_cast<int>(more.size())));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.FramesReceived() == 3; }));
     EXPECT_TRUE(Repaints(dlg));
-    EXPECT_EQ(StrongestBin(dlg), 512 - 40) << "the views keep the last block";
+    EXPECT_EQ(StrongestBin(dlg), 512 + 3);
 }
 
 // A frame whose payload bytes all lie outside 0x20..0x9F, cycling through

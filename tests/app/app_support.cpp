@@ -48,6 +48,7 @@ ModalAnswerer::ModalAnswerer() : m_timer(new QTimer) {
         seen.title = modal->windowTitle();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             seen.text = box->text();
+            seen.detail = box->informativeText();
             seen.buttons = static_cast<int>(box->standardButtons());
         }
         m_boxes.push_back(seen);

@@ -31,6 +31,7 @@ public:
     struct Box {
         QString title;
         QString text;
+        QString detail; // a message box's informative text
         int buttons = 0;
     };
     const std::vector<Box>& Boxes() const { return m_boxes; }

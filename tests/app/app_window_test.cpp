@@ -250,8 +250,6 @@ TEST(Keys, EndTheRun) {
     const KeyCase cases[] = {
         {"Esc", Qt::Key_Escape, [](CVantorDlg& d) -> QWidget* { return d.ComEdit(); },
          QDialog::Rejected},
-        {"Enter in the COM box", Qt::Key_Return,
-         [](CVantorDlg& d) -> QWidget* { return d.ComEdit(); }, QDialog::Accepted},
         {"Enter on the slider", Qt::Key_Enter,
          [](CVantorDlg& d) -> QWidget* { return d.ColorSlider(); }, QDialog::Accepted},
         {"Enter on 終了", Qt::Key_Return, [](CVantorDlg& d) -> QWidget* { return d.ExitButton(); },

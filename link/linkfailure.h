@@ -1,0 +1,42 @@
+#pragma once
+// Why a byte source could not be opened or stopped delivering: what kind of
+// failure, what it concerns (a device node or a network address) and the
+// details the user needs to act on it. The window words it for the user in
+// their language; DescribeFailure gives a plain English line for the command
+// line and for CByteSource::Failure.
+#include <string>
+#include <utility>
+
+struct LinkFailure {
+    enum Kind {
+        None,
+        NoSuchDevice,     // the node does not exist or has no device behind it
+        PermissionDenied, // `group` owns the node; joining it gives access
+        Busy,             // another program holds the port
+        NotSerialDevice,  // the path is no character device, or no terminal
+        SettingsRefused,  // the driver would not take 230400 8N1 raw
+        BadAddress,       // the text names no port or no network address
+        Unresolved,       // the host name did not resolve; `code` is getaddrinfo's error
+        HungUp,           // the device went away while open
+        ClosedByPeer,     // the server ended the connection
+        System,           // anything else; `code` is the errno value
+    };
+
+    LinkFailure() = default;
+    LinkFailure(Kind kind_, std::string subject_ = {}, int code_ = 0)
+        : kind(kind_), subject(std::move(subject_)), code(code_) {}
+
+    Kind kind = None;
+    std::string subject; // the node's path, or HOST:PORT
+    std::string group;   // PermissionDenied: the group owning the node, if known
+    int code = 0;
+
+    explicit operator bool() const { return kind != None; }
+};
+
+// One line, e.g. "/dev/ttyUSB0: permission denied (the node belongs to group
+// dialout)". Empty for None.
+std::string DescribeFailure(const LinkFailure& failure);
+
+// The failure an errno value from opening or reading `subject` stands for.
+LinkFailure FailureFromErrno(int error, const std::string& subject);

@@ -1,0 +1,70 @@
+#pragma once
+// The device's byte stream read from a TCP server: ser2net in raw mode, socat
+// serving the serial port of another machine, or the simulator's --listen.
+// Nothing here waits: the host name is resolved on a thread of its own, the
+// connect is non-blocking and Poll advances it from the window's timer.
+#include "link/bytesource.h"
+#include "link/linkfailure.h"
+#include "link/netaddress.h"
+
+#include <chrono>
+#include <memory>
+#include <sys/socket.h>
+#include <vector>
+
+class CTcpSource : public CByteSource {
+public:
+    // How long resolving and connecting may take before the attempt is given up.
+    static constexpr int CONNECT_TIMEOUT_MS = 5000;
+
+    enum class State { Connecting, Connected, Failed, Closed };
+
+    // Starts resolving and connecting; see Poll.
+    explicit CTcpSource(const NetAddress& address, int timeoutMs = CONNECT_TIMEOUT_MS);
+    ~CTcpSource() override;
+    CTcpSource(const CTcpSource&) = delete;
+    CTcpSource& operator=(const CTcpSource&) = delete;
+
+    // Moves a connect in progress on as far as it can go without waiting and
+    // returns the state then. Addresses are tried in the resolver's order.
+    State Poll();
+    State GetState() const { return m_state; }
+
+    // Connected: bytes waiting; 0 otherwise (a connect in progress is moved
+    // on). Notices a closed or reset
+    // connection once nothing is left to read, and records it as the failure.
+    int BytesQueued() override;
+    int Read(unsigned char* buffer, int count) override;
+    bool Close() override;
+    std::string Failure() const override { return DescribeFailure(m_failure); }
+    int Descriptor() const override { return m_state == State::Connected ? m_fd : -1; }
+
+    // Why the connect failed or the connection ended; None while all is well.
+    const LinkFailure& LastFailure() const { return m_failure; }
+    // "host:port" as the user gave it.
+    const std::string& Subject() const { return m_subject; }
+
+    struct Lookup; // shared with the resolver thread, which may outlive us
+
+private:
+    struct Endpoint {
+        sockaddr_storage address;
+        socklen_t length;
+    };
+
+    void TryNextEndpoint();
+    void Fail(LinkFailure failure);
+    void Lost(LinkFailure failure);
+    void CloseSocket();
+
+    std::string m_subject;
+    State m_state = State::Connecting;
+    std::shared_ptr<Lookup> m_lookup;
+    std::vector<Endpoint> m_endpoints;
+    std::size_t m_nextEndpoint = 0;
+    int m_fd = -1;
+    // The last endpoint's error, reported when none answers.
+    LinkFailure m_attemptFailure;
+    LinkFailure m_failure;
+    std::chrono::steady_clock::time_point m_deadline;
+};

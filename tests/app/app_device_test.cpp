@@ -1,0 +1,407 @@
+// The window and real-world devices: the reason a port does not open, a
+// device lost and found again, switching ports, Enter in the COM box, the
+// ports offered, and the network source.
+#include "app/commandline.h"
+#include "app/failuretext.h"
+#include "app/listports.h"
+#include "app/strings.h"
+#include "app/vantordlg.h"
+#include "app_frames.h"
+#include "app_support.h"
+#include "link/comport.h"
+#include "sim/tcp_server.h"
+#include "tests/core/fake_port_tree.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCompleter>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+void IdleFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// True while some descriptor of this process is open on `path`.
+bool HoldsOpen(const std::string& path) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry.path(), unreadable) == path)
+            return true;
+    }
+    return false;
+}
+
+// The node opens and can be locked: nobody holds it any more.
+bool Free(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const bool free = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0)
+        close(fd);
+    return free;
+}
+
+void PressEnterIn(QWidget* widget) {
+    widget->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+class Device : public testing::Test {
+protected:
+    Device() { ShowAndExpose(dlg); }
+
+    // Types the text into the COM box and presses 接続; the boxes that came
+    // up at once.
+    std::vector<ModalAnswerer::Box> Press(const std::string& text) {
+        dlg.ComEdit()->setText(QString::fromStdString(text));
+        ModalAnswerer answerer;
+        dlg.ConnectButton()->click();
+        return answerer.Boxes();
+    }
+    // Presses 接続 and waits for the box a network connect brings.
+    std::vector<ModalAnswerer::Box> PressAndWaitForBox(const std::string& text) {
+        dlg.ComEdit()->setText(QString::fromStdString(text));
+        ModalAnswerer answerer;
+        dlg.ConnectButton()->click();
+        ProcessEventsUntil([&] { return !answerer.Boxes().empty(); }, 15000);
+        return answerer.Boxes();
+    }
+    bool Send(PtyMaster& pty, const Bytes& bytes) {
+        return pty.WriteAll(bytes.data(), static_cast<int>(bytes.size()));
+    }
+    bool WaitForFrames(long count) {
+        return ProcessEventsUntil([&] { return dlg.FramesReceived() >= count; }, 10000);
+    }
+    QString Title() const { return dlg.windowTitle(); }
+
+    CVantorDlg dlg;
+};
+
+TEST_F(Device, TheFailureBoxGivesTheReason) {
+    char pattern[] = "/tmp/vantor-device-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string file = dir + "/capture.bin";
+    close(open(file.c_str(), O_WRONLY | O_CREAT, 0644));
+    PtyMaster held;
+    CComPort holder;
+    ASSERT_TRUE(holder.OpenPath(held.SlavePath(), LINE_BAUD));
+    const std::string freePort = [] {
+        CSimTcpServer probe;
+        std::string error;
+        probe.Listen({"127.0.0.1", "0"}, error);
+        return std::to_string(probe.Port());
+    }();
+
+    const struct {
+        std::string text;
+        std::string detail;
+    } cases[] = {
+        {dir + "/ttyUSB0", dir + "/ttyUSB0: デバイスがありません"},
+        {file, file + ": シリアルデバイスではありません"},
+        {held.SlavePath(), held.SlavePath() + ": 他のプログラムが使用中です"},
+        {"0", "COM0: デバイスがありません"},
+        {"tcp:localhost",
+         "tcp:localhost: ポート番号、デバイスのパス、tcp:ホスト:ポートのいずれでもありません"},
+        {"tcp:127.0.0.1:" + freePort, "127.0.0.1:" + freePort + ": 接続を拒否されました"},
+        {"tcp:no..such.invalid:5000", "no..such.invalid:5000: ホスト名を解決できません"},
+    };
+    for (const auto& c : cases) {
+        const auto boxes = PressAndWaitForBox(c.text);
+        ASSERT_EQ(boxes.size(), 1u) << c.text;
+        EXPECT_EQ(boxes[0].text, QString::fromUtf8(TEXT_OPEN_FAILED));
+        EXPECT_TRUE(boxes[0].detail.startsWith(QString::fromStdString(c.detail)))
+            << boxes[0].detail.toStdString();
+        EXPECT_FALSE(dlg.IsConnected()) << c.text;
+        EXPECT_EQ(Title(), QString::fromUtf8(TEXT_APP_TITLE)) << c.text;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(FailureText, PermissionDeniedNamesTheGroupToJoin) {
+    // The window's own check of this reason needs a user without root's
+    // rights; the core's tests open a node as one.
+    LinkFailure failure(LinkFailure::PermissionDenied, "/dev/ttyUSB0");
+    failure.group = "dialout";
+    const QString text = FailureText(failure);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("/dev/ttyUSB0: アクセスが拒否されました\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("sudo usermod -aG dialout $USER")))
+        << text.toStdString();
+    failure.group.clear();
+    EXPECT_FALSE(FailureText(failure).contains(QStringLiteral("usermod")));
+}
+
+TEST_F(Device, ALostDeviceIsClosedReportedOnceAndCostsNothing) {
+    char pattern[] = "/tmp/vantor-device-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string link = std::string(pattern) + "/receiver";
+    auto pty = std::make_unique<PtyMaster>();
+    const std::string node = pty->SlavePath();
+    std::filesystem::create_symlink(node, link);
+    ASSERT_TRUE(Press(link).empty());
+    ASSERT_TRUE(Send(*pty, ToneFrame(100) + ToneFrame(-40)));
+    ASSERT_TRUE(WaitForFrames(2));
+    int titleChanges = 0;
+    QObject::connect(&dlg, &QWidget::windowTitleChanged, [&] { ++titleChanges; });
+
+    // The other side closes in the middle of a frame, and its name goes, as
+    // udev removes an unplugged adapter's.
+    ASSERT_TRUE(Send(*pty, Head(ToneFrame(7), 3000)));
+    IdleFor(50);
+    pty.reset();
+    std::filesystem::remove(link);
+    QElapsedTimer clock;
+    clock.start();
+    ModalAnswerer answerer;
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg.IsConnected(); }));
+    // Measured on the event loop's clock; a tick is 10 ms.
+    RecordProperty("lost_after_ms", static_cast<int>(clock.elapsed()));
+    EXPECT_FALSE(dlg.IsPolling());
+    EXPECT_FALSE(HoldsOpen(node)) << "the node is released";
+    EXPECT_TRUE(Title().contains(QStringLiteral("デバイスが切断されました")))
+        << Title().toStdString();
+    EXPECT_TRUE(dlg.Link().IsWatching());
+
+    const double cpuBefore = CpuSeconds();
+    IdleFor(5000);
+    const double cpuUsed = CpuSeconds() - cpuBefore;
+    EXPECT_LT(cpuUsed, 0.5 * 5.0) << "CPU seconds over 5 s of watching for the device";
+    RecordProperty("cpu_ms_over_5s", static_cast<int>(cpuUsed * 1000));
+    EXPECT_EQ(titleChanges, 1) << "reported once";
+    EXPECT_TRUE(answerer.Boxes().empty()) << "no box for a loss";
+    EXPECT_EQ(dlg.FramesReceived(), 2);
+    EXPECT_EQ(StrongestBin(dlg), 512 - 40) << "the views keep the last block";
+    std::filesystem::remove_all(pattern);
+}
+
+TEST_F(Device, ReconnectsWhenTheSameNameComesBack) {
+    char pattern[] = "/tmp/vantor-device-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string link = std::string(pattern) + "/receiver";
+    auto first = std::make_unique<PtyMaster>();
+    std::filesystem::create_symlink(first->SlavePath(), link);
+    ASSERT_TRUE(Press(link).empty());
+    ASSERT_TRUE(Send(*first, ToneFrame(100)));
+    ASSERT_TRUE(WaitForFrames(1));
+    ASSERT_TRUE(Send(*first, Head(ToneFrame(5), 2000)));
+    IdleFor(50);
+    first.reset();
+    std::filesystem::remove(link);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg.IsConnected(); }));
+    IdleFor(600); // a few looks for a name that is not there
+
+    // The device comes back at a new node, under the same name.
+    PtyMaster second;
+    std::filesystem::create_symlink(second.SlavePath(), link);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.IsConnected(); }));
+    RecordProperty("reconnected_after_ms", static_cast<int>(clock.elapsed()));
+    EXPECT_TRUE(dlg.IsPolling());
+    EXPECT_EQ(Title(), QString::fromUtf8(TEXT_APP_TITLE));
+    EXPECT_EQ(dlg.Receiver().State(), RX_HUNT) << "the receive state starts afresh";
+    ASSERT_TRUE(Send(second, ToneFrame(-60)));
+    ASSERT_TRUE(WaitForFrames(2));
+    EXPECT_EQ(StrongestBin(dlg), 512 - 60);
+    std::filesystem::remove_all(pattern);
+}
+
+TEST_F(Device, TypingAnotherPortAndEnterSwitchesToIt) {
+    PtyMaster first;
+    PtyMaster second;
+    dlg.ComEdit()->setText(QString::fromStdString(first.SlavePath()));
+    {
+        ModalAnswerer answerer;
+        PressEnterIn(dlg.ComEdit());
+        EXPECT_TRUE(answerer.Boxes().empty());
+    }
+    ASSERT_TRUE(dlg.IsConnected()) << "Enter in the COM box connects";
+    EXPECT_TRUE(dlg.isVisible()) << "and does not end the program";
+    ASSERT_TRUE(Send(first, ToneFrame(20)));
+    ASSERT_TRUE(WaitForFrames(1));
+    EXPECT_FALSE(Free(first.SlavePath()));
+
+    // Half a frame from the first port, then the user switches.
+    ASSERT_TRUE(Send(first, Head(ToneFrame(30), 1000)));
+    IdleFor(50);
+    dlg.ComEdit()->setText(QString::fromStdString(second.SlavePath()));
+    PressEnterIn(dlg.ComEdit());
+    EXPECT_TRUE(dlg.IsConnected());
+    EXPECT_EQ(dlg.Link().Name(), second.SlavePath());
+    EXPECT_EQ(dlg.Receiver().State(), RX_HUNT) << "the half frame is dropped";
+    EXPECT_TRUE(Free(first.SlavePath())) << "the first port is released";
+    ASSERT_TRUE(Send(second, ToneFrame(-90)));
+    ASSERT_TRUE(WaitForFrames(2));
+    EXPECT_EQ(StrongestBin(dlg), 512 - 90);
+    EXPECT_TRUE(dlg.isVisible());
+}
+
+TEST(PortList, CommandLineAndCompleterOfferThePortsPresent) {
+    FakePortTree tree;
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    EXPECT_EQ(RunListPorts(tree.Root(), out), 0);
+    std::fclose(out);
+    const std::string listing(text, size);
+    std::free(text);
+    EXPECT_EQ(listing, "/dev/ttyACM0  2341:0043  Arduino (www.arduino.cc)\n"
+                       "/dev/ttyS0\n"
+                       "/dev/ttyS10\n"
+                       "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0 -> "
+                       "/dev/ttyUSB0  0403:6001  FTDI FT232R USB UART\n");
+
+    CVantorDlg dlg;
+    dlg.SetPortRoot(tree.Root());
+    QAbstractItemModel* model = dlg.ComEdit()->completer()->model();
+    QStringList offered;
+    for (int row = 0; row < model->rowCount(); ++row)
+        offered << model->index(row, 0).data().toString();
+    EXPECT_EQ(offered, QStringList({"/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyS10",
+                                    "/dev/serial/by-id/"
+                                    "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
+                                    "/dev/ttyUSB0"}));
+    const QString tip = dlg.ComEdit()->toolTip();
+    EXPECT_TRUE(tip.contains(QStringLiteral("/dev/ttyACM0  2341:0043  Arduino (www.arduino.cc)")))
+        << tip.toStdString();
+    EXPECT_FALSE(tip.contains(QStringLiteral("ttyS1\n")));
+
+    char empty[] = "/tmp/vantor-noports-XXXXXX";
+    ASSERT_NE(mkdtemp(empty), nullptr);
+    out = open_memstream(&text, &size);
+    EXPECT_EQ(RunListPorts(empty, out), 0);
+    std::fclose(out);
+    EXPECT_EQ(std::string(text, size), "no serial ports found\n");
+    std::free(text);
+    dlg.SetPortRoot(empty);
+    EXPECT_EQ(dlg.ComEdit()->completer()->model()->rowCount(), 0);
+    EXPECT_TRUE(
+        dlg.ComEdit()->toolTip().contains(QStringLiteral("シリアルポートが見つかりません")));
+    std::filesystem::remove(empty);
+    // Typing a number offers nothing: no completion starts with a digit.
+    dlg.ComEdit()->setText(QStringLiteral("1"));
+    EXPECT_EQ(dlg.ComEdit()->text(), QStringLiteral("1"));
+}
+
+TEST(PortList, CommandLineTakesListPortsAndNetworkEntries) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(ParseCommandLine(V{"--list-ports"}, 100, 100).mode, CommandLine::ListPorts);
+    const CommandLine mapped = ParseCommandLine(V{"--com=2=tcp:[::1]:7000"}, 100, 100);
+    EXPECT_EQ(mapped.error, "");
+    EXPECT_EQ(mapped.portMap.PathFor(2), "tcp:[::1]:7000");
+    for (const char* entry : {"2=tcp:host", "2=tcp:", "2=tcp:::1:7000"}) {
+        const CommandLine bad = ParseCommandLine(V{"--com", entry}, 100, 100);
+        EXPECT_EQ(bad.error,
+                  "--com wants N=PATH or N=tcp:HOST:PORT, not '" + std::string(entry) + "'");
+    }
+}
+
+// A server that sends `frames` whole frames, then half of one and hangs up;
+// or, with frames < 0, whole frames until stopped.
+class StreamServer {
+public:
+    StreamServer(const std::string& port, int frames, int offset) {
+        std::string error;
+        m_ok = m_server.Listen({"127.0.0.1", port}, error);
+        m_thread = std::thread([this, frames, offset] {
+            m_server.Serve([frames, offset](int fd, const std::atomic<bool>& stop) {
+                const Bytes frame = ToneFrame(offset);
+                for (int i = 0; (frames < 0 || i < frames) && !stop; ++i) {
+                    if (send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) < 0)
+                        return;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                if (frames >= 0)
+                    send(fd, frame.data(), frame.size() / 2, MSG_NOSIGNAL);
+            });
+        });
+    }
+    ~StreamServer() {
+        m_server.Stop();
+        m_thread.join();
+    }
+    bool Ok() const { return m_ok; }
+    std::string Port() const { return std::to_string(m_server.Port()); }
+
+private:
+    CSimTcpServer m_server;
+    bool m_ok = false;
+    std::thread m_thread;
+};
+
+TEST_F(Device, ANetworkSourceIsLostAndFoundLikeADevice) {
+    auto server = std::make_unique<StreamServer>("0", 2, 100);
+    ASSERT_TRUE(server->Ok());
+    const std::string port = server->Port();
+    // Through the COM box's number, mapped on the command line.
+    PortMap ports;
+    ports.Map(5, "tcp:127.0.0.1:" + port);
+    dlg.SetPortMap(ports);
+    ASSERT_TRUE(Press("5").empty());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.IsConnected(); }));
+    ASSERT_TRUE(WaitForFrames(2));
+    // The server hangs up mid-frame: the connection is lost.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg.IsConnected(); }));
+    EXPECT_TRUE(Title().contains(QStringLiteral("サーバーが接続を閉じました")))
+        << Title().toStdString();
+    EXPECT_EQ(dlg.FramesReceived(), 2);
+    server.reset();
+    IdleFor(1500); // refused attempts go unreported
+
+    // The server comes back on the same port.
+    StreamServer back(port, -1, -30);
+    ASSERT_TRUE(back.Ok());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.IsConnected(); }, 10000));
+    EXPECT_EQ(Title(), QString::fromUtf8(TEXT_APP_TITLE));
+    ASSERT_TRUE(WaitForFrames(4));
+    EXPECT_EQ(StrongestBin(dlg), 512 - 30);
+}
+
+TEST_F(Device, AnIPv6LiteralInTheBox) {
+    CSimTcpServer server;
+    std::string error;
+    if (!server.Listen({"::1", "0"}, error))
+        GTEST_SKIP() << "no IPv6 loopback: " << error;
+    std::thread serving([&] {
+        server.Serve([](int fd, const std::atomic<bool>&) {
+            const Bytes frame = ToneFrame(44);
+            send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+        });
+    });
+    EXPECT_TRUE(Press("tcp:[::1]:" + std::to_string(server.Port())).empty());
+    EXPECT_TRUE(WaitForFrames(1));
+    EXPECT_EQ(StrongestBin(dlg), 512 + 44);
+    server.Stop();
+    serving.join();
+}
+
+} // namespace

@@ -1,0 +1,233 @@
+// The network source against servers on the loopback interface.
+#include "link/tcpsource.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A listening socket on a free loopback port.
+class LoopbackServer {
+public:
+    explicit LoopbackServer(bool v6 = false) {
+        m_listen = socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_storage address{};
+        socklen_t length = 0;
+        if (v6) {
+            auto* in6 = reinterpret_cast<sockaddr_in6*>(&address);
+            in6->sin6_family = AF_INET6;
+            in6->sin6_addr = in6addr_loopback;
+            length = sizeof *in6;
+        } else {
+            auto* in4 = reinterpret_cast<sockaddr_in*>(&address);
+            in4->sin_family = AF_INET;
+            in4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            length = sizeof *in4;
+        }
+        if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(m_listen, 4) != 0) {
+            Close();
+            return;
+        }
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(v6 ? reinterpret_cast<sockaddr_in6*>(&address)->sin6_port
+                          : reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+    }
+    ~LoopbackServer() {
+        if (m_client >= 0)
+            close(m_client);
+        Close();
+    }
+    bool Ok() const { return m_listen >= 0; }
+    std::string Port() const { return std::to_string(m_port); }
+    // Waits (bounded) for the source's connection.
+    bool Accept() {
+        pollfd entry{m_listen, POLLIN, 0};
+        if (poll(&entry, 1, 5000) != 1)
+            return false;
+        m_client = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        return m_client >= 0;
+    }
+    bool Send(const std::vector<unsigned char>& bytes) {
+        return send(m_client, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(bytes.size());
+    }
+    // Ends the connection: an orderly close, or a reset (linger 0).
+    void Hangup(bool reset) {
+        if (reset) {
+            linger abort{1, 0};
+            setsockopt(m_client, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        }
+        close(m_client);
+        m_client = -1;
+    }
+    void Close() {
+        if (m_listen >= 0)
+            close(m_listen);
+        m_listen = -1;
+    }
+
+private:
+    int m_listen = -1;
+    int m_client = -1;
+    int m_port = 0;
+};
+
+// Polls until the connect is decided, within the source's own time limit.
+CTcpSource::State Settle(CTcpSource& source) {
+    const auto giveUp = std::chrono::steady_clock::now() + 15s;
+    while (source.Poll() == CTcpSource::State::Connecting &&
+           std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(2ms);
+    return source.GetState();
+}
+
+// Reads through the byte-source calls the window's tick uses until `count`
+// bytes came or the source failed; bounded in time.
+std::vector<unsigned char> ReadUpTo(CTcpSource& source, std::size_t count) {
+    std::vector<unsigned char> got;
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (got.size() < count && source.Failure().empty() &&
+           std::chrono::steady_clock::now() < giveUp) {
+        const int queued = source.BytesQueued();
+        if (queued <= 0) {
+            std::this_thread::sleep_for(1ms);
+            continue;
+        }
+        std::vector<unsigned char> buffer(static_cast<std::size_t>(queued));
+        const int n = source.Read(buffer.data(), queued);
+        if (n > 0)
+            got.insert(got.end(), buffer.begin(), buffer.begin() + n);
+    }
+    return got;
+}
+
+std::vector<unsigned char> Pattern(std::size_t size) {
+    std::vector<unsigned char> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<unsigned char>(i * 7 + 3);
+    return bytes;
+}
+
+TEST(LinkTcpSource, ReadsTheServersStreamOverIPv4AndIPv6) {
+    for (bool v6 : {false, true}) {
+        LoopbackServer server(v6);
+        if (!server.Ok()) {
+            EXPECT_TRUE(v6) << "no IPv4 loopback";
+            continue; // no ::1 on this machine
+        }
+        CTcpSource source({v6 ? "::1" : "127.0.0.1", server.Port()});
+        ASSERT_EQ(Settle(source), CTcpSource::State::Connected) << source.Failure();
+        ASSERT_TRUE(server.Accept());
+        EXPECT_GE(source.Descriptor(), 0);
+        const std::vector<unsigned char> sent = Pattern(20000);
+        ASSERT_TRUE(server.Send(sent));
+        EXPECT_EQ(ReadUpTo(source, sent.size()), sent);
+        EXPECT_EQ(source.Failure(), "");
+        EXPECT_TRUE(source.Close());
+        EXPECT_EQ(source.GetState(), CTcpSource::State::Closed);
+        EXPECT_EQ(source.BytesQueued(), 0);
+        EXPECT_EQ(source.Failure(), "") << "closing is not a failure";
+    }
+}
+
+TEST(LinkTcpSource, AHostNameResolvesOffTheCallersThread) {
+    LoopbackServer server;
+    ASSERT_TRUE(server.Ok());
+    CTcpSource source({"localhost", server.Port()});
+    // localhost may name ::1 first, where nobody listens: the next address
+    // is tried then.
+    EXPECT_EQ(Settle(source), CTcpSource::State::Connected) << source.Failure();
+}
+
+TEST(LinkTcpSource, ConnectFailuresCarryTheirReason) {
+    LoopbackServer closed;
+    ASSERT_TRUE(closed.Ok());
+    const std::string freePort = closed.Port();
+    closed.Close();
+    const struct {
+        NetAddress address;
+        LinkFailure::Kind kind;
+        int code;
+    } cases[] = {
+        {{"127.0.0.1", freePort}, LinkFailure::System, ECONNREFUSED},
+        // An empty label: the resolver refuses it without sending a query.
+        {{"no..such.invalid", "5000"}, LinkFailure::Unresolved, 0},
+    };
+    for (const auto& c : cases) {
+        CTcpSource source(c.address);
+        EXPECT_EQ(Settle(source), CTcpSource::State::Failed) << c.address.host;
+        EXPECT_EQ(source.LastFailure().kind, c.kind) << source.Failure();
+        if (c.code != 0) {
+            EXPECT_EQ(source.LastFailure().code, c.code);
+        }
+        EXPECT_EQ(source.Failure().rfind(FormatHostPort(c.address) + ": ", 0), 0u)
+            << source.Failure();
+        EXPECT_EQ(source.Descriptor(), -1);
+        EXPECT_EQ(source.BytesQueued(), 0);
+    }
+}
+
+TEST(LinkTcpSource, GivesUpWhenTheTimeRunsOut) {
+    // A server whose queue of connections not yet accepted is full: the
+    // kernel drops further connection requests, so they hang unanswered.
+    const int listening = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(listen(listening, 0), 0);
+    getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length);
+    const int filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&address), length), 0);
+
+    CTcpSource source({"127.0.0.1", std::to_string(ntohs(address.sin_port))}, 300);
+    const CTcpSource::State state = Settle(source);
+    close(filler);
+    close(listening);
+    if (state == CTcpSource::State::Connected)
+        GTEST_SKIP() << "this kernel answered although the queue was full";
+    EXPECT_EQ(state, CTcpSource::State::Failed);
+    EXPECT_EQ(source.LastFailure().code, ETIMEDOUT) << source.Failure();
+}
+
+TEST(LinkTcpSource, AConnectionEndedMidFrameDeliversEverythingSentThenFails) {
+    for (bool reset : {false, true}) {
+        LoopbackServer server;
+        ASSERT_TRUE(server.Ok());
+        CTcpSource source({"127.0.0.1", server.Port()});
+        ASSERT_EQ(Settle(source), CTcpSource::State::Connected);
+        ASSERT_TRUE(server.Accept());
+        const std::vector<unsigned char> sent = Pattern(9000); // a frame and a half
+        ASSERT_TRUE(server.Send(sent));
+        if (!reset) {
+            server.Hangup(false);
+            EXPECT_EQ(ReadUpTo(source, sent.size() + 1), sent);
+        } else {
+            // A reset may throw away what was not read yet; only the failure
+            // is certain.
+            std::this_thread::sleep_for(50ms);
+            server.Hangup(true);
+            ReadUpTo(source, sent.size() + 1);
+        }
+        EXPECT_EQ(source.GetState(), CTcpSource::State::Failed) << "reset: " << reset;
+        EXPECT_EQ(source.LastFailure().kind,
+                  reset ? LinkFailure::System : LinkFailure::ClosedByPeer)
+            << source.Failure();
+        EXPECT_EQ(source.Descriptor(), -1) << "the socket is released";
+        EXPECT_EQ(source.BytesQueued(), 0);
+    }
+}
+
+} // namespace
