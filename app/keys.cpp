@@ -1,0 +1,18 @@
+#include "app/keys.h"
+
+#include <algorithm>
+#include <cstring>
+
+QString KeyHelpText(bool translated, int indent) {
+    int width = 0;
+    for (const KeyHelp& key : KEY_HELP)
+        width = std::max(width, static_cast<int>(std::strlen(key.keys)));
+    QString text;
+    for (const KeyHelp& key : KEY_HELP) {
+        const QString action = translated ? QCoreApplication::translate("Keys", key.action)
+                                          : QString::fromUtf8(key.action);
+        text += QString(indent, QLatin1Char(' ')) +
+                QString::fromUtf8(key.keys).leftJustified(width + 2) + action + QLatin1Char('\n');
+    }
+    return text;
+}

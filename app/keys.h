@@ -1,0 +1,21 @@
+#pragma once
+// The window's keys beyond the mouse and the controls: one list, shown in
+// the about box (translated) and in --help (as written here).
+#include <QCoreApplication>
+#include <QString>
+
+struct KeyHelp {
+    const char* keys;
+    const char* action;
+};
+
+inline constexpr KeyHelp KEY_HELP[] = {
+    {"F1", QT_TRANSLATE_NOOP("Keys", "about Vantor")},
+    {"Ctrl+Space, Pause", QT_TRANSLATE_NOOP("Keys", "pause playback, or hold the live picture")},
+    {"Ctrl+R", QT_TRANSLATE_NOOP("Keys", "start or stop recording into the documents folder")},
+    {"Ctrl+S", QT_TRANSLATE_NOOP("Keys", "save the window as a PNG in the pictures folder")},
+};
+
+// One line per key, "keys  action", the keys padded to one column;
+// translated when `translated`.
+QString KeyHelpText(bool translated, int indent = 0);
