@@ -1,5 +1,8 @@
 #include "app/commandline.h"
 
+#include "app/keys.h"
+#include "link/capture_playback.h"
+
 #include <QCommandLineParser>
 #include <QFile>
 
@@ -30,6 +33,16 @@ bool ParsePortEntry(const std::string& text, PortMap* ports) {
     if (!ParseInt(text.substr(0, equals), &number))
         return false;
     ports->Map(number, text.substr(equals + 1));
+    return true;
+}
+
+bool ParseSpeed(const QString& text, double* speed) {
+    bool ok = false;
+    // QString reads the C locale's decimal point, whatever the user's.
+    const double value = text.trimmed() == text ? text.toDouble(&ok) : 0.0;
+    if (!ok || !(value >= CCapturePlayback::MIN_SPEED && value <= CCapturePlayback::MAX_SPEED))
+        return false;
+    *speed = value;
     return true;
 }
 
@@ -77,15 +90,35 @@ struct Options {
         QStringLiteral("With --screenshot: the window's client size in pixels."),
         QStringLiteral("WxH")};
 
+    QCommandLineOption record{
+        QStringLiteral("record"),
+        QStringLiteral("Record the device's byte stream from the moment of connecting into FILE, "
+                       "a new file (an existing one is never overwritten)."),
+        QStringLiteral("FILE")};
+    QCommandLineOption play{QStringLiteral("play"),
+                            QStringLiteral("Open the window on a capture instead of a device, "
+                                           "played at the line rate (23040 bytes/s)."),
+                            QStringLiteral("FILE")};
+    QCommandLineOption speed{
+        QStringLiteral("speed"),
+        QStringLiteral("With --play: X times the line rate, from 0.1 to 1000."),
+        QStringLiteral("X")};
+    QCommandLineOption loop{QStringLiteral("loop"),
+                            QStringLiteral("With --play: start again at the end.")};
+
     void AddTo(QCommandLineParser& parser) const {
-        parser.addOptions({help, version, com, dump, levels, screenshot, replay, size});
+        parser.addOptions({help, version, com, dump, levels, screenshot, replay, size, record, play,
+                           speed, loop});
     }
 };
 
-const char* const kSynopsis = "usage: vantor [--com N=PATH]...\n"
+const char* const kSynopsis = "usage: vantor [--com N=PATH]... [--record FILE]\n"
+                              "       vantor --play FILE [--speed X] [--loop]\n"
                               "       vantor --dump FILE [--levels]\n"
                               "       vantor --screenshot OUT.png [--replay FILE] [--size WxH]\n"
                               "       vantor --help | --version\n";
+
+const char* const kKeysHeading = "Keys in the window:\n";
 
 const char* const kExitStatus =
     "Exit status: 0 on success, 1 without a display, 2 for bad arguments or an\n"
@@ -165,8 +198,31 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
                                   ", not '" + Bytes(size) + "'");
     }
 
+    if (!Single(parser, options.record, &line.recordPath))
+        return Fail(line, "--record is given twice");
+    if (parser.isSet(options.record) && line.recordPath.empty())
+        return Fail(line, "--record needs a file name");
+    if (!Single(parser, options.play, &line.playPath))
+        return Fail(line, "--play is given twice");
+    if (parser.isSet(options.play) && line.playPath.empty())
+        return Fail(line, "--play needs a file name");
+    for (const QString& speed : parser.values(options.speed)) {
+        if (!ParseSpeed(speed, &line.speed))
+            return Fail(line,
+                        "--speed wants a number from 0.1 to 1000, not '" + Bytes(speed) + "'");
+    }
+    line.loop = parser.isSet(options.loop);
+    const bool play = parser.isSet(options.play);
+    if ((parser.isSet(options.speed) || line.loop) && !play)
+        return Fail(line, "--speed and --loop belong to --play");
+    if (play && parser.isSet(options.record))
+        return Fail(line, "--record records a device; it cannot be combined with --play");
+
     const bool dump = parser.isSet(options.dump);
     const bool shot = parser.isSet(options.screenshot);
+    if ((dump || shot) && (play || parser.isSet(options.record)))
+        return Fail(line,
+                    "--play and --record belong to the window, not to --dump or --screenshot");
     if (dump && shot)
         return Fail(line, "--dump and --screenshot cannot be combined");
     if (line.levels && !dump)
@@ -189,5 +245,5 @@ std::string UsageText() {
     const QString text = parser.helpText();
     const qsizetype list = text.indexOf(QStringLiteral("Options:"));
     return std::string(kSynopsis) + "\n" + (list >= 0 ? text.mid(list) : text).toStdString() +
-           "\n" + kExitStatus;
+           "\n" + kKeysHeading + KeyHelpText(false, 2).toStdString() + "\n" + kExitStatus;
 }

@@ -18,6 +18,11 @@ struct CommandLine {
     std::string replayPath;
     int width = 0;
     int height = 0;
+    // The window: --record FILE, --play FILE [--speed X] [--loop]
+    std::string recordPath;
+    std::string playPath;
+    double speed = 1.0;
+    bool loop = false;
     // Set when the arguments are not understood: one line saying why.
     std::string error;
 };

@@ -3,6 +3,7 @@
 #include "app/commandline.h"
 #include "app/dump.h"
 #include "app/screenshot.h"
+#include "app/startcaptures.h"
 #include "app/vantor.h"
 #include "app/vantordlg.h"
 #include "app/version.h"
@@ -64,8 +65,15 @@ int main(int argc, char** argv) {
         }
         break;
     }
+    StartCaptures start;
+    std::string error;
+    if (!OpenStartCaptures(line, &start, &error)) {
+        std::fprintf(stderr, "vantor: %s\n", error.c_str());
+        return 2;
+    }
     CVantorApp app(argc, argv);
     app.SetPortMap(line.portMap);
+    app.SetStartCaptures(std::move(start));
     if (line.mode == CommandLine::Dump)
         return RunDump(line.dumpPath, line.levels, stdout, stderr);
     if (line.mode == CommandLine::Screenshot)

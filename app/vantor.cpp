@@ -23,6 +23,7 @@ CVantorApp::CVantorApp(int& argc, char** argv) : QApplication(argc, argv) {
 int CVantorApp::InitInstance() {
     CVantorDlg dlg;
     dlg.SetPortMap(m_ports);
+    ApplyStartCaptures(std::move(m_start), dlg);
     dlg.exec();
     return 0;
 }

@@ -6,6 +6,8 @@
 // The views draw in device pixels into a client-sized backing bitmap that the
 // paint handler shows as it is.
 #include "app/dialogunits.h"
+#include "app/hold.h"
+#include "app/recording.h"
 #include "app/zoom.h"
 #include "gdi/bitmap.h"
 #include "gdi/types.h"
@@ -21,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+class CCapturePlayback;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -66,6 +69,24 @@ public:
     // The device nodes COM numbers open (--com N=PATH).
     void SetPortMap(PortMap ports) { m_ports = std::move(ports); }
 
+    // Keeping what was seen (vantordlg_record.cpp): playing a capture in
+    // place of a device, recording, holding the picture, saving it.
+    // Plays the capture as the source the tick polls; name is for the title.
+    void StartPlayback(std::unique_ptr<CCapturePlayback> playback, const QString& name);
+    // The capture being played, or null.
+    CCapturePlayback* Playback() const;
+    CRecording& Recording() { return m_recording; }
+    // The folders new captures and pictures go into; by default the user's
+    // documents and pictures folders.
+    void SetUserFolders(const QString& captures, const QString& pictures);
+    // Ctrl+R, Ctrl+Space (or Pause) and Ctrl+S.
+    void OnRecordKey();
+    void OnPauseKey();
+    void OnSaveKey();
+    bool IsHeld() const { return m_hold.IsHeld(); }
+    // The picture Ctrl+S saved last, or empty.
+    const QString& SavedPicture() const { return m_savedPicture; }
+
     // Read access for the screenshot mode and for tests.
     const CPlotArea& Plot(int index) const { return m_plot[index]; }
     const CFrameReceiver& Receiver() const { return m_receiver; }
@@ -103,6 +124,16 @@ private:
     CPoint ToDevice(const QPointF& logical) const;
     void InvalidateDeviceRect(const CRect& rect);
     int SpectrumWidth() const { return m_plot[SPECTRUM].GetRect().Width(); }
+    void CreateKeepKeys();
+    // The bytes of one read, recorded and handed to the receiver.
+    void TakeBytes(const unsigned char* bytes, int count);
+    int ReadsPerTick() const;
+    void AfterTick();
+    // The span the views are drawn for: the receiver's, or while held the
+    // one they showed when the hold began.
+    int ShownSpan() const;
+    void ShowNotice(const QString& text);
+    void UpdateTitle();
 
     CPlotArea m_plot[3];
     PortMap m_ports;
@@ -130,4 +161,18 @@ private:
     QImage m_backingImage;
 
     std::function<void()> m_frameObserver;
+
+    CRecording m_recording;
+    CHold m_hold;
+    QString m_playName;
+    int m_playPass = 0;
+    QString m_captureFolder;
+    QString m_pictureFolder;
+    QString m_savedPicture;
+    // A passing message in the title, cleared by its timer.
+    QString m_notice;
+    QTimer m_noticeTimer;
+    // Refreshes the title while it shows what changes by itself (the size
+    // of a recording, frames during a hold).
+    QTimer m_titleTimer;
 };

@@ -33,9 +33,14 @@ void CVantorDlg::ShowOpenFailure() {
 void CVantorDlg::OnTimer() {
     // Local and fixed: a tick allocates nothing.
     unsigned char buffer[MAX_BYTES_PER_TICK];
-    const int got = ReadTick(*m_source, buffer);
-    if (got > 0)
-        ProcessBytes(buffer, got);
+    const int reads = ReadsPerTick();
+    for (int read = 0; read < reads; ++read) {
+        const int got = ReadTick(*m_source, buffer);
+        if (got <= 0)
+            break;
+        TakeBytes(buffer, got);
+    }
+    AfterTick();
 }
 
 void CVantorDlg::OnHScroll() {
