@@ -2,6 +2,7 @@
 
 #include "app/appicon.h"
 #include "app/dialogunits.h"
+#include "app/keys.h"
 #include "app/strings.h"
 #include "app/version.h"
 
@@ -21,7 +22,6 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(TEXT_ABOUT_CAPTION));
     setWindowIcon(VantorIcon());
     setFont(parentWidget() ? parentWidget()->font() : font());
-    setFixedSize(DluToPixelsX(ABOUT_WIDTH_DLU), DluToPixelsY(ABOUT_HEIGHT_DLU));
 
     auto* icon = new QLabel(this);
     const QRect iconBox = DluRect(14, 14, 21, 20);
@@ -41,6 +41,16 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     ok->setGeometry(DluRect(113, 41, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    // The window's keys, below everything above, which keeps its place: the
+    // box grows by what the list needs.
+    auto* keys = new QLabel(KeyHelpTable(), this);
+    keys->setTextFormat(Qt::RichText);
+    keys->setWordWrap(true);
+    const QRect keysBox = DluRect(14, ABOUT_HEIGHT_DLU, ABOUT_WIDTH_DLU - 28, 0);
+    keys->setGeometry(keysBox.x(), keysBox.y(), keysBox.width(),
+                      keys->heightForWidth(keysBox.width()));
+    setFixedSize(DluToPixelsX(ABOUT_WIDTH_DLU), keys->geometry().bottom() + 1 + DluToPixelsY(7));
 }
 
 QString CAboutDlg::BuildLine() {

@@ -245,5 +245,5 @@ std::string UsageText() {
     const QString text = parser.helpText();
     const qsizetype list = text.indexOf(QStringLiteral("Options:"));
     return std::string(kSynopsis) + "\n" + (list >= 0 ? text.mid(list) : text).toStdString() +
-           "\n" + kKeysHeading + KeyHelpText(false, 2).toStdString() + "\n" + kExitStatus;
+           "\n" + kKeysHeading + KeyHelpText(2).toStdString() + "\n" + kExitStatus;
 }

@@ -11,11 +11,13 @@ struct KeyHelp {
 
 inline constexpr KeyHelp KEY_HELP[] = {
     {"F1", QT_TRANSLATE_NOOP("Keys", "about Vantor")},
-    {"Ctrl+Space, Pause", QT_TRANSLATE_NOOP("Keys", "pause playback, or hold the live picture")},
-    {"Ctrl+R", QT_TRANSLATE_NOOP("Keys", "start or stop recording into the documents folder")},
-    {"Ctrl+S", QT_TRANSLATE_NOOP("Keys", "save the window as a PNG in the pictures folder")},
+    {"Ctrl+Space, Pause", QT_TRANSLATE_NOOP("Keys", "pause playback, or hold the picture")},
+    {"Ctrl+R", QT_TRANSLATE_NOOP("Keys", "start or stop recording (Documents)")},
+    {"Ctrl+S", QT_TRANSLATE_NOOP("Keys", "save the picture as PNG (Pictures)")},
 };
 
-// One line per key, "keys  action", the keys padded to one column;
-// translated when `translated`.
-QString KeyHelpText(bool translated, int indent = 0);
+// One line per key, "keys  action", the keys padded to one column, in
+// English for --help.
+QString KeyHelpText(int indent = 0);
+// The same as a two-column table in rich text, translated, for the about box.
+QString KeyHelpTable();
