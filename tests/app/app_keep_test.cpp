@@ -407,3 +407,52 @@ TEST(Keep, UnusableCaptureEndsTheProgramWithStatusTwo) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(KeepCommandLine, ReadsPlayRecordSpeedAndLoop) {
+    using V = std::vector<std::string>;
+    const CommandLine play =
+        ParseCommandLine(V{"--play", "a.cap", "--speed=2.5", "--loop"}, 468, 478);
+    EXPECT_EQ(play.error, "");
+    EXPECT_EQ(play.mode, CommandLine::Run);
+    EXPECT_EQ(play.playPath, "a.cap");
+    EXPECT_EQ(play.speed, 2.5);
+    EXPECT_TRUE(play.loop);
+    const CommandLine plain = ParseCommandLine(V{"--play", "a.cap"}, 468, 478);
+    EXPECT_EQ(plain.speed, 1.0);
+    EXPECT_FALSE(plain.loop);
+    for (const char* speed : {"0.1", "1000", "1e2"})
+        EXPECT_EQ(ParseCommandLine(V{"--play", "a", "--speed", speed}, 468, 478).error, "")
+            << speed;
+    const CommandLine record =
+        ParseCommandLine(V{"--com", "1=/dev/ttyUSB0", "--record", "r.cap"}, 468, 478);
+    EXPECT_EQ(record.error, "");
+    EXPECT_EQ(record.recordPath, "r.cap");
+
+    const struct {
+        V args;
+        const char* error;
+    } bad[] = {
+        {{"--speed", "2"}, "--speed and --loop belong to --play"},
+        {{"--loop"}, "--speed and --loop belong to --play"},
+        {{"--play", "a", "--speed", "0.05"}, "--speed wants a number from 0.1 to 1000, not '0.05'"},
+        {{"--play", "a", "--speed", "1001"}, "--speed wants a number from 0.1 to 1000, not '1001'"},
+        {{"--play", "a", "--speed", "nan"}, "--speed wants a number from 0.1 to 1000, not 'nan'"},
+        {{"--play", "a", "--speed", "2,5"}, "--speed wants a number from 0.1 to 1000, not '2,5'"},
+        {{"--play", "a", "--speed", " 2"}, "--speed wants a number from 0.1 to 1000, not ' 2'"},
+        {{"--play", "a", "--play", "b"}, "--play is given twice"},
+        {{"--play", ""}, "--play needs a file name"},
+        {{"--record", "a", "--record", "b"}, "--record is given twice"},
+        {{"--record", "r.cap", "--play", "a"},
+         "--record records a device; it cannot be combined with --play"},
+        {{"--dump", "d", "--play", "a"},
+         "--play and --record belong to the window, not to --dump or --screenshot"},
+        {{"--screenshot", "s.png", "--record", "r"},
+         "--play and --record belong to the window, not to --dump or --screenshot"},
+    };
+    for (const auto& c : bad)
+        EXPECT_EQ(ParseCommandLine(c.args, 468, 478).error, c.error) << c.args.front();
+}
+
+} // namespace
