@@ -15,17 +15,6 @@ CRecording::~CRecording() {
     m_finishing.clear();
 }
 
-bool CRecording::StartAt(const QString& path, QString* error) {
-    std::string why;
-    auto writer = CCaptureWriter::Create(QFile::encodeName(path).toStdString(), &why);
-    if (!writer) {
-        *error = QString::fromLocal8Bit(why.c_str());
-        return false;
-    }
-    Start(std::move(writer));
-    return true;
-}
-
 bool CRecording::StartIn(const QString& folder, const QDateTime& when, QString* error) {
     QString path;
     const int fd = CreateDatedFile(folder, when, QStringLiteral("cap"), &path, error);

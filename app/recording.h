@@ -18,10 +18,9 @@ public:
     // Waits until every capture is written, synced and closed.
     ~CRecording();
 
-    // Records into a new file at path (never an existing one). False, with
-    // the reason in *error, when it cannot be created.
-    bool StartAt(const QString& path, QString* error);
-    // Records into a new file named by date and time in folder.
+    // Records into a new file named by date and time in folder (never an
+    // existing one). False, with the reason in *error, when it cannot be
+    // created.
     bool StartIn(const QString& folder, const QDateTime& when, QString* error);
     // Records through a writer made elsewhere (a device, a pipe).
     void Start(std::unique_ptr<CCaptureWriter> writer);

@@ -144,6 +144,8 @@ TEST_F(Live, HoldKeepsThePictureWhileFramesAreCounted) {
     dlg.OnMouseMove(inside);
     const QString readout = dlg.FreqEdit()->text();
 
+    // Recorded as well while held.
+    Press(dlg, CTRL_R);
     Press(dlg, CTRL_SPACE);
     EXPECT_TRUE(dlg.IsHeld());
     const QImage before = dlg.BackingImage().copy();
@@ -166,6 +168,12 @@ TEST_F(Live, HoldKeepsThePictureWhileFramesAreCounted) {
     EXPECT_NE(dlg.ScopeGain(), 1.0);
 
     // Released: the newest block, at once.
+    Press(dlg, CTRL_R);
+    const Bytes whileHeld = ToneFrame(200, true) + ToneFrame(300, true);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return ReadBytes(dlg.Recording().Path()).size() >= whileHeld.size(); }, 10000));
+    EXPECT_EQ(ReadBytes(dlg.Recording().Path()), whileHeld);
+
     Press(dlg, PAUSE);
     EXPECT_FALSE(dlg.IsHeld());
     EXPECT_EQ(StrongestBin(dlg), 812);

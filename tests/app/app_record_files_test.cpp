@@ -80,22 +80,6 @@ TEST(Recording, TwoRecordingsInOneSecondMakeTwoFiles) {
     EXPECT_EQ(Contents(secondPath), QByteArray("\4\5"));
 }
 
-TEST(Recording, ExistingFileIsRefusedAndKept) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("keep.cap");
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("old");
-    }
-    CRecording recording;
-    QString error;
-    EXPECT_FALSE(recording.StartAt(path, &error));
-    EXPECT_TRUE(error.contains("File exists")) << error.toStdString();
-    EXPECT_FALSE(recording.IsRecording());
-    EXPECT_EQ(Contents(path), "old");
-}
-
 TEST(Recording, WriteFailureShowsItsReasonUntilTheNextRecording) {
     CRecording recording;
     recording.Start(CCaptureWriter::Adopt(open("/dev/full", O_WRONLY | O_CLOEXEC), "/dev/full"));
