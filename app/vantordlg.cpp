@@ -29,7 +29,7 @@ constexpr int COLOR_PAGE = 5;
 constexpr int COLOR_LINE = 20;
 
 QLabel* MakeLabel(const char* text, const QRect& box, QWidget* parent) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    auto* label = new QLabel(UiText(text), parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Our UI font is a little wider than the one the boxes were sized for:
     // a label grows to its text rather than cutting it ("Color" would lose
@@ -44,7 +44,7 @@ QLabel* MakeLabel(const char* text, const QRect& box, QWidget* parent) {
 }
 
 QPushButton* MakeButton(const char* text, const QRect& box, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    auto* button = new QPushButton(UiText(text), parent);
     button->setGeometry(box);
     button->setAutoDefault(false);
     button->setDefault(false);
@@ -116,7 +116,7 @@ void CVantorDlg::CreateControls() {
     connect(m_buttonConnect, &QPushButton::clicked, this, [this] { OnBnClickedConnect(); });
     connect(m_sliderColor, &QSlider::valueChanged, this, [this] { OnHScroll(); });
 
-    m_aboutAction = new QAction(QString::fromUtf8(TEXT_ABOUT_ITEM), this);
+    m_aboutAction = new QAction(UiText(TEXT_ABOUT_ITEM), this);
     m_aboutAction->setShortcut(QKeySequence(Qt::Key_F1));
     m_aboutAction->setShortcutContext(Qt::WindowShortcut);
     addAction(m_aboutAction);
