@@ -42,15 +42,26 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    // The window's keys, below everything above, which keeps its place: the
-    // box grows by what the list needs.
-    auto* keys = new QLabel(KeyHelpTable(), this);
-    keys->setTextFormat(Qt::RichText);
-    keys->setWordWrap(true);
-    const QRect keysBox = DluRect(14, ABOUT_HEIGHT_DLU, ABOUT_WIDTH_DLU - 28, 0);
-    keys->setGeometry(keysBox.x(), keysBox.y(), keysBox.width(),
-                      keys->heightForWidth(keysBox.width()));
-    setFixedSize(DluToPixelsX(ABOUT_WIDTH_DLU), keys->geometry().bottom() + 1 + DluToPixelsY(7));
+    // The window's keys, one to a line under everything above, which keeps
+    // its place: the box grows by what the list needs.
+    const int left = DluToPixelsX(14);
+    const int lineHeight = DluToPixelsY(8);
+    const int right = DluToPixelsX(ABOUT_WIDTH_DLU - 14);
+    int keysWidth = 0;
+    for (const KeyHelp& key : KEY_HELP)
+        keysWidth = std::max(keysWidth, fontMetrics().horizontalAdvance(key.keys));
+    const int actionLeft = left + keysWidth + DluToPixelsX(6);
+    int y = DluToPixelsY(ABOUT_HEIGHT_DLU);
+    for (const KeyHelp& key : KEY_HELP) {
+        auto* keys = new QLabel(QString::fromUtf8(key.keys), this);
+        keys->setTextFormat(Qt::PlainText);
+        keys->setGeometry(left, y, keysWidth, lineHeight);
+        auto* action = new QLabel(UiText(key.text), this);
+        action->setTextFormat(Qt::PlainText);
+        action->setGeometry(actionLeft, y, right - actionLeft, lineHeight);
+        y += lineHeight;
+    }
+    setFixedSize(DluToPixelsX(ABOUT_WIDTH_DLU), y + DluToPixelsY(7));
 }
 
 QString CAboutDlg::BuildLine() {

@@ -1,6 +1,7 @@
 #include "app/datedfile.h"
 
-#include <QCoreApplication>
+#include "app/strings.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -29,8 +30,7 @@ QString DatedFileName(const QDateTime& when, const QString& extension, int attem
 int CreateDatedFile(const QString& folder, const QDateTime& when, const QString& extension,
                     QString* path, QString* error) {
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        *error = QCoreApplication::translate("Vantor", "cannot create the folder %1")
-                     .arg(QDir::toNativeSeparators(folder));
+        *error = UiText(TEXT_CANNOT_CREATE_FOLDER).arg(QDir::toNativeSeparators(folder));
         return -1;
     }
     for (int attempt = 1; attempt <= MAX_ATTEMPTS; ++attempt) {
@@ -44,13 +44,11 @@ int CreateDatedFile(const QString& folder, const QDateTime& when, const QString&
             return fd;
         }
         if (errno != EEXIST) {
-            *error = Reason(QCoreApplication::translate("Vantor", "cannot create %1")
-                                .arg(QDir::toNativeSeparators(candidate)),
-                            errno);
+            *error =
+                Reason(UiText(TEXT_CANNOT_CREATE).arg(QDir::toNativeSeparators(candidate)), errno);
             return -1;
         }
     }
-    *error = QCoreApplication::translate("Vantor", "no free file name left in %1")
-                 .arg(QDir::toNativeSeparators(folder));
+    *error = UiText(TEXT_NO_FREE_NAME).arg(QDir::toNativeSeparators(folder));
     return -1;
 }

@@ -1,23 +1,24 @@
 #pragma once
 // The window's keys beyond the mouse and the controls: one list, shown in
-// the about box (translated) and in --help (as written here).
-#include <QCoreApplication>
+// the about box in the user's language and in --help in English, as the
+// command line always speaks.
+#include "app/strings.h"
+
 #include <QString>
 
 struct KeyHelp {
     const char* keys;
-    const char* action;
+    const char* help; // for --help
+    const char* text; // for the about box, through UiText
 };
 
 inline constexpr KeyHelp KEY_HELP[] = {
-    {"F1", QT_TRANSLATE_NOOP("Keys", "about Vantor")},
-    {"Ctrl+Space, Pause", QT_TRANSLATE_NOOP("Keys", "pause playback, or hold the picture")},
-    {"Ctrl+R", QT_TRANSLATE_NOOP("Keys", "start or stop recording (Documents)")},
-    {"Ctrl+S", QT_TRANSLATE_NOOP("Keys", "save the picture as PNG (Pictures)")},
+    {"F1", "about Vantor", TEXT_KEY_ABOUT},
+    {"Ctrl+Space", "pause playback, or hold the live picture", TEXT_KEY_PAUSE},
+    {"Pause", "the same as Ctrl+Space", TEXT_KEY_PAUSE},
+    {"Ctrl+R", "start or stop recording into the documents folder", TEXT_KEY_RECORD},
+    {"Ctrl+S", "save the window as a PNG in the pictures folder", TEXT_KEY_SAVE},
 };
 
-// One line per key, "keys  action", the keys padded to one column, in
-// English for --help.
+// One line per key, "key  action", the keys padded to one column.
 QString KeyHelpText(int indent = 0);
-// The same as a two-column table in rich text, translated, for the about box.
-QString KeyHelpTable();

@@ -1,6 +1,7 @@
 #include "app/recording.h"
 
 #include "app/datedfile.h"
+#include "app/strings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -69,12 +70,12 @@ QString CRecording::TitlePart() const {
     if (!m_current)
         return {};
     if (IsRecording()) {
-        return QCoreApplication::translate("Vantor", "recording %1 (%2)")
+        return UiText(TEXT_RECORDING)
             .arg(QFileInfo(m_path).fileName(),
                  QLocale().formattedDataSize(m_current->BytesRecorded()));
     }
     const QString failure = Failure();
     if (failure.isEmpty())
         return {};
-    return QCoreApplication::translate("Vantor", "recording stopped: %1").arg(failure);
+    return UiText(TEXT_RECORDING_STOPPED).arg(failure);
 }

@@ -20,16 +20,16 @@ QString PlaybackTitlePart(const CCapturePlayback& playback, const QString& name)
     if (playback.Speed() != 1.0)
         part += QStringLiteral(" \u00d7") + QLocale().toString(playback.Speed());
     if (playback.Loops())
-        part += QCoreApplication::translate("Vantor", " (loop)");
+        part += UiText(TEXT_PLAY_LOOP);
     if (playback.Ended())
-        return QCoreApplication::translate("Vantor", "%1 ended").arg(part);
+        return UiText(TEXT_PLAY_ENDED).arg(part);
     if (playback.IsPaused())
-        return QCoreApplication::translate("Vantor", "%1 paused").arg(part);
+        return UiText(TEXT_PLAY_PAUSED).arg(part);
     if (!playback.Failure().empty())
         return part + QStringLiteral(": ") + QString::fromLocal8Bit(playback.Failure().c_str());
-    return QCoreApplication::translate("Vantor", "playing %1").arg(part);
+    return UiText(TEXT_PLAYING).arg(part);
 }
 
 QString HoldTitlePart(long framesSinceHold) {
-    return QCoreApplication::translate("Vantor", "hold (frames since: %1)").arg(framesSinceHold);
+    return UiText(TEXT_HOLD).arg(framesSinceHold);
 }

@@ -2,6 +2,7 @@
 // the stream, holding the picture, saving it as a PNG, and the title that
 // says which of these is going on.
 #include "app/datedfile.h"
+#include "app/strings.h"
 #include "app/tick.h"
 #include "app/title.h"
 #include "app/vantordlg.h"
@@ -23,10 +24,6 @@ namespace {
 // How long a passing message stays in the title.
 constexpr int NOTICE_MS = 5000;
 constexpr int TITLE_REFRESH_MS = 500;
-
-QString Translate(const char* text) {
-    return QCoreApplication::translate("Vantor", text);
-}
 
 QString OrStandard(const QString& folder, QStandardPaths::StandardLocation location) {
     return folder.isEmpty() ? QStandardPaths::writableLocation(location) : folder;
@@ -136,17 +133,17 @@ void CVantorDlg::OnRecordKey() {
     if (m_recording.IsRecording()) {
         const QString path = m_recording.Path();
         m_recording.Stop();
-        ShowNotice(Translate("recorded %1").arg(QDir::toNativeSeparators(path)));
+        ShowNotice(UiText(TEXT_RECORDED).arg(QDir::toNativeSeparators(path)));
         return;
     }
     if (!m_connected || Playback() != nullptr) {
-        ShowNotice(Translate("connect to a device to record"));
+        ShowNotice(UiText(TEXT_RECORD_NEEDS_DEVICE));
         return;
     }
     QString error;
     const QString folder = OrStandard(m_captureFolder, QStandardPaths::DocumentsLocation);
     if (!m_recording.StartIn(folder, QDateTime::currentDateTime(), &error)) {
-        ShowNotice(Translate("cannot record: %1").arg(error));
+        ShowNotice(UiText(TEXT_CANNOT_RECORD).arg(error));
         return;
     }
     UpdateTitle();
@@ -161,7 +158,7 @@ void CVantorDlg::OnSaveKey() {
     const int fd =
         CreateDatedFile(folder, QDateTime::currentDateTime(), QStringLiteral("png"), &path, &error);
     if (fd < 0) {
-        ShowNotice(Translate("cannot save the picture: %1").arg(error));
+        ShowNotice(UiText(TEXT_CANNOT_SAVE_PICTURE).arg(error));
         return;
     }
     QFile file;
@@ -170,12 +167,12 @@ void CVantorDlg::OnSaveKey() {
     file.close();
     if (!saved) {
         QFile::remove(path);
-        ShowNotice(Translate("cannot save the picture: cannot write %1")
-                       .arg(QDir::toNativeSeparators(path)));
+        ShowNotice(UiText(TEXT_CANNOT_SAVE_PICTURE)
+                       .arg(UiText(TEXT_CANNOT_WRITE).arg(QDir::toNativeSeparators(path))));
         return;
     }
     m_savedPicture = path;
-    ShowNotice(Translate("saved %1").arg(QDir::toNativeSeparators(path)));
+    ShowNotice(UiText(TEXT_PICTURE_SAVED).arg(QDir::toNativeSeparators(path)));
 }
 
 void CVantorDlg::ShowNotice(const QString& text) {

@@ -6,6 +6,7 @@
 #include "app/screenshot.h"
 #include "app/startcaptures.h"
 #include "app/vantordlg.h"
+#include "app_english.h"
 #include "app_frames.h"
 #include "app_support.h"
 #include "link/capture_playback.h"
@@ -79,6 +80,7 @@ protected:
         return QDir(dir.filePath("Documents")).entryList({"*.cap"}, QDir::Files, QDir::Name);
     }
 
+    InEnglish english;
     QTemporaryDir dir;
     PtyMaster pty;
     CVantorDlg dlg;
@@ -183,6 +185,7 @@ TEST_F(Live, HoldKeepsThePictureWhileFramesAreCounted) {
 }
 
 TEST(Keep, RecordingNeedsADeviceAndNeverReplacesAFile) {
+    InEnglish english;
     QTemporaryDir dir;
     CVantorDlg dlg;
     dlg.SetUserFolders(dir.filePath("Documents"), dir.filePath("Pictures"));
@@ -226,6 +229,7 @@ protected:
         }
     }
 
+    InEnglish english;
     long long now = 5000 * MS;
     CVantorDlg dlg;
 };
@@ -327,6 +331,7 @@ protected:
         dlg.SetUserFolders(dir.filePath("Documents"), dir.filePath("Pictures"));
     }
 
+    InEnglish english;
     QTemporaryDir dir;
 };
 

@@ -1,6 +1,7 @@
 // New files named by date and time, and the window's recording built on them.
 #include "app/datedfile.h"
 #include "app/recording.h"
+#include "app_english.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@ QByteArray Contents(const QString& path) {
 }
 
 TEST(DatedFile, NamesByDateAndTimeAndNeverReusesAName) {
+    InEnglish english;
     EXPECT_EQ(DatedFileName(WHEN, "cap"), "vantor-20261215-073509.cap");
     EXPECT_EQ(DatedFileName(WHEN, "png", 3), "vantor-20261215-073509-3.png");
 
@@ -53,6 +55,7 @@ TEST(DatedFile, NamesByDateAndTimeAndNeverReusesAName) {
 }
 
 TEST(Recording, TwoRecordingsInOneSecondMakeTwoFiles) {
+    InEnglish english;
     QTemporaryDir dir;
     CRecording recording;
     const unsigned char first[] = {1, 2, 3};
@@ -81,6 +84,7 @@ TEST(Recording, TwoRecordingsInOneSecondMakeTwoFiles) {
 }
 
 TEST(Recording, WriteFailureShowsItsReasonUntilTheNextRecording) {
+    InEnglish english;
     CRecording recording;
     recording.Start(CCaptureWriter::Adopt(open("/dev/full", O_WRONLY | O_CLOEXEC), "/dev/full"));
     const unsigned char bytes[64] = {};
