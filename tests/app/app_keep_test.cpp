@@ -469,3 +469,29 @@ TEST(KeepCommandLine, ReadsPlayRecordSpeedAndLoop) {
 }
 
 } // namespace
+
+#include "app/quitsignals.h"
+
+#include <csignal>
+
+namespace {
+
+// Ctrl+C or a service manager's SIGTERM end the window's run like its exit
+// button, so a recording is finished; afterwards the signals' handling is
+// what it was.
+TEST(Keep, QuitSignalsEndTheRunNormally) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        int quits = 0;
+        {
+            CQuitOnSignals quitOnSignals([&quits] { ++quits; });
+            ASSERT_TRUE(quitOnSignals.IsActive());
+            std::raise(signal);
+            EXPECT_TRUE(ProcessEventsUntil([&] { return quits == 1; })) << signal;
+        }
+        struct sigaction now {};
+        sigaction(signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;
+    }
+}
+
+} // namespace
