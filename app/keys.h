@@ -13,7 +13,7 @@ struct KeyHelp {
 };
 
 inline constexpr KeyHelp KEY_HELP[] = {
-    {"F1", "about Vantor", TEXT_KEY_ABOUT},
+    {"F1", "opens the about box (version, build and these keys)", TEXT_KEY_ABOUT},
     {"Ctrl+Space", "pause playback, or hold the live picture", TEXT_KEY_PAUSE},
     {"Pause", "the same as Ctrl+Space", TEXT_KEY_PAUSE},
     {"Ctrl+R", "start or stop recording into the documents folder", TEXT_KEY_RECORD},

@@ -7,6 +7,7 @@
 #include "app/dialogunits.h"
 #include "app/strings.h"
 #include "app/tick.h"
+#include "app/trackbar.h"
 
 #include <QAction>
 #include <QFont>
@@ -85,10 +86,10 @@ void CVantorDlg::CreateControls() {
     m_editCom->setGeometry(DluRect(32, 5, 30, 13));
     QLabel* comLabel = MakeLabel(TEXT_COM_LABEL, DluRect(11, 9, 17, 9), this);
     m_buttonConnect = MakeButton(TEXT_CONNECT, DluRect(73, 5, 36, 14), this);
-    m_editFreq = new QLineEdit(this);
+    m_editFreq = new CReadoutBox(this);
     m_editFreq->setGeometry(DluRect(170, 5, 56, 14));
-    m_editFreq->setReadOnly(true);
-    m_sliderColor = new QSlider(Qt::Horizontal, this);
+    m_editFreq->FitFontTo(CReadoutBox::WidestReadouts());
+    m_sliderColor = new CTrackbar(this);
     m_sliderColor->setGeometry(DluRect(249, 5, 55, 16));
     m_sliderColor->setTickPosition(QSlider::NoTicks);
     QLabel* colorLabel = MakeLabel(TEXT_COLOR_LABEL, DluRect(235, 9, 17, 11), this);
@@ -121,6 +122,9 @@ void CVantorDlg::CreateControls() {
     m_aboutAction->setShortcutContext(Qt::WindowShortcut);
     addAction(m_aboutAction);
     connect(m_aboutAction, &QAction::triggered, this, [this] { OnAbout(); });
+    // The window has no menu to show the key in, and the COM box is where
+    // the user starts; its tooltip ends with the key.
+    m_editCom->setToolTip(AboutKeyHint());
 }
 
 void CVantorDlg::OnInitDialog() {
@@ -153,6 +157,11 @@ void CVantorDlg::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+QString CVantorDlg::AboutKeyHint() const {
+    return m_aboutAction->shortcut().toString(QKeySequence::NativeText) + QStringLiteral(": ") +
+           UiText(TEXT_ABOUT_CAPTION);
 }
 
 void CVantorDlg::OnAbout() {

@@ -7,6 +7,7 @@
 // paint handler shows as it is.
 #include "app/dialogunits.h"
 #include "app/hold.h"
+#include "app/readoutbox.h"
 #include "app/recording.h"
 #include "app/zoom.h"
 #include "gdi/bitmap.h"
@@ -98,11 +99,13 @@ public:
     // The backing picture the views are painted into, in device pixels.
     const QImage& BackingImage() const { return m_backingImage; }
     QLineEdit* ComEdit() const { return m_editCom; }
-    QLineEdit* FreqEdit() const { return m_editFreq; }
+    CReadoutBox* FreqEdit() const { return m_editFreq; }
     QSlider* ColorSlider() const { return m_sliderColor; }
     QPushButton* ConnectButton() const { return m_buttonConnect; }
     QPushButton* ExitButton() const { return m_buttonExit; }
     QAction* AboutAction() const { return m_aboutAction; }
+    // The line naming the about box's key, last in the COM box's tooltip.
+    QString AboutKeyHint() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -152,7 +155,7 @@ private:
     QPushButton* m_buttonExit = nullptr;
     QLineEdit* m_editCom = nullptr;
     QPushButton* m_buttonConnect = nullptr;
-    QLineEdit* m_editFreq = nullptr;
+    CReadoutBox* m_editFreq = nullptr;
     QSlider* m_sliderColor = nullptr;
     QAction* m_aboutAction = nullptr;
     QTimer m_timer;
