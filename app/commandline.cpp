@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -61,6 +62,18 @@ bool ParseSize(const std::string& text, int* width, int* height) {
     return true;
 }
 
+// A decimal number such as 2 or 1.25, from MIN_SCALE to MAX_SCALE.
+bool ParseScale(const std::string& text, double* scale) {
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos)
+        return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !(v >= MIN_SCALE && v <= MAX_SCALE))
+        return false;
+    *scale = v;
+    return true;
+}
+
 // The options, each with the text --help shows for it. A new option is one
 // entry here and its reading in ParseCommandLine.
 struct Options {
@@ -87,8 +100,13 @@ struct Options {
                               QStringLiteral("FILE")};
     QCommandLineOption size{
         QStringLiteral("size"),
-        QStringLiteral("With --screenshot: the window's client size in pixels."),
+        QStringLiteral("With --screenshot: the window's client size in logical pixels."),
         QStringLiteral("WxH")};
+    QCommandLineOption scale{
+        QStringLiteral("scale"),
+        QStringLiteral("Device pixels per logical pixel, 0.5 to 4 (2 for a 200 % screen), in "
+                       "place of the screen's own scale and QT_SCALE_FACTOR."),
+        QStringLiteral("S")};
 
     QCommandLineOption record{
         QStringLiteral("record"),
@@ -107,16 +125,17 @@ struct Options {
                             QStringLiteral("With --play: start again at the end.")};
 
     void AddTo(QCommandLineParser& parser) const {
-        parser.addOptions({help, version, com, dump, levels, screenshot, replay, size, record, play,
-                           speed, loop});
+        parser.addOptions({help, version, com, dump, levels, screenshot, replay, size, scale,
+                           record, play, speed, loop});
     }
 };
 
-const char* const kSynopsis = "usage: vantor [--com N=PATH]... [--record FILE]\n"
-                              "       vantor --play FILE [--speed X] [--loop]\n"
-                              "       vantor --dump FILE [--levels]\n"
-                              "       vantor --screenshot OUT.png [--replay FILE] [--size WxH]\n"
-                              "       vantor --help | --version\n";
+const char* const kSynopsis =
+    "usage: vantor [--com N=PATH]... [--scale S] [--record FILE]\n"
+    "       vantor --play FILE [--speed X] [--loop] [--scale S]\n"
+    "       vantor --dump FILE [--levels]\n"
+    "       vantor --screenshot OUT.png [--replay FILE] [--size WxH] [--scale S]\n"
+    "       vantor --help | --version\n";
 
 const char* const kKeysHeading = "Keys in the window:\n";
 
@@ -197,6 +216,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
             return Fail(line, "--size wants WxH, each 1 to " + std::to_string(MAX_SCREENSHOT_SIDE) +
                                   ", not '" + Bytes(size) + "'");
     }
+    std::string scale;
+    if (!Single(parser, options.scale, &scale))
+        return Fail(line, "--scale is given twice");
+    if (parser.isSet(options.scale) && !ParseScale(scale, &line.scale))
+        return Fail(line, "--scale wants a number from 0.5 to 4, not '" + scale + "'");
 
     if (!Single(parser, options.record, &line.recordPath))
         return Fail(line, "--record is given twice");
@@ -229,6 +253,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
         return Fail(line, "--levels belongs to --dump");
     if ((!line.replayPath.empty() || sizeGiven) && !shot)
         return Fail(line, "--replay and --size belong to --screenshot");
+    if (line.scale > 0 && dump)
+        return Fail(line, "--scale has no use with --dump");
     if (dump)
         line.mode = CommandLine::Dump;
     else if (shot)

@@ -3,8 +3,9 @@
 // button opened, the frame receiver, the three plot areas and the view state;
 // polls the source on a timer, hands the bytes to the receiver, lays out and paints the views
 // and turns mouse clicks and moves into zoom, scope gain and the readout.
-// The views draw in device pixels into a client-sized backing bitmap that the
-// paint handler shows as it is.
+// The controls sit at logical positions, which Qt scales to the screen; the
+// views draw in device pixels, with their fixed sizes scaled to match, into a
+// client-sized backing bitmap that the paint handler shows as it is.
 #include "app/dialogunits.h"
 #include "app/hold.h"
 #include "app/readoutbox.h"
@@ -16,6 +17,7 @@
 #include "link/frame_receiver.h"
 #include "link/portmap.h"
 #include "plot/plotarea.h"
+#include "plot/viewscale.h"
 
 #include <QDialog>
 #include <QImage>
@@ -98,6 +100,8 @@ public:
     bool IsPolling() const { return m_timer.isActive(); }
     // The backing picture the views are painted into, in device pixels.
     const QImage& BackingImage() const { return m_backingImage; }
+    // The views' fixed sizes at the scale of the last layout.
+    const ViewScale& Scale() const { return m_scale; }
     QLineEdit* ComEdit() const { return m_editCom; }
     CReadoutBox* FreqEdit() const { return m_editFreq; }
     QSlider* ColorSlider() const { return m_sliderColor; }
@@ -162,6 +166,7 @@ private:
 
     CBitmap m_backing;
     QImage m_backingImage;
+    ViewScale m_scale;
 
     std::function<void()> m_frameObserver;
 

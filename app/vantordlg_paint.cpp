@@ -85,7 +85,8 @@ void CVantorDlg::RecreateBacking() {
 }
 
 void CVantorDlg::LayoutPlots(const CRect& client) {
-    const PlotLayout layout = ComputePlotLayout(client);
+    m_scale = ViewScale::ForRatio(devicePixelRatioF());
+    const PlotLayout layout = ComputePlotLayout(client, m_scale);
     CPaintDC dc(m_backing);
     m_plot[SPECTRUM].SetRect(layout.spectrum);
     m_plot[SCOPE].SetRect(layout.scope);
@@ -121,9 +122,9 @@ void CVantorDlg::OnPaint() {
         CPaintDC dc(m_backing);
         const double span = SpanKHz(ShownSpan());
         m_plot[SPECTRUM].DrawSpectrum(&dc, SAMPLES_PER_FRAME, span, m_firstBin, m_lastBin,
-                                      m_cursorX, SPECTRUM_TOP_DB);
-        m_plot[SCOPE].DrawScope(&dc, m_scopeGain, m_scopeGain);
-        m_plot[WATERFALL].DrawWaterfall(&dc, SAMPLES_PER_FRAME, m_firstBin, m_lastBin);
+                                      m_cursorX, SPECTRUM_TOP_DB, m_scale);
+        m_plot[SCOPE].DrawScope(&dc, m_scopeGain, m_scopeGain, m_scale);
+        m_plot[WATERFALL].DrawWaterfall(&dc, SAMPLES_PER_FRAME, m_firstBin, m_lastBin, m_scale);
     }
     if (m_backingImage.isNull())
         return;
