@@ -2,6 +2,7 @@
 
 #include "app/appicon.h"
 #include "app/dialogunits.h"
+#include "app/keys.h"
 #include "app/strings.h"
 #include "app/version.h"
 
@@ -21,7 +22,6 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(UiText(TEXT_ABOUT_CAPTION));
     setWindowIcon(VantorIcon());
     setFont(parentWidget() ? parentWidget()->font() : font());
-    setFixedSize(DluToPixelsX(ABOUT_WIDTH_DLU), DluToPixelsY(ABOUT_HEIGHT_DLU));
 
     auto* icon = new QLabel(this);
     const QRect iconBox = DluRect(14, 14, 21, 20);
@@ -41,6 +41,27 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     ok->setGeometry(DluRect(113, 41, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    // The window's keys, one to a line under everything above, which keeps
+    // its place: the box grows by what the list needs.
+    const int left = DluToPixelsX(14);
+    const int lineHeight = DluToPixelsY(8);
+    const int right = DluToPixelsX(ABOUT_WIDTH_DLU - 14);
+    int keysWidth = 0;
+    for (const KeyHelp& key : KEY_HELP)
+        keysWidth = std::max(keysWidth, fontMetrics().horizontalAdvance(key.keys));
+    const int actionLeft = left + keysWidth + DluToPixelsX(6);
+    int y = DluToPixelsY(ABOUT_HEIGHT_DLU);
+    for (const KeyHelp& key : KEY_HELP) {
+        auto* keys = new QLabel(QString::fromUtf8(key.keys), this);
+        keys->setTextFormat(Qt::PlainText);
+        keys->setGeometry(left, y, keysWidth, lineHeight);
+        auto* action = new QLabel(UiText(key.text), this);
+        action->setTextFormat(Qt::PlainText);
+        action->setGeometry(actionLeft, y, right - actionLeft, lineHeight);
+        y += lineHeight;
+    }
+    setFixedSize(DluToPixelsX(ABOUT_WIDTH_DLU), y + DluToPixelsY(7));
 }
 
 QString CAboutDlg::BuildLine() {

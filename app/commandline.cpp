@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 
+#include "app/keys.h"
+#include "link/capture_playback.h"
 #include "link/netaddress.h"
 
 #include <QCommandLineParser>
@@ -38,6 +40,16 @@ bool ParsePortEntry(const std::string& text, PortMap* ports) {
         !ParseHostPort(target.substr(sizeof TCP_SCHEME - 1), address))
         return false;
     ports->Map(number, target);
+    return true;
+}
+
+bool ParseSpeed(const QString& text, double* speed) {
+    bool ok = false;
+    // QString reads the C locale's decimal point, whatever the user's.
+    const double value = text.trimmed() == text ? text.toDouble(&ok) : 0.0;
+    if (!ok || !(value >= CCapturePlayback::MIN_SPEED && value <= CCapturePlayback::MAX_SPEED))
+        return false;
+    *speed = value;
     return true;
 }
 
@@ -108,22 +120,39 @@ struct Options {
                        "place of the screen's own scale and QT_SCALE_FACTOR."),
         QStringLiteral("S")};
 
+    QCommandLineOption record{
+        QStringLiteral("record"),
+        QStringLiteral("Record the device's byte stream from the moment of connecting into FILE, "
+                       "a new file (an existing one is never overwritten)."),
+        QStringLiteral("FILE")};
+    QCommandLineOption play{QStringLiteral("play"),
+                            QStringLiteral("Open the window on a capture instead of a device, "
+                                           "played at the line rate (23040 bytes/s)."),
+                            QStringLiteral("FILE")};
+    QCommandLineOption speed{
+        QStringLiteral("speed"),
+        QStringLiteral("With --play: X times the line rate, from 0.1 to 1000."),
+        QStringLiteral("X")};
+    QCommandLineOption loop{QStringLiteral("loop"),
+                            QStringLiteral("With --play: start again at the end.")};
+
     void AddTo(QCommandLineParser& parser) const {
-        parser.addOptions(
-            {help, version, com, listPorts, dump, levels, screenshot, replay, size, scale});
+        parser.addOptions({help, version, com, listPorts, dump, levels, screenshot, replay, size,
+                           scale, record, play, speed, loop});
     }
 };
 
 const char* const kSynopsis =
-    "usage: vantor [--com N=PATH|N=tcp:HOST:PORT]... [--scale S]\n"
+    "usage: vantor [--com N=PATH|N=tcp:HOST:PORT]... [--scale S] [--record FILE]\n"
+    "       vantor --play FILE [--speed X] [--loop] [--scale S]\n"
     "       vantor --list-ports\n"
     "       vantor --dump FILE [--levels]\n"
     "       vantor --screenshot OUT.png [--replay FILE] [--size WxH] [--scale S]\n"
     "       vantor --help | --version\n";
 
+const char* const kKeysHeading = "Keys in the window:\n";
+
 const char* const kExitStatus =
-    "In the window, F1 opens the about box (version and build).\n"
-    "\n"
     "Exit status: 0 on success, 1 without a display, 2 for bad arguments or an\n"
     "unreadable file.\n";
 
@@ -210,8 +239,31 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
     if (parser.isSet(options.scale) && !ParseScale(scale, &line.scale))
         return Fail(line, "--scale wants a number from 0.5 to 4, not '" + scale + "'");
 
+    if (!Single(parser, options.record, &line.recordPath))
+        return Fail(line, "--record is given twice");
+    if (parser.isSet(options.record) && line.recordPath.empty())
+        return Fail(line, "--record needs a file name");
+    if (!Single(parser, options.play, &line.playPath))
+        return Fail(line, "--play is given twice");
+    if (parser.isSet(options.play) && line.playPath.empty())
+        return Fail(line, "--play needs a file name");
+    for (const QString& speed : parser.values(options.speed)) {
+        if (!ParseSpeed(speed, &line.speed))
+            return Fail(line,
+                        "--speed wants a number from 0.1 to 1000, not '" + Bytes(speed) + "'");
+    }
+    line.loop = parser.isSet(options.loop);
+    const bool play = parser.isSet(options.play);
+    if ((parser.isSet(options.speed) || line.loop) && !play)
+        return Fail(line, "--speed and --loop belong to --play");
+    if (play && parser.isSet(options.record))
+        return Fail(line, "--record records a device; it cannot be combined with --play");
+
     const bool dump = parser.isSet(options.dump);
     const bool shot = parser.isSet(options.screenshot);
+    if ((dump || shot) && (play || parser.isSet(options.record)))
+        return Fail(line,
+                    "--play and --record belong to the window, not to --dump or --screenshot");
     if (dump && shot)
         return Fail(line, "--dump and --screenshot cannot be combined");
     if (line.levels && !dump)
@@ -236,5 +288,5 @@ std::string UsageText() {
     const QString text = parser.helpText();
     const qsizetype list = text.indexOf(QStringLiteral("Options:"));
     return std::string(kSynopsis) + "\n" + (list >= 0 ? text.mid(list) : text).toStdString() +
-           "\n" + kExitStatus;
+           "\n" + kKeysHeading + KeyHelpText(2).toStdString() + "\n" + kExitStatus;
 }

@@ -20,6 +20,11 @@ struct CommandLine {
     int height = 0;
     // --scale S: device pixels per logical pixel; 0 leaves it to the screen.
     double scale = 0;
+    // The window: --record FILE, --play FILE [--speed X] [--loop]
+    std::string recordPath;
+    std::string playPath;
+    double speed = 1.0;
+    bool loop = false;
     // Set when the arguments are not understood: one line saying why.
     std::string error;
 };

@@ -4,6 +4,7 @@
 #include "app/dump.h"
 #include "app/listports.h"
 #include "app/screenshot.h"
+#include "app/startcaptures.h"
 #include "app/vantor.h"
 #include "app/vantordlg.h"
 #include "app/version.h"
@@ -77,8 +78,15 @@ int main(int argc, char** argv) {
         setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
         setenv("QT_SCALE_FACTOR", factor, 1);
     }
+    StartCaptures start;
+    std::string error;
+    if (!OpenStartCaptures(line, &start, &error)) {
+        std::fprintf(stderr, "vantor: %s\n", error.c_str());
+        return 2;
+    }
     CVantorApp app(argc, argv);
     app.SetPortMap(line.portMap);
+    app.SetStartCaptures(std::move(start));
     if (line.mode == CommandLine::Screenshot)
         return RunScreenshot(line.screenshotPath, line.replayPath, line.width, line.height, stderr);
     return app.InitInstance();

@@ -30,6 +30,49 @@ inline constexpr char TEXT_ABOUT_NAME[] = QT_TRANSLATE_NOOP("Vantor", "Vantor, V
 inline constexpr char TEXT_ABOUT_BUILD[] = QT_TRANSLATE_NOOP("Vantor", "Build %1");
 inline constexpr char TEXT_OK[] = QT_TRANSLATE_NOOP("Vantor", "OK");
 
+// Keeping what was seen: recording, playback, hold, saving the picture. They
+// appear in the title, after the program's name.
+//: The title while recording: %1 the capture's file name, %2 its size so far.
+inline constexpr char TEXT_RECORDING[] = QT_TRANSLATE_NOOP("Vantor", "記録中 %1 (%2)");
+//: The title after a write error ended the recording: %1 the reason.
+inline constexpr char TEXT_RECORDING_STOPPED[] =
+    QT_TRANSLATE_NOOP("Vantor", "記録を停止しました: %1");
+//: The title for a few seconds after a recording ends: %1 the capture's path.
+inline constexpr char TEXT_RECORDED[] = QT_TRANSLATE_NOOP("Vantor", "記録しました: %1");
+inline constexpr char TEXT_RECORD_NEEDS_DEVICE[] =
+    QT_TRANSLATE_NOOP("Vantor", "記録するには機器に接続してください");
+//: %1 the reason a recording could not start.
+inline constexpr char TEXT_CANNOT_RECORD[] = QT_TRANSLATE_NOOP("Vantor", "記録できません: %1");
+//: %1 the picture's path.
+inline constexpr char TEXT_PICTURE_SAVED[] = QT_TRANSLATE_NOOP("Vantor", "保存しました: %1");
+//: %1 the reason the picture could not be saved.
+inline constexpr char TEXT_CANNOT_SAVE_PICTURE[] =
+    QT_TRANSLATE_NOOP("Vantor", "画像を保存できません: %1");
+//: %1 a file's path.
+inline constexpr char TEXT_CANNOT_WRITE[] = QT_TRANSLATE_NOOP("Vantor", "%1 に書き込めません");
+//: %1 a folder's path.
+inline constexpr char TEXT_CANNOT_CREATE_FOLDER[] =
+    QT_TRANSLATE_NOOP("Vantor", "フォルダ %1 を作成できません");
+//: %1 a file's path.
+inline constexpr char TEXT_CANNOT_CREATE[] = QT_TRANSLATE_NOOP("Vantor", "%1 を作成できません");
+//: %1 a folder's path.
+inline constexpr char TEXT_NO_FREE_NAME[] =
+    QT_TRANSLATE_NOOP("Vantor", "%1 に使えるファイル名がありません");
+//: The title while a capture plays: %1 its name (and speed).
+inline constexpr char TEXT_PLAYING[] = QT_TRANSLATE_NOOP("Vantor", "再生中 %1");
+inline constexpr char TEXT_PLAY_PAUSED[] = QT_TRANSLATE_NOOP("Vantor", "%1 一時停止");
+inline constexpr char TEXT_PLAY_ENDED[] = QT_TRANSLATE_NOOP("Vantor", "%1 再生終了");
+//: Follows the name of a capture that starts again at its end.
+inline constexpr char TEXT_PLAY_LOOP[] = QT_TRANSLATE_NOOP("Vantor", " (ループ)");
+//: The title while the live picture is held: %1 frames received since.
+inline constexpr char TEXT_HOLD[] = QT_TRANSLATE_NOOP("Vantor", "ホールド (以降のフレーム: %1)");
+
+// The window's keys, as the about box lists them, each beside its key.
+inline constexpr char TEXT_KEY_ABOUT[] = QT_TRANSLATE_NOOP("Vantor", "バージョン情報");
+inline constexpr char TEXT_KEY_PAUSE[] = QT_TRANSLATE_NOOP("Vantor", "一時停止・ホールド");
+inline constexpr char TEXT_KEY_RECORD[] = QT_TRANSLATE_NOOP("Vantor", "記録の開始・停止");
+inline constexpr char TEXT_KEY_SAVE[] = QT_TRANSLATE_NOOP("Vantor", "画像を PNG で保存");
+
 // One of the texts above in the user's language.
 inline QString UiText(const char* text) {
     return QCoreApplication::translate(TEXT_CONTEXT, text);

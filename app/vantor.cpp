@@ -2,6 +2,7 @@
 
 #include "app/appicon.h"
 #include "app/language.h"
+#include "app/quitsignals.h"
 #include "app/strings.h"
 #include "app/vantordlg.h"
 #include "app/version.h"
@@ -32,6 +33,8 @@ void CVantorApp::UseLanguageOf(const QLocale& locale) {
 int CVantorApp::InitInstance() {
     CVantorDlg dlg;
     dlg.SetPortMap(m_ports);
+    ApplyStartCaptures(std::move(m_start), dlg);
+    const CQuitOnSignals quitOnSignals([&dlg] { dlg.reject(); });
     dlg.exec();
     return 0;
 }

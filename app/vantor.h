@@ -1,6 +1,7 @@
 #pragma once
 // The application object: prepares the platform and runs the main window
 // modally; the program's working life is that one modal run.
+#include "app/startcaptures.h"
 #include "link/portmap.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@ public:
 
     // The device nodes the window's COM numbers open.
     void SetPortMap(PortMap ports) { m_ports = std::move(ports); }
+    // A recording and a capture to play that the window starts with.
+    void SetStartCaptures(StartCaptures start) { m_start = std::move(start); }
 
     // Runs the main window until it is closed, by "終了", Esc, Enter or the
     // close box, and gives the program's exit code: 0 either way.
@@ -26,4 +29,5 @@ public:
 private:
     QTranslator m_translator;
     PortMap m_ports;
+    StartCaptures m_start;
 };

@@ -7,11 +7,14 @@
 // views draw in device pixels, with their fixed sizes scaled to match, into a
 // client-sized backing bitmap that the paint handler shows as it is.
 #include "app/dialogunits.h"
+#include "app/hold.h"
 #include "app/readoutbox.h"
+#include "app/recording.h"
 #include "app/zoom.h"
 #include "gdi/bitmap.h"
 #include "gdi/types.h"
 #include "link/bytesource.h"
+#include "link/capture_playback.h"
 #include "link/connection.h"
 #include "link/frame_receiver.h"
 #include "link/portmap.h"
@@ -25,6 +28,7 @@
 #include <functional>
 #include <memory>
 
+class CCapturePlayback;
 class QAction;
 class QCompleter;
 class QLabel;
@@ -73,6 +77,24 @@ public:
     // Where the serial ports offered in the COM box are looked up: "/" on a
     // running system.
     void SetPortRoot(const std::string& root);
+
+    // Keeping what was seen (vantordlg_record.cpp): playing a capture in
+    // place of a device, recording, holding the picture, saving it.
+    // Plays the capture as the source the tick polls; name is for the title.
+    void StartPlayback(std::unique_ptr<CCapturePlayback> playback, const QString& name);
+    // The capture being played, or null.
+    CCapturePlayback* Playback() const;
+    CRecording& Recording() { return m_recording; }
+    // The folders new captures and pictures go into; by default the user's
+    // documents and pictures folders.
+    void SetUserFolders(const QString& captures, const QString& pictures);
+    // Ctrl+R, Ctrl+Space (or Pause) and Ctrl+S.
+    void OnRecordKey();
+    void OnPauseKey();
+    void OnSaveKey();
+    bool IsHeld() const { return m_hold.IsHeld(); }
+    // The picture Ctrl+S saved last, or empty.
+    const QString& SavedPicture() const { return m_savedPicture; }
 
     // Read access to the views and the receiver.
     const CPlotArea& Plot(int index) const { return m_plot[index]; }
@@ -124,6 +146,16 @@ private:
     CPoint ToDevice(const QPointF& logical) const;
     void InvalidateDeviceRect(const CRect& rect);
     int SpectrumWidth() const { return m_plot[SPECTRUM].GetRect().Width(); }
+    void CreateKeepKeys();
+    // The bytes of one read, recorded and handed to the receiver.
+    void TakeBytes(const unsigned char* bytes, int count);
+    int ReadsPerTick() const;
+    void AfterTick();
+    // The span the views are drawn for: the receiver's, or while held the
+    // one they showed when the hold began.
+    int ShownSpan() const;
+    void ShowNotice(const QString& text);
+    void UpdateTitle();
 
     CPlotArea m_plot[3];
     PortMap m_ports;
@@ -157,4 +189,23 @@ private:
     ViewScale m_scale;
 
     std::function<void()> m_frameObserver;
+
+    CRecording m_recording;
+    CHold m_hold;
+    // A capture played in place of the device (--play); the tick reads it
+    // instead of the link while it is there.
+    std::unique_ptr<CCapturePlayback> m_playback;
+    QString m_playName;
+    int m_playPass = 0;
+    QString m_captureFolder;
+    QString m_pictureFolder;
+    QString m_savedPicture;
+    // A passing message in the title, cleared by its timer.
+    QString m_notice;
+    // What the title says about the device: connecting, or lost.
+    QString m_deviceNote;
+    QTimer m_noticeTimer;
+    // Refreshes the title while it shows what changes by itself (the size
+    // of a recording, frames during a hold).
+    QTimer m_titleTimer;
 };

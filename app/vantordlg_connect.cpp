@@ -9,11 +9,18 @@
 void CVantorDlg::OnTimer() {
     // Local and fixed: a tick allocates nothing.
     unsigned char buffer[MAX_BYTES_PER_TICK];
-    CByteSource* source = m_link.Source();
-    const int got = source != nullptr ? ReadTick(*source, buffer) : 0;
-    if (got > 0)
-        ProcessBytes(buffer, got);
-    if (m_link.CheckLost())
+    // A capture being played stands in for the device.
+    CByteSource* source = m_playback ? m_playback.get() : m_link.Source();
+    const int reads = ReadsPerTick();
+    for (int read = 0; source != nullptr && read < reads; ++read) {
+        const int got = ReadTick(*source, buffer);
+        if (got <= 0)
+            break;
+        TakeBytes(buffer, got);
+    }
+    if (m_playback)
+        AfterTick();
+    else if (m_link.CheckLost())
         OnDeviceLost();
 }
 

@@ -44,6 +44,13 @@ private:
 } // namespace
 
 void CVantorDlg::OnBnClickedConnect() {
+    // A capture being played gives way to the device the user asks for.
+    if (m_playback) {
+        m_playback.reset();
+        m_timer.stop();
+        m_connected = false;
+        UpdateTitle();
+    }
     // Paths are bytes in the file system's encoding; numbers are ASCII in it.
     const std::string text = QFile::encodeName(m_editCom->text()).toStdString();
     switch (m_link.Request(text, m_ports)) {
@@ -115,8 +122,8 @@ void CVantorDlg::OnDeviceTimer() {
 }
 
 void CVantorDlg::SetDeviceNote(const QString& note) {
-    const QString title = QString::fromUtf8(TEXT_APP_TITLE);
-    setWindowTitle(note.isEmpty() ? title : title + QStringLiteral(" - ") + note);
+    m_deviceNote = note;
+    UpdateTitle();
 }
 
 void CVantorDlg::SetPortRoot(const std::string& root) {

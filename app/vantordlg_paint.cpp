@@ -113,7 +113,7 @@ void CVantorDlg::paintEvent(QPaintEvent* /*event*/) {
 void CVantorDlg::OnPaint() {
     {
         CPaintDC dc(m_backing);
-        const double span = SpanKHz(m_receiver.NarrowSpan());
+        const double span = SpanKHz(ShownSpan());
         m_plot[SPECTRUM].DrawSpectrum(&dc, SAMPLES_PER_FRAME, span, m_firstBin, m_lastBin,
                                       m_cursorX, SPECTRUM_TOP_DB, m_scale);
         m_plot[SCOPE].DrawScope(&dc, m_scopeGain, m_scopeGain, m_scale);

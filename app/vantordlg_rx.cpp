@@ -11,6 +11,10 @@ void CVantorDlg::DecodeSamples(double* re, double* im, unsigned char* payload, i
 }
 
 void CVantorDlg::OnFrame(const SampleBlock& block) {
+    if (m_hold.IsHeld()) {
+        m_hold.Keep(block);
+        return;
+    }
     const int order[] = {SPECTRUM, SCOPE, WATERFALL};
     for (int index : order)
         m_plot[index].Push(block.re, block.im, SAMPLES_PER_FRAME);

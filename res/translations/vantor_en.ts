@@ -47,5 +47,98 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>記録中 %1 (%2)</source>
+        <extracomment>The title while recording: %1 the capture&apos;s file name, %2 its size so far.</extracomment>
+        <translation>recording %1 (%2)</translation>
+    </message>
+    <message>
+        <source>記録を停止しました: %1</source>
+        <extracomment>The title after a write error ended the recording: %1 the reason.</extracomment>
+        <translation>recording stopped: %1</translation>
+    </message>
+    <message>
+        <source>記録しました: %1</source>
+        <extracomment>The title for a few seconds after a recording ends: %1 the capture&apos;s path.</extracomment>
+        <translation>recorded %1</translation>
+    </message>
+    <message>
+        <source>記録するには機器に接続してください</source>
+        <translation>connect to a device to record</translation>
+    </message>
+    <message>
+        <source>記録できません: %1</source>
+        <extracomment>%1 the reason a recording could not start.</extracomment>
+        <translation>cannot record: %1</translation>
+    </message>
+    <message>
+        <source>保存しました: %1</source>
+        <extracomment>%1 the picture&apos;s path.</extracomment>
+        <translation>saved %1</translation>
+    </message>
+    <message>
+        <source>画像を保存できません: %1</source>
+        <extracomment>%1 the reason the picture could not be saved.</extracomment>
+        <translation>cannot save the picture: %1</translation>
+    </message>
+    <message>
+        <source>%1 に書き込めません</source>
+        <extracomment>%1 a file&apos;s path.</extracomment>
+        <translation>cannot write %1</translation>
+    </message>
+    <message>
+        <source>フォルダ %1 を作成できません</source>
+        <extracomment>%1 a folder&apos;s path.</extracomment>
+        <translation>cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>%1 を作成できません</source>
+        <extracomment>%1 a file&apos;s path.</extracomment>
+        <translation>cannot create %1</translation>
+    </message>
+    <message>
+        <source>%1 に使えるファイル名がありません</source>
+        <extracomment>%1 a folder&apos;s path.</extracomment>
+        <translation>no free file name left in %1</translation>
+    </message>
+    <message>
+        <source>再生中 %1</source>
+        <extracomment>The title while a capture plays: %1 its name (and speed).</extracomment>
+        <translation>playing %1</translation>
+    </message>
+    <message>
+        <source>%1 一時停止</source>
+        <translation>%1 paused</translation>
+    </message>
+    <message>
+        <source>%1 再生終了</source>
+        <translation>%1 ended</translation>
+    </message>
+    <message>
+        <source> (ループ)</source>
+        <extracomment>Follows the name of a capture that starts again at its end.</extracomment>
+        <translation> (loop)</translation>
+    </message>
+    <message>
+        <source>ホールド (以降のフレーム: %1)</source>
+        <extracomment>The title while the live picture is held: %1 frames received since.</extracomment>
+        <translation>hold (frames since: %1)</translation>
+    </message>
+    <message>
+        <source>バージョン情報</source>
+        <translation>about Vantor</translation>
+    </message>
+    <message>
+        <source>一時停止・ホールド</source>
+        <translation>pause / hold</translation>
+    </message>
+    <message>
+        <source>記録の開始・停止</source>
+        <translation>start/stop recording</translation>
+    </message>
+    <message>
+        <source>画像を PNG で保存</source>
+        <translation>save as PNG</translation>
+    </message>
 </context>
 </TS>

@@ -284,7 +284,9 @@ protected:
 TEST_F(Program, ExitCodes) {
     EXPECT_EQ(Run("--help"), 0);
     EXPECT_NE(out.find("--dump"), std::string::npos);
-    EXPECT_NE(out.find("F1 opens the about box"), std::string::npos) << out;
+    // F1 is made known among the window's keys.
+    EXPECT_NE(out.find("\n  F1 "), std::string::npos) << out;
+    EXPECT_NE(out.find("opens the about box"), std::string::npos) << out;
     EXPECT_EQ(Run("--version"), 0);
     EXPECT_EQ(out.rfind("vantor 1.0.0", 0), 0u) << out;
     for (const char* args : {"--bogus", "--size 3x3", "--dump /nonexistent/capture.bin"}) {

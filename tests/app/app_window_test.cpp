@@ -311,7 +311,9 @@ TEST(About, ShowsNameBuildAndOk) {
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(buttons[0]->text(), "OK");
     EXPECT_TRUE(buttons[0]->isDefault());
-    EXPECT_EQ(about.size(), QSize(255, 93));
+    // The box keeps its width; the key list below its controls makes it taller.
+    EXPECT_EQ(about.width(), 255);
+    EXPECT_GT(about.height(), 93);
 }
 
 } // namespace

@@ -1,0 +1,81 @@
+#include "app/recording.h"
+
+#include "app/datedfile.h"
+#include "app/strings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+
+CRecording::~CRecording() {
+    Stop();
+    // Each writer's destructor waits for its file to be synced and closed.
+    m_finishing.clear();
+}
+
+bool CRecording::StartIn(const QString& folder, const QDateTime& when, QString* error) {
+    QString path;
+    const int fd = CreateDatedFile(folder, when, QStringLiteral("cap"), &path, error);
+    if (fd < 0)
+        return false;
+    Start(CCaptureWriter::Adopt(fd, QFile::encodeName(path).toStdString()));
+    return true;
+}
+
+void CRecording::Start(std::unique_ptr<CCaptureWriter> writer) {
+    Stop();
+    m_path = QFile::decodeName(writer->Name().c_str());
+    m_current = std::move(writer);
+}
+
+void CRecording::Stop() {
+    Retire();
+    if (!m_current)
+        return;
+    m_current->Stop();
+    // A capture that failed stays, so that the title keeps its reason
+    // until the next recording starts.
+    if (m_current->Failure().empty())
+        m_finishing.push_back(std::move(m_current));
+}
+
+void CRecording::Retire() {
+    // Closed captures are done with; the list stays short.
+    m_finishing.erase(std::remove_if(m_finishing.begin(), m_finishing.end(),
+                                     [](const auto& writer) { return writer->IsClosed(); }),
+                      m_finishing.end());
+}
+
+void CRecording::Append(const unsigned char* bytes, int count) {
+    if (m_current)
+        m_current->Append(bytes, count);
+}
+
+bool CRecording::IsRecording() const {
+    return m_current && m_current->IsRecording();
+}
+
+long long CRecording::BytesRecorded() const {
+    return m_current ? m_current->BytesRecorded() : 0;
+}
+
+QString CRecording::Failure() const {
+    return m_current ? QString::fromLocal8Bit(m_current->Failure().c_str()) : QString();
+}
+
+QString CRecording::TitlePart() const {
+    if (!m_current)
+        return {};
+    if (IsRecording()) {
+        return UiText(TEXT_RECORDING)
+            .arg(QFileInfo(m_path).fileName(),
+                 QLocale().formattedDataSize(m_current->BytesRecorded()));
+    }
+    const QString failure = Failure();
+    if (failure.isEmpty())
+        return {};
+    return UiText(TEXT_RECORDING_STOPPED).arg(failure);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The window's recording of the byte stream: at most one capture taking
+// bytes at a time. A stopped capture finishes writing and syncing in the
+// background; the program's end waits for it.
+#include "link/capture_writer.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CRecording {
+public:
+    CRecording() = default;
+    CRecording(const CRecording&) = delete;
+    CRecording& operator=(const CRecording&) = delete;
+    // Waits until every capture is written, synced and closed.
+    ~CRecording();
+
+    // Records into a new file named by date and time in folder (never an
+    // existing one). False, with the reason in *error, when it cannot be
+    // created.
+    bool StartIn(const QString& folder, const QDateTime& when, QString* error);
+    // Records through a writer made elsewhere (a device, a pipe).
+    void Start(std::unique_ptr<CCaptureWriter> writer);
+    // Ends the current recording, if any.
+    void Stop();
+
+    // Hands the bytes of one tick to the capture, if one is taking bytes.
+    void Append(const unsigned char* bytes, int count);
+
+    bool IsRecording() const;
+    // The file being recorded, or the last one; empty before the first.
+    QString Path() const { return m_path; }
+    long long BytesRecorded() const;
+    // The reason the last recording ended on its own (a write failure),
+    // or empty.
+    QString Failure() const;
+    // What the title says about recording: the file and its size while
+    // recording, the reason after a failure, else nothing.
+    QString TitlePart() const;
+
+private:
+    void Retire();
+
+    std::unique_ptr<CCaptureWriter> m_current;
+    // Stopped captures still writing their last bytes.
+    std::vector<std::unique_ptr<CCaptureWriter>> m_finishing;
+    QString m_path;
+};

@@ -1,0 +1,31 @@
+#include "app/startcaptures.h"
+
+#include "app/vantordlg.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+bool OpenStartCaptures(const CommandLine& line, StartCaptures* start, std::string* error) {
+    if (!line.playPath.empty()) {
+        auto playback = std::make_unique<CCapturePlayback>();
+        if (!playback->Open(line.playPath, line.speed, line.loop, error))
+            return false;
+        start->playback = std::move(playback);
+        start->playName =
+            QFile::encodeName(QFileInfo(QFile::decodeName(line.playPath.c_str())).fileName())
+                .toStdString();
+    }
+    if (!line.recordPath.empty()) {
+        start->recording = CCaptureWriter::Create(line.recordPath, error);
+        if (!start->recording)
+            return false;
+    }
+    return true;
+}
+
+void ApplyStartCaptures(StartCaptures start, CVantorDlg& dlg) {
+    if (start.recording)
+        dlg.Recording().Start(std::move(start.recording));
+    if (start.playback)
+        dlg.StartPlayback(std::move(start.playback), QFile::decodeName(start.playName.c_str()));
+}

@@ -1,0 +1,26 @@
+#pragma once
+// What the command line gives the window to start with besides a device: a
+// recording (--record) and a capture to play (--play). Both are opened before
+// the window shows, so that a file that cannot be used ends the program with
+// its reason instead of opening a window that cannot do what was asked.
+#include "app/commandline.h"
+#include "link/capture_playback.h"
+#include "link/capture_writer.h"
+
+#include <memory>
+#include <string>
+
+struct StartCaptures {
+    std::unique_ptr<CCaptureWriter> recording;
+    std::unique_ptr<CCapturePlayback> playback;
+    // The played capture's file name, for the title.
+    std::string playName;
+};
+
+// False, with one line in *error, when the recording cannot be created or
+// the capture cannot be played.
+bool OpenStartCaptures(const CommandLine& line, StartCaptures* start, std::string* error);
+
+class CVantorDlg;
+// Hands them to the window.
+void ApplyStartCaptures(StartCaptures start, CVantorDlg& dlg);

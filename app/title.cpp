@@ -1,0 +1,35 @@
+#include "app/title.h"
+
+#include "app/strings.h"
+#include "link/capture_playback.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+QString ComposeTitle(const QStringList& parts) {
+    QString title = QString::fromUtf8(TEXT_APP_TITLE);
+    for (const QString& part : parts) {
+        if (!part.isEmpty())
+            title += QStringLiteral(" \u2014 ") + part;
+    }
+    return title;
+}
+
+QString PlaybackTitlePart(const CCapturePlayback& playback, const QString& name) {
+    QString part = name;
+    if (playback.Speed() != 1.0)
+        part += QStringLiteral(" \u00d7") + QLocale().toString(playback.Speed());
+    if (playback.Loops())
+        part += UiText(TEXT_PLAY_LOOP);
+    if (playback.Ended())
+        return UiText(TEXT_PLAY_ENDED).arg(part);
+    if (playback.IsPaused())
+        return UiText(TEXT_PLAY_PAUSED).arg(part);
+    if (!playback.Failure().empty())
+        return part + QStringLiteral(": ") + QString::fromLocal8Bit(playback.Failure().c_str());
+    return UiText(TEXT_PLAYING).arg(part);
+}
+
+QString HoldTitlePart(long framesSinceHold) {
+    return UiText(TEXT_HOLD).arg(framesSinceHold);
+}

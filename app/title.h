@@ -1,0 +1,18 @@
+#pragma once
+// The window's title: the program's name, then what the window is doing
+// beyond showing a device (playing a capture, holding the picture,
+// recording, a passing notice), each part after a dash.
+#include <QString>
+#include <QStringList>
+
+class CCapturePlayback;
+
+// "Vantor", or "Vantor — part — part" for the non-empty parts.
+QString ComposeTitle(const QStringList& parts);
+
+// The capture being played: its name, the speed unless it is the line rate,
+// and whether it loops, is paused or has ended.
+QString PlaybackTitlePart(const CCapturePlayback& playback, const QString& name);
+
+// While the picture is held: how many frames arrived since.
+QString HoldTitlePart(long framesSinceHold);

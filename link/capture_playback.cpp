@@ -1,0 +1,191 @@
+#include "link/capture_playback.h"
+
+#include "link/wireformat.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr long double kNsPerSecond = 1e9L;
+
+std::string Because(const std::string& what, int error) {
+    return what + ": " + std::strerror(error);
+}
+
+} // namespace
+
+long long CCapturePlayback::MonotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+CCapturePlayback::CCapturePlayback(Clock clock) : m_clock(std::move(clock)) {}
+
+CCapturePlayback::~CCapturePlayback() {
+    Close();
+}
+
+bool CCapturePlayback::Open(const std::string& path, double speed, bool loop, std::string* error) {
+    Close();
+    if (!(speed >= MIN_SPEED && speed <= MAX_SPEED)) {
+        *error = "the playback speed must be from 0.1 to 1000 times the line rate";
+        return false;
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = Because("cannot open " + path, errno);
+        return false;
+    }
+    struct stat info {};
+    unsigned char probe = 0;
+    std::string why;
+    if (fstat(fd, &info) != 0)
+        why = Because("cannot read " + path, errno);
+    else if (!S_ISREG(info.st_mode))
+        why = path + " is not a capture file (not a regular file)";
+    else if (info.st_size == 0)
+        why = path + " is empty";
+    else if (pread(fd, &probe, 1, 0) != 1)
+        why = Because("cannot read " + path, errno);
+    if (!why.empty()) {
+        close(fd);
+        *error = why;
+        return false;
+    }
+    m_path = path;
+    m_fd = fd;
+    m_speed = speed;
+    m_loop = loop;
+    m_size = info.st_size;
+    m_position = 0;
+    m_pass = 0;
+    m_ended = false;
+    m_failure.clear();
+    m_paused = false;
+    m_playedBefore = 0;
+    m_resumedAt = m_clock();
+    m_handedOut = 0;
+    m_skippedDue = 0;
+    return true;
+}
+
+bool CCapturePlayback::Close() {
+    if (m_fd < 0)
+        return false;
+    const int fd = m_fd;
+    m_fd = -1;
+    return close(fd) == 0;
+}
+
+std::string CCapturePlayback::Failure() const {
+    return m_failure;
+}
+
+void CCapturePlayback::Pause() {
+    if (m_paused)
+        return;
+    m_playedBefore = PlayedNanoseconds();
+    m_paused = true;
+}
+
+void CCapturePlayback::Resume() {
+    if (!m_paused)
+        return;
+    m_resumedAt = m_clock();
+    m_paused = false;
+}
+
+long long CCapturePlayback::PlayedNanoseconds() const {
+    if (m_paused)
+        return m_playedBefore;
+    const long long now = m_clock();
+    return m_playedBefore + (now > m_resumedAt ? now - m_resumedAt : 0);
+}
+
+long long CCapturePlayback::DueBytes() const {
+    // In long double: nanoseconds times bytes per second leaves the range of
+    // a 64-bit integer after a few days at the highest speed.
+    const long double rate = static_cast<long double>(LINE_BYTES_PER_SECOND) * m_speed;
+    const long double due = static_cast<long double>(PlayedNanoseconds()) * rate / kNsPerSecond;
+    return static_cast<long long>(due) - m_skippedDue;
+}
+
+void CCapturePlayback::Catch() {
+    // A reader that stopped asking for a while (a stalled window) finds at
+    // most one second of the stream waiting, not everything it missed.
+    const long long backlogLimit =
+        static_cast<long long>(static_cast<long double>(LINE_BYTES_PER_SECOND) * m_speed) + 1;
+    const long long backlog = DueBytes() - m_handedOut;
+    if (backlog > backlogLimit)
+        m_skippedDue += backlog - backlogLimit;
+}
+
+int CCapturePlayback::BytesQueued() {
+    if (m_fd < 0 || m_paused || !m_failure.empty())
+        return 0;
+    Catch();
+    long long n = DueBytes() - m_handedOut;
+    if (!m_loop && n > m_size - m_position)
+        n = m_size - m_position;
+    if (n <= 0)
+        return 0;
+    return n > INT_MAX ? INT_MAX : static_cast<int>(n);
+}
+
+bool CCapturePlayback::Rewind() {
+    if (lseek(m_fd, 0, SEEK_SET) != 0) {
+        m_failure = Because("cannot read " + m_path, errno);
+        return false;
+    }
+    m_position = 0;
+    ++m_pass;
+    return true;
+}
+
+int CCapturePlayback::Read(unsigned char* buffer, int count) {
+    if (m_fd < 0 || count <= 0)
+        return 0;
+    if (buffer == nullptr)
+        return -1;
+    if (m_paused || !m_failure.empty())
+        return 0;
+    Catch();
+    const long long due = DueBytes() - m_handedOut;
+    if (due <= 0)
+        return 0;
+    if (m_position >= m_size && !Rewind())
+        return -1;
+    long long want = count;
+    if (want > due)
+        want = due;
+    if (want > m_size - m_position)
+        want = m_size - m_position;
+    ssize_t got = 0;
+    do {
+        got = read(m_fd, buffer, static_cast<size_t>(want));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        m_failure = Because("cannot read " + m_path, errno);
+        return -1;
+    }
+    if (got == 0) {
+        // The file became shorter while it played: its end is here now.
+        m_size = m_position;
+        if (m_size == 0)
+            m_failure = m_path + " is empty";
+    }
+    m_position += got;
+    m_handedOut += got;
+    if (!m_loop && m_position >= m_size && m_failure.empty()) {
+        m_ended = true;
+        m_failure = "the capture ended";
+    }
+    return static_cast<int>(got);
+}
