@@ -10,7 +10,7 @@ build_dir=${1:-build}
 shift || true
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config xvfb
   qt6-base-dev libgl-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-vlgothic
   googletest libgtest-dev libbenchmark-dev libfftw3-dev
