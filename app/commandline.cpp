@@ -1,5 +1,8 @@
 #include "app/commandline.h"
 
+#include <QCommandLineParser>
+#include <QFile>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -19,14 +22,14 @@ bool ParseInt(const std::string& text, int* value) {
     return true;
 }
 
-bool ParsePortMap(const std::string& text, std::pair<int, std::string>* entry) {
+bool ParsePortEntry(const std::string& text, PortMap* ports) {
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos || equals + 1 == text.size())
         return false;
     int number = 0;
     if (!ParseInt(text.substr(0, equals), &number))
         return false;
-    *entry = {number, text.substr(equals + 1)};
+    ports->Map(number, text.substr(equals + 1));
     return true;
 }
 
@@ -45,6 +48,64 @@ bool ParseSize(const std::string& text, int* width, int* height) {
     return true;
 }
 
+// The options, each with the text --help shows for it. A new option is one
+// entry here and its reading in ParseCommandLine.
+struct Options {
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Show this help and exit.")};
+    QCommandLineOption version{QStringLiteral("version"),
+                               QStringLiteral("Show the program's version and exit.")};
+    QCommandLineOption com{QStringLiteral("com"),
+                           QStringLiteral("The COM box's number N opens the device node PATH "
+                                          "(repeatable); without it N opens /dev/ttyS<N-1>."),
+                           QStringLiteral("N=PATH")};
+    QCommandLineOption dump{QStringLiteral("dump"),
+                            QStringLiteral("Decode a capture of the device's byte stream (- for "
+                                           "standard input) and print one JSON object per "
+                                           "frame: frame (counted from 1), narrow, peaks, rows."),
+                            QStringLiteral("FILE")};
+    QCommandLineOption levels{QStringLiteral("levels"),
+                              QStringLiteral("With --dump: add the frame's 1024 levels in dB.")};
+    QCommandLineOption screenshot{QStringLiteral("screenshot"),
+                                  QStringLiteral("Draw the window offscreen and save it as a PNG."),
+                                  QStringLiteral("OUT")};
+    QCommandLineOption replay{QStringLiteral("replay"),
+                              QStringLiteral("With --screenshot: feed this capture first."),
+                              QStringLiteral("FILE")};
+    QCommandLineOption size{
+        QStringLiteral("size"),
+        QStringLiteral("With --screenshot: the window's client size in pixels."),
+        QStringLiteral("WxH")};
+
+    void AddTo(QCommandLineParser& parser) const {
+        parser.addOptions({help, version, com, dump, levels, screenshot, replay, size});
+    }
+};
+
+const char* const kSynopsis = "usage: vantor [--com N=PATH]...\n"
+                              "       vantor --dump FILE [--levels]\n"
+                              "       vantor --screenshot OUT.png [--replay FILE] [--size WxH]\n"
+                              "       vantor --help | --version\n";
+
+const char* const kExitStatus =
+    "Exit status: 0 on success, 1 without a display, 2 for bad arguments or an\n"
+    "unreadable file.\n";
+
+std::string Bytes(const QString& text) {
+    return QFile::encodeName(text).toStdString();
+}
+
+// The one value of an option that may be given once; false when given twice.
+bool Single(const QCommandLineParser& parser, const QCommandLineOption& option,
+            std::string* value) {
+    const QStringList values = parser.values(option);
+    if (values.size() > 1)
+        return false;
+    if (!values.isEmpty())
+        *value = Bytes(values.front());
+    return true;
+}
+
 CommandLine Fail(CommandLine line, const std::string& why) {
     line.error = why;
     return line;
@@ -57,64 +118,55 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
     CommandLine line;
     line.width = startWidth;
     line.height = startHeight;
-    for (const std::string& arg : args) {
-        if (arg == "--help" || arg == "-h") {
-            line.mode = CommandLine::Help;
-            return line;
-        }
-    }
-    bool sizeGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        const std::string value = hasValue ? args[i + 1] : std::string();
-        const bool takesValue = arg == "--com" || arg == "--dump" || arg == "--screenshot" ||
-                                arg == "--replay" || arg == "--size";
-        if (takesValue && !hasValue)
-            return Fail(line, arg + " needs a value");
-        if (arg == "--version") {
-            line.mode = CommandLine::Version;
-        } else if (arg == "--com") {
-            std::pair<int, std::string> entry;
-            if (!ParsePortMap(value, &entry))
-                return Fail(line, "--com wants N=PATH, not '" + value + "'");
-            line.portMap.push_back(entry);
-        } else if (arg == "--dump") {
-            if (!line.dumpPath.empty())
-                return Fail(line, "--dump is given twice");
-            if (value.empty())
-                return Fail(line, "--dump needs a file name or -");
-            line.dumpPath = value;
-        } else if (arg == "--levels") {
-            line.levels = true;
-        } else if (arg == "--screenshot") {
-            if (!line.screenshotPath.empty())
-                return Fail(line, "--screenshot is given twice");
-            if (value.empty())
-                return Fail(line, "--screenshot needs a file name");
-            line.screenshotPath = value;
-        } else if (arg == "--replay") {
-            if (!line.replayPath.empty())
-                return Fail(line, "--replay is given twice");
-            if (value.empty())
-                return Fail(line, "--replay needs a file name or -");
-            line.replayPath = value;
-        } else if (arg == "--size") {
-            if (!ParseSize(value, &line.width, &line.height))
-                return Fail(line, "--size wants WxH, each 1 to " +
-                                      std::to_string(MAX_SCREENSHOT_SIDE) + ", not '" + value +
-                                      "'");
-            sizeGiven = true;
-        } else {
-            return Fail(line, "unknown argument '" + arg + "' (try --help)");
-        }
-        if (takesValue)
-            ++i;
-    }
-    if (line.mode == CommandLine::Version)
+
+    const Options options;
+    QCommandLineParser parser;
+    options.AddTo(parser);
+    QStringList arguments{QStringLiteral("vantor")};
+    for (const std::string& arg : args)
+        arguments << QFile::decodeName(QByteArray::fromStdString(arg));
+    const bool parsed = parser.parse(arguments);
+    // Help is given whatever else the line holds.
+    if (parser.isSet(options.help)) {
+        line.mode = CommandLine::Help;
         return line;
-    const bool dump = !line.dumpPath.empty();
-    const bool shot = !line.screenshotPath.empty();
+    }
+    if (!parsed)
+        return Fail(line, parser.errorText().toStdString() + " (try --help)");
+    if (!parser.positionalArguments().isEmpty())
+        return Fail(line, "unknown argument '" + Bytes(parser.positionalArguments().front()) +
+                              "' (try --help)");
+    if (parser.isSet(options.version)) {
+        line.mode = CommandLine::Version;
+        return line;
+    }
+
+    for (const QString& entry : parser.values(options.com)) {
+        if (!ParsePortEntry(Bytes(entry), &line.portMap))
+            return Fail(line, "--com wants N=PATH, not '" + Bytes(entry) + "'");
+    }
+    if (!Single(parser, options.dump, &line.dumpPath))
+        return Fail(line, "--dump is given twice");
+    if (parser.isSet(options.dump) && line.dumpPath.empty())
+        return Fail(line, "--dump needs a file name or -");
+    line.levels = parser.isSet(options.levels);
+    if (!Single(parser, options.screenshot, &line.screenshotPath))
+        return Fail(line, "--screenshot is given twice");
+    if (parser.isSet(options.screenshot) && line.screenshotPath.empty())
+        return Fail(line, "--screenshot needs a file name");
+    if (!Single(parser, options.replay, &line.replayPath))
+        return Fail(line, "--replay is given twice");
+    if (parser.isSet(options.replay) && line.replayPath.empty())
+        return Fail(line, "--replay needs a file name or -");
+    const bool sizeGiven = parser.isSet(options.size);
+    for (const QString& size : parser.values(options.size)) {
+        if (!ParseSize(Bytes(size), &line.width, &line.height))
+            return Fail(line, "--size wants WxH, each 1 to " + std::to_string(MAX_SCREENSHOT_SIDE) +
+                                  ", not '" + Bytes(size) + "'");
+    }
+
+    const bool dump = parser.isSet(options.dump);
+    const bool shot = parser.isSet(options.screenshot);
     if (dump && shot)
         return Fail(line, "--dump and --screenshot cannot be combined");
     if (line.levels && !dump)
@@ -129,21 +181,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
 }
 
 std::string UsageText() {
-    return "usage: vantor [--com N=PATH]...\n"
-           "       vantor --dump FILE [--levels]\n"
-           "       vantor --screenshot OUT.png [--replay FILE] [--size WxH]\n"
-           "       vantor --help | --version\n"
-           "\n"
-           "  --com N=PATH      the COM box's number N opens the device node PATH\n"
-           "                    (repeatable); without it N opens /dev/ttyS<N-1>\n"
-           "  --dump FILE       decode a capture of the device's byte stream (- for\n"
-           "                    standard input) and print one JSON object per frame:\n"
-           "                    frame (counted from 1), narrow, peaks, rows\n"
-           "  --levels          with --dump: add the frame's 1024 levels in dB\n"
-           "  --screenshot OUT  draw the window offscreen and save it as a PNG\n"
-           "  --replay FILE     with --screenshot: feed this capture first\n"
-           "  --size WxH        with --screenshot: the window's client size in pixels\n"
-           "\n"
-           "Exit status: 0 on success, 1 without a display, 2 for bad arguments or an\n"
-           "unreadable file.\n";
+    const Options options;
+    QCommandLineParser parser;
+    options.AddTo(parser);
+    // The parser's own text opens with a usage line of its own; the option
+    // list after it is what is kept.
+    const QString text = parser.helpText();
+    const qsizetype list = text.indexOf(QStringLiteral("Options:"));
+    return std::string(kSynopsis) + "\n" + (list >= 0 ? text.mid(list) : text).toStdString() +
+           "\n" + kExitStatus;
 }

@@ -1,14 +1,15 @@
 #pragma once
 // The program's command line.
+#include "link/portmap.h"
+
 #include <string>
-#include <utility>
 #include <vector>
 
 struct CommandLine {
     enum Mode { Run, Help, Version, Dump, Screenshot };
     Mode mode = Run;
-    // --com N=PATH, in the order given.
-    std::vector<std::pair<int, std::string>> portMap;
+    // --com N=PATH
+    PortMap portMap;
     // --dump FILE [--levels]
     std::string dumpPath;
     bool levels = false;
@@ -24,8 +25,8 @@ struct CommandLine {
 // The largest --size side accepted, in pixels.
 constexpr int MAX_SCREENSHOT_SIDE = 4096;
 
-// args excludes the program's name. width and height start at the window's
-// size at start.
+// args excludes the program's name; they are bytes in the file system's
+// encoding. width and height start at the window's size at start.
 CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidth, int startHeight);
 
 std::string UsageText();

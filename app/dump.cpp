@@ -49,12 +49,12 @@ template <typename T, typename F> std::string JsonArray(const std::vector<T>& va
 FrameReport Report(const CVantorDlg& dlg, bool withLevels) {
     FrameReport report;
     report.frame = dlg.FramesReceived();
-    report.narrow = dlg.NarrowSpan() ? 1 : 0;
+    report.narrow = dlg.Receiver().NarrowSpan() ? 1 : 0;
     std::vector<double> levels(SAMPLES_PER_FRAME);
     dlg.Plot(CVantorDlg::SPECTRUM).ComputeLevels(SAMPLES_PER_FRAME, levels.data());
     report.peaks.assign(CPlotArea::PEAK_COUNT, -1);
     CPlotArea::FindPeaks(levels.data(), SAMPLES_PER_FRAME, report.peaks.data());
-    const double span = SpanKHz(dlg.NarrowSpan());
+    const double span = SpanKHz(dlg.Receiver().NarrowSpan());
     for (int k = 0; k < PEAK_ROWS && report.peaks[k] != -1; ++k)
         report.rows.push_back(FormatPeakRow(k, BinToKHz(report.peaks[k], span, SAMPLES_PER_FRAME)));
     if (withLevels)

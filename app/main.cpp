@@ -6,7 +6,6 @@
 #include "app/vantor.h"
 #include "app/vantordlg.h"
 #include "app/version.h"
-#include "link/comport.h"
 
 #include <QtGlobal>
 
@@ -65,10 +64,8 @@ int main(int argc, char** argv) {
         }
         break;
     }
-    for (const auto& [number, path] : line.portMap)
-        CComPort::MapPort(number, path);
-
     CVantorApp app(argc, argv);
+    app.SetPortMap(line.portMap);
     if (line.mode == CommandLine::Dump)
         return RunDump(line.dumpPath, line.levels, stdout, stderr);
     if (line.mode == CommandLine::Screenshot)

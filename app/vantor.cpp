@@ -22,6 +22,7 @@ CVantorApp::CVantorApp(int& argc, char** argv) : QApplication(argc, argv) {
 
 int CVantorApp::InitInstance() {
     CVantorDlg dlg;
+    dlg.SetPortMap(m_ports);
     dlg.exec();
     return 0;
 }

@@ -71,6 +71,7 @@ CVantorDlg::CVantorDlg(QWidget* parent) : QDialog(parent) {
     CreateControls();
     m_timer.setInterval(TICK_INTERVAL_MS);
     connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
+    m_receiver.SetFrameHandler([this](const SampleBlock& block, int) { OnFrame(block); });
     OnInitDialog();
 }
 

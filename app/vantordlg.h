@@ -1,7 +1,7 @@
 #pragma once
-// The program's one working window. It owns the serial port, the frame
-// receiver's state, the three plot areas and the view state; polls the port
-// on a timer, hands the bytes to the receiver, lays out and paints the views
+// The program's one working window. It owns the byte source the connect
+// button opened, the frame receiver, the three plot areas and the view state;
+// polls the source on a timer, hands the bytes to the receiver, lays out and paints the views
 // and turns mouse clicks and moves into zoom, scope gain and the readout.
 // The views draw in device pixels into a client-sized backing bitmap that the
 // paint handler shows as it is.
@@ -9,8 +9,9 @@
 #include "app/zoom.h"
 #include "gdi/bitmap.h"
 #include "gdi/types.h"
-#include "link/comport.h"
-#include "link/wireformat.h"
+#include "link/bytesource.h"
+#include "link/frame_receiver.h"
+#include "link/portmap.h"
 #include "plot/plotarea.h"
 
 #include <QDialog>
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -39,9 +41,9 @@ public:
     explicit CVantorDlg(QWidget* parent = nullptr);
     ~CVantorDlg() override;
 
-    // The frame receiver: consumes the bytes of one poll, in any split of the
-    // stream; each completed frame is decoded, pushed into the three plot
-    // areas and their rectangles are invalidated.
+    // Hands the bytes of one poll, in any split of the stream, to the frame
+    // receiver; each completed frame is pushed into the three plot areas and
+    // their rectangles are invalidated.
     void ProcessBytes(const unsigned char* bytes, int count);
     // Decodes length / 6 samples; rewrites the payload to its data values.
     static void DecodeSamples(double* re, double* im, unsigned char* payload, int length);
@@ -59,15 +61,14 @@ public:
     // Called after every completed frame, once its block is in the plot
     // areas; for the dump and screenshot modes and for tests.
     void SetFrameObserver(std::function<void()> observer) { m_frameObserver = std::move(observer); }
-    long FramesReceived() const { return m_framesReceived; }
+    long FramesReceived() const { return m_receiver.FramesCompleted(); }
 
-    // Read access for the dump and screenshot modes and for tests.
+    // The device nodes COM numbers open (--com N=PATH).
+    void SetPortMap(PortMap ports) { m_ports = std::move(ports); }
+
+    // Read access for the screenshot mode and for tests.
     const CPlotArea& Plot(int index) const { return m_plot[index]; }
-    int RxState() const { return m_rxState; }
-    int RxCount() const { return m_rxCount; }
-    int SyncShift() const { return m_syncShift; }
-    int NarrowSpan() const { return m_narrowSpan; }
-    const SampleBlock& Samples() const { return m_samples; }
+    const CFrameReceiver& Receiver() const { return m_receiver; }
     double ScopeGain() const { return m_scopeGain; }
     BinRange Bins() const { return BinRange{m_firstBin, m_lastBin}; }
     int CursorX() const { return m_cursorX; }
@@ -95,8 +96,7 @@ private:
     void OnInitDialog();
     void OnPaint();
     void OnSize();
-    void CompleteFrame();
-    bool OpenPort(const QString& text);
+    void OnFrame(const SampleBlock& block);
     void ShowOpenFailure();
     void RecreateBacking();
     CRect ClientRect() const;
@@ -105,14 +105,11 @@ private:
     int SpectrumWidth() const { return m_plot[SPECTRUM].GetRect().Width(); }
 
     CPlotArea m_plot[3];
-    CComPort m_port;
-    int m_rxState = RX_HUNT;
-    int m_rxCount = 0;
-    int m_syncShift = 0;
+    PortMap m_ports;
+    // Null until the connect button opens one; then kept for the window's life.
+    std::unique_ptr<CByteSource> m_source;
     // Until the first sync word the views show the wide span.
-    int m_narrowSpan = 0;
-    unsigned char m_payload[PAYLOAD_BYTES] = {};
-    SampleBlock m_samples = {};
+    CFrameReceiver m_receiver;
     double m_scopeGain = SCOPE_GAIN_START;
     int m_firstBin = FULL_RANGE.first;
     int m_lastBin = FULL_RANGE.last;
@@ -133,5 +130,4 @@ private:
     QImage m_backingImage;
 
     std::function<void()> m_frameObserver;
-    long m_framesReceived = 0;
 };

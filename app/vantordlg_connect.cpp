@@ -1,8 +1,8 @@
-// Connecting to the port, polling it, and the colour slider.
-#include "app/comtext.h"
+// Connecting to the byte source, polling it, and the colour slider.
 #include "app/strings.h"
 #include "app/tick.h"
 #include "app/vantordlg.h"
+#include "link/comtext.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -13,29 +13,15 @@ void CVantorDlg::OnBnClickedConnect() {
     const QString text = m_editCom->text();
     if (m_connected)
         return;
-    if (!OpenPort(text)) {
+    // Paths are bytes in the file system's encoding; numbers are ASCII in it.
+    m_source = OpenSource(QFile::encodeName(text).toStdString(), m_ports);
+    if (!m_source) {
         ShowOpenFailure();
         return;
     }
-    m_syncShift = 0;
-    m_rxCount = 0;
-    m_rxState = RX_HUNT;
+    m_receiver.Reset();
     m_timer.start();
     m_connected = true;
-}
-
-bool CVantorDlg::OpenPort(const QString& text) {
-    // Paths are bytes in the file system's encoding; numbers are ASCII in it.
-    const ComTarget target = ParseComText(QFile::encodeName(text).toStdString());
-    switch (target.kind) {
-    case ComTarget::Path:
-        return m_port.OpenPath(target.path, LINE_BAUD);
-    case ComTarget::Number:
-        return m_port.Open(target.number, LINE_BAUD);
-    case ComTarget::Invalid:
-        break;
-    }
-    return false;
 }
 
 void CVantorDlg::ShowOpenFailure() {
@@ -47,7 +33,7 @@ void CVantorDlg::ShowOpenFailure() {
 void CVantorDlg::OnTimer() {
     // Local and fixed: a tick allocates nothing.
     unsigned char buffer[MAX_BYTES_PER_TICK];
-    const int got = ReadTick(m_port, buffer);
+    const int got = ReadTick(*m_source, buffer);
     if (got > 0)
         ProcessBytes(buffer, got);
 }

@@ -49,6 +49,6 @@ void CVantorDlg::OnMouseMove(CPoint point) {
         return;
     const double bin = BinUnderPointer(point.x, width, Bins());
     m_cursorX = point.x;
-    const double kHz = BinToKHz(bin, SpanKHz(m_narrowSpan), SAMPLES_PER_FRAME);
+    const double kHz = BinToKHz(bin, SpanKHz(m_receiver.NarrowSpan()), SAMPLES_PER_FRAME);
     m_editFreq->setText(QString::fromStdString(FormatReadout(kHz)));
 }

@@ -1,9 +1,9 @@
 // The window's drawing: the backing picture in device pixels, the layout of
 // the three views and the paint handler.
-#include "plot/plotlayout.h"
 #include "app/vantordlg.h"
 #include "gdi/dc.h"
 #include "gdi/pen.h"
+#include "plot/plotlayout.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -119,7 +119,7 @@ void CVantorDlg::paintEvent(QPaintEvent* /*event*/) {
 void CVantorDlg::OnPaint() {
     {
         CPaintDC dc(m_backing);
-        const double span = SpanKHz(m_narrowSpan);
+        const double span = SpanKHz(m_receiver.NarrowSpan());
         m_plot[SPECTRUM].DrawSpectrum(&dc, SAMPLES_PER_FRAME, span, m_firstBin, m_lastBin,
                                       m_cursorX, SPECTRUM_TOP_DB);
         m_plot[SCOPE].DrawScope(&dc, m_scopeGain, m_scopeGain);

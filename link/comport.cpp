@@ -1,7 +1,8 @@
 #include "link/comport.h"
 
+#include "link/portmap.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -10,11 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::map<int, std::string>& PortMap() {
-    static std::map<int, std::string> map;
-    return map;
-}
 
 struct BaudSpeed {
     int baud;
@@ -110,33 +106,8 @@ CComPort::~CComPort() {
     }
 }
 
-void CComPort::MapPort(int number, const std::string& path) {
-    PortMap()[number] = path;
-}
-
-void CComPort::ClearPortMap() {
-    PortMap().clear();
-}
-
-std::string CComPort::DevicePathFor(int number) {
-    const auto it = PortMap().find(number);
-    if (it != PortMap().end()) {
-        return it->second;
-    }
-    if (number < 1) {
-        return {};
-    }
-    return "/dev/ttyS" + std::to_string(number - 1);
-}
-
-std::string CComPort::PortName(int number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "\\\\.\\COM%d", number);
-    return name;
-}
-
 bool CComPort::Open(int number, int baud) {
-    const std::string path = DevicePathFor(number);
+    const std::string path = DefaultDevicePath(number);
     if (path.empty()) {
         return false;
     }

@@ -2,7 +2,6 @@
 // One serial port, opened raw 8N1 without flow control for the receiver's
 // byte stream. Failures are results: Open gives false, Read and Write -1,
 // queries on a closed port 0.
-#include <map>
 #include <string>
 
 class CComPort {
@@ -12,8 +11,8 @@ public:
     CComPort& operator=(const CComPort&) = delete;
     ~CComPort();
 
-    // Opens port `number` ("\\.\COM<number>", resolved to a device node, see
-    // DevicePathFor) at `baud`, 8N1, no flow control.
+    // Opens port `number` ("\\.\COM<number>", on Linux the node
+    // DefaultDevicePath gives) at `baud`, 8N1, no flow control.
     bool Open(int number, int baud);
     // Opens a device node by path; only character devices are accepted.
     bool OpenPath(const std::string& path, int baud);
@@ -24,15 +23,6 @@ public:
     bool IsOpen() const { return m_hPort >= 0; }
     // The descriptor while open, else -1; for inspection, never to be closed.
     int Handle() const { return m_hPort; }
-
-    // COM numbers given a device node on the command line (--com N=PATH).
-    static void MapPort(int number, const std::string& path);
-    static void ClearPortMap();
-    // The node behind a COM number: the mapped path, else /dev/ttyS<n-1>.
-    // Empty for numbers that name no node.
-    static std::string DevicePathFor(int number);
-    // The port's name as the device documents it: "\\.\COM<number>".
-    static std::string PortName(int number);
 
 private:
     int m_hPort = -1; // file descriptor, -1 while closed

@@ -7,8 +7,6 @@
 
 constexpr int SYNC_WIDE = 0x030D0A;
 constexpr int SYNC_NARROW = 0x0A0D0A;
-constexpr int RX_HUNT = 0;
-constexpr int RX_PAYLOAD = 1;
 
 constexpr int SAMPLES_PER_FRAME = 1024;
 constexpr int BYTES_PER_SAMPLE = 6;

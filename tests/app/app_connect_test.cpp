@@ -1,11 +1,11 @@
 // Connecting: what the COM box asks for, the failure box, the one-way switch
 // to connected, and the timer's polling of the port.
-#include "app/comtext.h"
 #include "app/strings.h"
 #include "app/tick.h"
 #include "app/vantordlg.h"
 #include "app_frames.h"
 #include "app_support.h"
+#include "link/comtext.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -51,15 +51,16 @@ TEST(ComText, ReadsNumbersLikeStrtolAndPathsAsThey) {
     }
 }
 
-// A port that holds `queued` bytes and delivers them as told.
-struct ScriptedPort {
+// A source that holds `queued` bytes and delivers them as told.
+struct ScriptedPort : CByteSource {
     int queued = 0;
     int readLimit = INT_MAX; // a short read delivers at most this
     bool failRead = false;
     std::vector<int> asked;
 
-    int BytesQueued() const { return queued; }
-    int Read(unsigned char* buffer, int count) {
+    int BytesQueued() override { return queued; }
+    bool Close() override { return true; }
+    int Read(unsigned char* buffer, int count) override {
         asked.push_back(count);
         if (failRead)
             return -1;
@@ -95,9 +96,6 @@ TEST(Tick, HandsOnOnlyWhatArrived) {
 
 class Connect : public testing::Test {
 protected:
-    void SetUp() override { CComPort::ClearPortMap(); }
-    void TearDown() override { CComPort::ClearPortMap(); }
-
     // Presses 接続 with this text in the COM box; the boxes that came up.
     std::vector<ModalAnswerer::Box> Press(const QString& text) {
         dlg.ComEdit()->setText(text);
@@ -121,7 +119,7 @@ TEST_F(Connect, FailureShowsTheBoxAndChangesNothing) {
         EXPECT_EQ(boxes[0].buttons, static_cast<int>(QMessageBox::Ok));
         EXPECT_FALSE(dlg.IsConnected()) << text;
         EXPECT_FALSE(dlg.IsPolling()) << text;
-        EXPECT_EQ(dlg.SyncShift(), 0x55030D) << text;
+        EXPECT_EQ(dlg.Receiver().SyncShift(), 0x55030D) << text;
     }
 }
 
@@ -129,15 +127,17 @@ TEST_F(Connect, RetryAfterFailureAndThenNeverAgain) {
     PtyMaster pty;
     ASSERT_TRUE(pty.IsOpen());
     EXPECT_EQ(Press("7").size(), 1u) << "COM 7 is not mapped yet";
-    CComPort::MapPort(7, pty.SlavePath());
+    PortMap ports;
+    ports.Map(7, pty.SlavePath());
+    dlg.SetPortMap(ports);
     const unsigned char partial[] = {0x03, 0x0D};
     dlg.ProcessBytes(partial, 2);
 
     EXPECT_TRUE(Press(" 7").empty());
     EXPECT_TRUE(dlg.IsConnected());
     EXPECT_TRUE(dlg.IsPolling());
-    EXPECT_EQ(dlg.SyncShift(), 0) << "the receiver starts afresh";
-    EXPECT_EQ(dlg.RxState(), RX_HUNT);
+    EXPECT_EQ(dlg.Receiver().SyncShift(), 0) << "the receiver starts afresh";
+    EXPECT_EQ(dlg.Receiver().State(), RX_HUNT);
 
     // Connected: the button does nothing, whatever the box says.
     EXPECT_TRUE(Press("0").empty());

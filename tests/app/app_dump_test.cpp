@@ -49,8 +49,9 @@ TEST(CommandLine, Parses) {
     const CommandLine maps =
         ParseCommandLine(V{"--com", "3=/dev/ttyUSB0", "--com", "12=/dev/pts/4"}, START_W, START_H);
     EXPECT_EQ(maps.mode, CommandLine::Run);
-    ASSERT_EQ(maps.portMap.size(), 2u);
-    EXPECT_EQ(maps.portMap[1], (std::pair<int, std::string>{12, "/dev/pts/4"}));
+    EXPECT_EQ(maps.portMap.PathFor(3), "/dev/ttyUSB0");
+    EXPECT_EQ(maps.portMap.PathFor(12), "/dev/pts/4");
+    EXPECT_EQ(maps.portMap.PathFor(4), "/dev/ttyS3") << "unmapped numbers keep their node";
 
     const CommandLine dump = ParseCommandLine(V{"--dump", "-", "--levels"}, START_W, START_H);
     EXPECT_EQ(dump.mode, CommandLine::Dump);

@@ -1,12 +1,12 @@
 // The window under faults: a device that disappears while connected, streams
 // of junk, sizes down to nothing while frames arrive, and mouse positions far
 // outside the window.
-#include "plot/plotlayout.h"
 #include "app/tick.h"
 #include "app/vantordlg.h"
 #include "app/zoom.h"
 #include "app_frames.h"
 #include "app_support.h"
+#include "plot/plotlayout.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -179,11 +179,11 @@ TEST(Junk, StreamsGiveTheFramesTheRulesSay) {
         FeedInTicks(dlg, c.stream);
         EXPECT_EQ(dlg.FramesReceived(), c.frames) << c.name;
         if (c.narrow >= 0) {
-            EXPECT_EQ(dlg.NarrowSpan(), c.narrow) << c.name;
+            EXPECT_EQ(dlg.Receiver().NarrowSpan(), c.narrow) << c.name;
         }
         for (int i = 0; i < SAMPLES_PER_FRAME; ++i) {
-            ASSERT_TRUE(std::abs(dlg.Samples().re[i]) <= -MANTISSA_MIN) << c.name;
-            ASSERT_TRUE(std::abs(dlg.Samples().im[i]) <= -MANTISSA_MIN) << c.name;
+            ASSERT_TRUE(std::abs(dlg.Receiver().Samples().re[i]) <= -MANTISSA_MIN) << c.name;
+            ASSERT_TRUE(std::abs(dlg.Receiver().Samples().im[i]) <= -MANTISSA_MIN) << c.name;
         }
         EXPECT_TRUE(Repaints(dlg)) << c.name;
         EXPECT_FALSE(dlg.BackingImage().isNull()) << c.name;

@@ -88,7 +88,7 @@ TEST_P(ReceiverStream, CompletesTheExpectedFrames) {
         }
     }
     EXPECT_EQ(dlg.FramesReceived(), c.frames);
-    EXPECT_EQ(dlg.NarrowSpan(), c.narrow);
+    EXPECT_EQ(dlg.Receiver().NarrowSpan(), c.narrow);
     EXPECT_EQ(StrongestBin(dlg), CENTRE + c.latestOffset);
     // All three areas got the same latest block.
     for (int index : {CVantorDlg::SCOPE, CVantorDlg::WATERFALL}) {
@@ -112,23 +112,23 @@ INSTANTIATE_TEST_SUITE_P(Streams, ReceiverStream, testing::ValuesIn(StreamCases(
 TEST(Receiver, StateAroundOneFrame) {
     CVantorDlg dlg;
     const Bytes a = ToneFrame(100, true);
-    EXPECT_EQ(dlg.RxState(), RX_HUNT);
-    EXPECT_EQ(dlg.NarrowSpan(), 0) << "the wide span applies before the first sync word";
+    EXPECT_EQ(dlg.Receiver().State(), RX_HUNT);
+    EXPECT_EQ(dlg.Receiver().NarrowSpan(), 0) << "the wide span applies before the first sync word";
 
     // The span is known from the sync word on, before the payload is in.
     dlg.ProcessBytes(a.data(), SYNC_BYTES);
-    EXPECT_EQ(dlg.RxState(), RX_PAYLOAD);
-    EXPECT_EQ(dlg.RxCount(), 0);
-    EXPECT_EQ(dlg.NarrowSpan(), 1);
-    EXPECT_EQ(dlg.SyncShift(), SYNC_NARROW);
+    EXPECT_EQ(dlg.Receiver().State(), RX_PAYLOAD);
+    EXPECT_EQ(dlg.Receiver().Count(), 0);
+    EXPECT_EQ(dlg.Receiver().NarrowSpan(), 1);
+    EXPECT_EQ(dlg.Receiver().SyncShift(), SYNC_NARROW);
 
     dlg.ProcessBytes(a.data() + SYNC_BYTES, PAYLOAD_BYTES);
-    EXPECT_EQ(dlg.RxState(), RX_HUNT);
-    EXPECT_EQ(dlg.RxCount(), PAYLOAD_BYTES) << "the count stays until the next byte";
+    EXPECT_EQ(dlg.Receiver().State(), RX_HUNT);
+    EXPECT_EQ(dlg.Receiver().Count(), PAYLOAD_BYTES) << "the count stays until the next byte";
     const unsigned char next = 0x55;
     dlg.ProcessBytes(&next, 1);
-    EXPECT_EQ(dlg.RxCount(), 0);
-    EXPECT_LT(dlg.SyncShift(), 0x1000000);
+    EXPECT_EQ(dlg.Receiver().Count(), 0);
+    EXPECT_LT(dlg.Receiver().SyncShift(), 0x1000000);
 }
 
 TEST(Receiver, DecodesTheSamplesOfAFrame) {
@@ -141,11 +141,11 @@ TEST(Receiver, DecodesTheSamplesOfAFrame) {
     std::memcpy(frame.data() + SYNC_BYTES, first, 6);
     std::memcpy(frame.data() + SYNC_BYTES + 6, second, 6);
     dlg.ProcessBytes(frame.data(), FRAME_BYTES);
-    EXPECT_EQ(dlg.Samples().re[0], -62.5);
-    EXPECT_EQ(dlg.Samples().im[0], 187.5);
-    EXPECT_EQ(dlg.Samples().re[1], 62.5);
-    EXPECT_EQ(dlg.Samples().im[1], -187.5);
-    EXPECT_EQ(dlg.Samples().re[2], 0.0);
+    EXPECT_EQ(dlg.Receiver().Samples().re[0], -62.5);
+    EXPECT_EQ(dlg.Receiver().Samples().im[0], 187.5);
+    EXPECT_EQ(dlg.Receiver().Samples().re[1], 62.5);
+    EXPECT_EQ(dlg.Receiver().Samples().im[1], -187.5);
+    EXPECT_EQ(dlg.Receiver().Samples().re[2], 0.0);
     // The latest block sits in the ring oldest first, from the write index.
     const CPlotArea& scope = dlg.Plot(CVantorDlg::SCOPE);
     EXPECT_EQ(scope.GetReal()[scope.GetWriteIndex()], -62.5);
@@ -156,7 +156,7 @@ TEST(Receiver, NothingHappensForEmptyCalls) {
     const Bytes a = ToneFrame(1);
     dlg.ProcessBytes(a.data(), 0);
     dlg.ProcessBytes(a.data(), -5);
-    EXPECT_EQ(dlg.SyncShift(), 0);
+    EXPECT_EQ(dlg.Receiver().SyncShift(), 0);
     EXPECT_EQ(dlg.FramesReceived(), 0);
 }
 

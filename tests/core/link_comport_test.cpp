@@ -1,4 +1,6 @@
 #include "link/comport.h"
+#include "link/comtext.h"
+#include "link/portmap.h"
 
 #include <cerrno>
 #include <chrono>
@@ -65,27 +67,21 @@ bool DescriptorIsOpen(int fd) {
 
 class LinkComPort : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_pty.Ok()) << "no pseudo-terminal available";
-        CComPort::ClearPortMap();
-    }
-    void TearDown() override { CComPort::ClearPortMap(); }
+    void SetUp() override { ASSERT_TRUE(m_pty.Ok()) << "no pseudo-terminal available"; }
     PseudoTerminal m_pty;
 };
 
 TEST_F(LinkComPort, OpensRaw8N1ByMappedNumberAndByPath) {
-    for (bool byNumber : {true, false}) {
-        CComPort port;
-        if (byNumber) {
-            CComPort::MapPort(12, m_pty.SlavePath());
-            ASSERT_TRUE(port.Open(12, 230400));
-        } else {
-            ASSERT_TRUE(port.OpenPath(m_pty.SlavePath(), 230400));
-        }
+    PortMap ports;
+    ports.Map(12, m_pty.SlavePath());
+    for (const std::string& text : {std::string("12"), m_pty.SlavePath()}) {
+        const std::unique_ptr<CByteSource> source = OpenSource(text, ports);
+        ASSERT_TRUE(source) << text;
+        const int fd = source->Descriptor();
         // A fresh pseudo-terminal starts cooked (ICANON, ECHO, ICRNL, IXON,
         // OPOST at 38400), so every flag checked here was changed by Open.
         termios tio{};
-        ASSERT_EQ(0, tcgetattr(port.Handle(), &tio));
+        ASSERT_EQ(0, tcgetattr(fd, &tio));
         EXPECT_EQ(CS8, tio.c_cflag & CSIZE);
         EXPECT_EQ(0u, tio.c_cflag & (PARENB | CSTOPB | CRTSCTS));
         EXPECT_EQ(tcflag_t(CREAD | CLOCAL), tio.c_cflag & (CREAD | CLOCAL));
@@ -96,9 +92,9 @@ TEST_F(LinkComPort, OpensRaw8N1ByMappedNumberAndByPath) {
         EXPECT_EQ(0u, tio.c_oflag & OPOST);
         EXPECT_EQ(0, tio.c_cc[VMIN]);
         EXPECT_EQ(0, tio.c_cc[VTIME]);
-        const int flags = fcntl(port.Handle(), F_GETFL);
+        const int flags = fcntl(fd, F_GETFL);
         EXPECT_TRUE(flags & O_NONBLOCK);
-        EXPECT_TRUE(fcntl(port.Handle(), F_GETFD) & FD_CLOEXEC);
+        EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);
     }
 }
 
@@ -230,7 +226,9 @@ TEST_F(LinkComPort, RefusesWhatIsNotAUsableSerialPort) {
 }
 
 TEST_F(LinkComPort, NumbersResolveToDeviceNodes) {
-    CComPort::MapPort(3, "/dev/pts/77");
+    PortMap ports;
+    ports.Map(3, "/dev/pts/77");
+    ports.Map(4, "/tmp");
     const struct {
         int number;
         const char* path;
@@ -238,18 +236,18 @@ TEST_F(LinkComPort, NumbersResolveToDeviceNodes) {
         {1, "/dev/ttyS0"}, {12, "/dev/ttyS11"}, {3, "/dev/pts/77"}, {0, ""}, {-1, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.path, CComPort::DevicePathFor(c.number)) << c.number;
+        EXPECT_EQ(c.path, ports.PathFor(c.number)) << c.number;
+        EXPECT_EQ(c.number == 3 ? "/dev/ttyS2" : c.path, DefaultDevicePath(c.number)) << c.number;
     }
-    EXPECT_EQ("\\\\.\\COM12", CComPort::PortName(12));
-    EXPECT_EQ("\\\\.\\COM1", CComPort::PortName(1));
 
     CComPort port;
     EXPECT_FALSE(port.Open(0, 230400));
     EXPECT_FALSE(port.Open(-5, 230400));
-    // A mapped path goes through the same checks as a typed one.
-    CComPort::MapPort(4, "/tmp");
-    EXPECT_FALSE(port.Open(4, 230400));
     EXPECT_FALSE(port.IsOpen());
+    // Numbers that name no node, and a mapped path that is no terminal: the
+    // map's paths go through the same checks as a typed one.
+    for (const char* text : {"0", "-5", "4", "2147483648"})
+        EXPECT_EQ(OpenSource(text, ports), nullptr) << text;
 }
 
 TEST_F(LinkComPort, RefusesAPortInUseElsewhere) {

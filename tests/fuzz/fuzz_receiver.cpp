@@ -102,8 +102,8 @@ void OnFrame() {
     const ExpectedFrame expected = g_expected.front();
     g_expected.pop_front();
 
-    const SampleBlock& got = g_dlg->Samples();
-    FUZZ_CHECK(g_dlg->NarrowSpan() == expected.narrow);
+    const SampleBlock& got = g_dlg->Receiver().Samples();
+    FUZZ_CHECK(g_dlg->Receiver().NarrowSpan() == expected.narrow);
     FUZZ_CHECK(std::memcmp(got.re, expected.samples.re, sizeof got.re) == 0);
     FUZZ_CHECK(std::memcmp(got.im, expected.samples.im, sizeof got.im) == 0);
     for (int i = 0; i < SAMPLES_PER_FRAME; ++i) {
@@ -131,11 +131,11 @@ void OnFrame() {
 }
 
 void CheckStateMatches(const ReceiverModel& model) {
-    FUZZ_CHECK(g_dlg->RxState() == model.state);
-    FUZZ_CHECK(g_dlg->RxCount() == model.count);
-    FUZZ_CHECK(g_dlg->SyncShift() == model.shift);
-    FUZZ_CHECK(g_dlg->RxCount() >= 0 && g_dlg->RxCount() <= PAYLOAD_BYTES);
-    FUZZ_CHECK(g_dlg->SyncShift() >= 0 && g_dlg->SyncShift() < 0x1000000);
+    FUZZ_CHECK(g_dlg->Receiver().State() == model.state);
+    FUZZ_CHECK(g_dlg->Receiver().Count() == model.count);
+    FUZZ_CHECK(g_dlg->Receiver().SyncShift() == model.shift);
+    FUZZ_CHECK(g_dlg->Receiver().Count() >= 0 && g_dlg->Receiver().Count() <= PAYLOAD_BYTES);
+    FUZZ_CHECK(g_dlg->Receiver().SyncShift() >= 0 && g_dlg->Receiver().SyncShift() < 0x1000000);
 }
 
 // Brings the receiver back to the state of a fresh connection through its
@@ -143,8 +143,8 @@ void CheckStateMatches(const ReceiverModel& model) {
 // the sync register. Cheaper than a new window per input.
 void Flush() {
     g_flushing = true;
-    if (g_dlg->RxState() == RX_PAYLOAD) {
-        const std::vector<unsigned char> rest(PAYLOAD_BYTES - g_dlg->RxCount(), PAYLOAD_OFFSET);
+    if (g_dlg->Receiver().State() == RX_PAYLOAD) {
+        const std::vector<unsigned char> rest(PAYLOAD_BYTES - g_dlg->Receiver().Count(), PAYLOAD_OFFSET);
         g_dlg->ProcessBytes(rest.data(), static_cast<int>(rest.size()));
     }
     const unsigned char zeros[SYNC_BYTES] = {};

@@ -1,5 +1,10 @@
 #pragma once
-// What the text of the COM box asks the connect button to open.
+// What the text of the COM box asks the connect button to open, and opening
+// it as a byte source.
+#include "link/bytesource.h"
+#include "link/portmap.h"
+
+#include <memory>
 #include <string>
 
 struct ComTarget {
@@ -17,3 +22,7 @@ struct ComTarget {
 // anything else is read like strtol: an optional sign and the digits up to the
 // first non-digit, no digits giving 0.
 ComTarget ParseComText(const std::string& text);
+
+// Opens what the text names at the line's rate: a number through the port
+// map, a path as it is. Null when nothing usable could be opened.
+std::unique_ptr<CByteSource> OpenSource(const std::string& text, const PortMap& ports);

@@ -1,4 +1,7 @@
-#include "app/comtext.h"
+#include "link/comtext.h"
+
+#include "link/serialsource.h"
+#include "link/wireformat.h"
 
 #include <cctype>
 #include <cerrno>
@@ -23,4 +26,23 @@ ComTarget ParseComText(const std::string& text) {
     }
     target.number = static_cast<int>(value);
     return target;
+}
+
+std::unique_ptr<CByteSource> OpenSource(const std::string& text, const PortMap& ports) {
+    const ComTarget target = ParseComText(text);
+    std::string path;
+    switch (target.kind) {
+    case ComTarget::Path:
+        path = target.path;
+        break;
+    case ComTarget::Number:
+        path = ports.PathFor(target.number);
+        break;
+    case ComTarget::Invalid:
+        return nullptr;
+    }
+    auto source = std::make_unique<CSerialSource>();
+    if (path.empty() || !source->Port().OpenPath(path, LINE_BAUD))
+        return nullptr;
+    return source;
 }

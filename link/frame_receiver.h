@@ -1,0 +1,50 @@
+#pragma once
+// The receiver of the device's byte stream: hunts for a sync word, collects
+// the frame's payload and hands each completed frame on, decoded, with the
+// span its sync word named. Bytes may come in any split: sync words and
+// frames may span calls, and one call may complete several frames.
+#include "link/wireformat.h"
+
+#include <functional>
+
+// Receive states.
+constexpr int RX_HUNT = 0;    // looking for a sync word
+constexpr int RX_PAYLOAD = 1; // collecting a frame's payload
+
+class CFrameReceiver {
+public:
+    // Called once per completed frame with its decoded samples and its span
+    // (0 wide, 1 narrow). The block stays valid until the next frame.
+    using FrameHandler = std::function<void(const SampleBlock& block, int narrowSpan)>;
+
+    explicit CFrameReceiver(FrameHandler handler = {}) : m_handler(std::move(handler)) {}
+
+    void SetFrameHandler(FrameHandler handler) { m_handler = std::move(handler); }
+
+    // Consumes count bytes in order; count <= 0 does nothing.
+    void Feed(const unsigned char* bytes, int count);
+    // Back to hunting with an empty register and a zero count; the span and
+    // the last block stay.
+    void Reset();
+
+    int State() const { return m_rxState; }
+    int Count() const { return m_rxCount; }
+    int SyncShift() const { return m_syncShift; }
+    // The span of the last sync word; wide until the first one.
+    int NarrowSpan() const { return m_narrowSpan; }
+    const SampleBlock& Samples() const { return m_samples; }
+    long FramesCompleted() const { return m_frames; }
+
+private:
+    void CompleteFrame();
+
+    FrameHandler m_handler;
+    int m_rxState = RX_HUNT;
+    int m_rxCount = 0;
+    // The last three bytes seen, the newest lowest.
+    int m_syncShift = 0;
+    int m_narrowSpan = 0;
+    unsigned char m_payload[PAYLOAD_BYTES] = {};
+    SampleBlock m_samples = {};
+    long m_frames = 0;
+};
