@@ -6,6 +6,7 @@
 // The views draw in device pixels into a client-sized backing bitmap that the
 // paint handler shows as it is.
 #include "app/dialogunits.h"
+#include "app/waterfallscroll.h"
 #include "app/zoom.h"
 #include "gdi/bitmap.h"
 #include "gdi/types.h"
@@ -94,7 +95,7 @@ protected:
 private:
     void CreateControls();
     void OnInitDialog();
-    void OnPaint();
+    void OnPaint(const QRegion& region);
     void OnSize();
     void OnFrame(const SampleBlock& block);
     void ShowOpenFailure();
@@ -102,6 +103,8 @@ private:
     CRect ClientRect() const;
     CPoint ToDevice(const QPointF& logical) const;
     void InvalidateDeviceRect(const CRect& rect);
+    bool ScrollWaterfall();
+    void NoteWaterfallPainted(const QRegion& region, int row);
     int SpectrumWidth() const { return m_plot[SPECTRUM].GetRect().Width(); }
 
     CPlotArea m_plot[3];
@@ -128,6 +131,7 @@ private:
 
     CBitmap m_backing;
     QImage m_backingImage;
+    CWaterfallScroll m_waterfallScroll;
 
     std::function<void()> m_frameObserver;
 };

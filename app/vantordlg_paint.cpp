@@ -5,6 +5,8 @@
 #include "gdi/pen.h"
 #include "plot/plotlayout.h"
 
+#include <QBackingStore>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -58,6 +60,7 @@ void CVantorDlg::InvalidateDeviceRect(const CRect& rect) {
 }
 
 void CVantorDlg::RecreateBacking() {
+    m_waterfallScroll.Forget();
     const CRect client = ClientRect();
     if (m_backing.IsCreated())
         m_backing.DeleteObject();
@@ -112,11 +115,41 @@ bool CVantorDlg::event(QEvent* event) {
     return handled;
 }
 
-void CVantorDlg::paintEvent(QPaintEvent* /*event*/) {
-    OnPaint();
+void CVantorDlg::paintEvent(QPaintEvent* event) {
+    OnPaint(event->region());
 }
 
-void CVantorDlg::OnPaint() {
+bool CVantorDlg::ScrollWaterfall() {
+    // Qt scrolls by whole logical pixels, and the waterfall moves by one
+    // device pixel.
+    if (devicePixelRatioF() != 1.0)
+        return false;
+    const CPlotArea& waterfall = m_plot[WATERFALL];
+    const CRect rect = waterfall.GetRect();
+    if (rect.Width() < 1 || rect.Height() < 2 || !m_waterfallScroll.MayScroll(waterfall.GetRow()))
+        return false;
+    // Moves the view's picture down within what the window shows and marks
+    // the top row for repainting. Where the platform cannot move pixels, Qt
+    // marks the whole view instead, and the paint shows it all.
+    scroll(0, 1, QRect(rect.left, rect.top, rect.Width(), rect.Height()));
+    m_waterfallScroll.Scrolled();
+    return true;
+}
+
+void CVantorDlg::NoteWaterfallPainted(const QRegion& region, int row) {
+    const CPlotArea& waterfall = m_plot[WATERFALL];
+    const CRect rect = waterfall.GetRect();
+    const bool complete = devicePixelRatioF() == 1.0 && waterfall.HasSurface() &&
+                          rect.Height() >= 1 && row >= 0 &&
+                          row + rect.Height() <= waterfall.GetSurface().Height();
+    const QRect whole(rect.left, rect.top, rect.Width(), rect.Height());
+    const QRect top(rect.left, rect.top, rect.Width(), 1);
+    m_waterfallScroll.Painted(row, complete, (QRegion(whole) - region).isEmpty(),
+                              (QRegion(top) - region).isEmpty());
+}
+
+void CVantorDlg::OnPaint(const QRegion& region) {
+    const int waterfallRow = m_plot[WATERFALL].GetRow();
     {
         CPaintDC dc(m_backing);
         const double span = SpanKHz(m_receiver.NarrowSpan());
@@ -125,8 +158,15 @@ void CVantorDlg::OnPaint() {
         m_plot[SCOPE].DrawScope(&dc, m_scopeGain, m_scopeGain);
         m_plot[WATERFALL].DrawWaterfall(&dc, SAMPLES_PER_FRAME, m_firstBin, m_lastBin);
     }
-    if (m_backingImage.isNull())
+    if (m_backingImage.isNull()) {
+        NoteWaterfallPainted(QRegion(), waterfallRow);
         return;
+    }
     QPainter painter(this);
+    // A picture taken with grab() or render() is painted here as well, but
+    // does not reach the screen.
+    const bool toScreen = backingStore() != nullptr && painter.paintEngine() != nullptr &&
+                          painter.paintEngine()->paintDevice() == backingStore()->paintDevice();
+    NoteWaterfallPainted(toScreen ? region : QRegion(), waterfallRow);
     painter.drawImage(QPointF(0, 0), m_backingImage);
 }
