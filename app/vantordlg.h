@@ -16,7 +16,9 @@
 #include "plot/plotarea.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <functional>
@@ -74,7 +76,9 @@ public:
     BinRange Bins() const { return BinRange{m_firstBin, m_lastBin}; }
     int CursorX() const { return m_cursorX; }
     bool IsConnected() const { return m_connected; }
-    bool IsPolling() const { return m_timer.isActive(); }
+    bool IsPolling() const {
+        return m_timer.isActive() || (m_readable != nullptr && m_readable->isEnabled());
+    }
     // The backing picture the views are painted into, in device pixels.
     const QImage& BackingImage() const { return m_backingImage; }
     QLineEdit* ComEdit() const { return m_editCom; }
@@ -99,6 +103,8 @@ private:
     void OnSize();
     void OnFrame(const SampleBlock& block);
     void ShowOpenFailure();
+    void StartPolling();
+    void Tick(bool wokenByReadable);
     void RecreateBacking();
     CRect ClientRect() const;
     CPoint ToDevice(const QPointF& logical) const;
@@ -127,7 +133,11 @@ private:
     QLineEdit* m_editFreq = nullptr;
     QSlider* m_sliderColor = nullptr;
     QAction* m_aboutAction = nullptr;
+    // The next tick comes from the timer, or from the source's descriptor
+    // becoming readable (see app/tickschedule.h).
     QTimer m_timer;
+    std::unique_ptr<QSocketNotifier> m_readable;
+    QElapsedTimer m_sinceTick;
 
     CBitmap m_backing;
     QImage m_backingImage;

@@ -1,6 +1,7 @@
 // Connecting to the byte source, polling it, and the colour slider.
 #include "app/strings.h"
 #include "app/tick.h"
+#include "app/tickschedule.h"
 #include "app/vantordlg.h"
 #include "link/comtext.h"
 
@@ -20,8 +21,22 @@ void CVantorDlg::OnBnClickedConnect() {
         return;
     }
     m_receiver.Reset();
-    m_timer.start();
+    StartPolling();
     m_connected = true;
+}
+
+void CVantorDlg::StartPolling() {
+    const int descriptor = m_source->Descriptor();
+    if (descriptor >= 0) {
+        m_readable = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+        m_readable->setEnabled(false);
+        connect(m_readable.get(), &QSocketNotifier::activated, this, [this] {
+            m_readable->setEnabled(false);
+            Tick(true);
+        });
+    }
+    m_sinceTick.start();
+    m_timer.start(TICK_INTERVAL_MS);
 }
 
 void CVantorDlg::ShowOpenFailure() {
@@ -31,11 +46,23 @@ void CVantorDlg::ShowOpenFailure() {
 }
 
 void CVantorDlg::OnTimer() {
+    Tick(false);
+}
+
+void CVantorDlg::Tick(bool wokenByReadable) {
     // Local and fixed: a tick allocates nothing.
     unsigned char buffer[MAX_BYTES_PER_TICK];
     const int got = ReadTick(*m_source, buffer);
     if (got > 0)
         ProcessBytes(buffer, got);
+    const double seconds = static_cast<double>(m_sinceTick.restart()) / 1000.0;
+    const int needed = BytesToCompleteFrame(m_receiver.State() == RX_PAYLOAD, m_receiver.Count());
+    const NextTick next =
+        PlanNextTick(m_readable != nullptr, wokenByReadable, got, needed, seconds);
+    if (next.onReadable)
+        m_readable->setEnabled(true);
+    else
+        m_timer.start(next.delayMs);
 }
 
 void CVantorDlg::OnHScroll() {
