@@ -18,7 +18,7 @@ constexpr int ABOUT_HEIGHT_DLU = 62;
 } // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QString::fromUtf8(TEXT_ABOUT_CAPTION));
+    setWindowTitle(UiText(TEXT_ABOUT_CAPTION));
     setWindowIcon(VantorIcon());
     setFont(parentWidget() ? parentWidget()->font() : font());
     setFixedSize(DluToPixelsX(ABOUT_WIDTH_DLU), DluToPixelsY(ABOUT_HEIGHT_DLU));
@@ -29,7 +29,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     const int side = std::min(iconBox.width(), iconBox.height());
     icon->setPixmap(VantorIcon().pixmap(QSize(side, side), devicePixelRatioF()));
 
-    auto* name = new QLabel(QString::fromUtf8(TEXT_ABOUT_NAME), this);
+    auto* name = new QLabel(UiText(TEXT_ABOUT_NAME), this);
     name->setGeometry(DluRect(42, 14, 114, 8));
     name->setTextFormat(Qt::PlainText);
 
@@ -37,12 +37,12 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     build->setGeometry(DluRect(42, 26, 114, 8));
     build->setTextFormat(Qt::PlainText);
 
-    auto* ok = new QPushButton(QString::fromUtf8(TEXT_OK), this);
+    auto* ok = new QPushButton(UiText(TEXT_OK), this);
     ok->setGeometry(DluRect(113, 41, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 QString CAboutDlg::BuildLine() {
-    return QStringLiteral("Build %1").arg(VANTOR_VERSION);
+    return UiText(TEXT_ABOUT_BUILD).arg(QStringLiteral(VANTOR_VERSION));
 }

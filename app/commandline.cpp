@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -48,6 +49,18 @@ bool ParseSize(const std::string& text, int* width, int* height) {
     return true;
 }
 
+// A decimal number such as 2 or 1.25, from MIN_SCALE to MAX_SCALE.
+bool ParseScale(const std::string& text, double* scale) {
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos)
+        return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !(v >= MIN_SCALE && v <= MAX_SCALE))
+        return false;
+    *scale = v;
+    return true;
+}
+
 // The options, each with the text --help shows for it. A new option is one
 // entry here and its reading in ParseCommandLine.
 struct Options {
@@ -74,20 +87,28 @@ struct Options {
                               QStringLiteral("FILE")};
     QCommandLineOption size{
         QStringLiteral("size"),
-        QStringLiteral("With --screenshot: the window's client size in pixels."),
+        QStringLiteral("With --screenshot: the window's client size in logical pixels."),
         QStringLiteral("WxH")};
+    QCommandLineOption scale{
+        QStringLiteral("scale"),
+        QStringLiteral("Device pixels per logical pixel, 0.5 to 4 (2 for a 200 % screen), in "
+                       "place of the screen's own scale and QT_SCALE_FACTOR."),
+        QStringLiteral("S")};
 
     void AddTo(QCommandLineParser& parser) const {
-        parser.addOptions({help, version, com, dump, levels, screenshot, replay, size});
+        parser.addOptions({help, version, com, dump, levels, screenshot, replay, size, scale});
     }
 };
 
-const char* const kSynopsis = "usage: vantor [--com N=PATH]...\n"
-                              "       vantor --dump FILE [--levels]\n"
-                              "       vantor --screenshot OUT.png [--replay FILE] [--size WxH]\n"
-                              "       vantor --help | --version\n";
+const char* const kSynopsis =
+    "usage: vantor [--com N=PATH]... [--scale S]\n"
+    "       vantor --dump FILE [--levels]\n"
+    "       vantor --screenshot OUT.png [--replay FILE] [--size WxH] [--scale S]\n"
+    "       vantor --help | --version\n";
 
 const char* const kExitStatus =
+    "In the window, F1 opens the about box (version and build).\n"
+    "\n"
     "Exit status: 0 on success, 1 without a display, 2 for bad arguments or an\n"
     "unreadable file.\n";
 
@@ -164,6 +185,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
             return Fail(line, "--size wants WxH, each 1 to " + std::to_string(MAX_SCREENSHOT_SIDE) +
                                   ", not '" + Bytes(size) + "'");
     }
+    std::string scale;
+    if (!Single(parser, options.scale, &scale))
+        return Fail(line, "--scale is given twice");
+    if (parser.isSet(options.scale) && !ParseScale(scale, &line.scale))
+        return Fail(line, "--scale wants a number from 0.5 to 4, not '" + scale + "'");
 
     const bool dump = parser.isSet(options.dump);
     const bool shot = parser.isSet(options.screenshot);
@@ -173,6 +199,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
         return Fail(line, "--levels belongs to --dump");
     if ((!line.replayPath.empty() || sizeGiven) && !shot)
         return Fail(line, "--replay and --size belong to --screenshot");
+    if (line.scale > 0 && dump)
+        return Fail(line, "--scale has no use with --dump");
     if (dump)
         line.mode = CommandLine::Dump;
     else if (shot)

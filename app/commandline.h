@@ -18,12 +18,17 @@ struct CommandLine {
     std::string replayPath;
     int width = 0;
     int height = 0;
+    // --scale S: device pixels per logical pixel; 0 leaves it to the screen.
+    double scale = 0;
     // Set when the arguments are not understood: one line saying why.
     std::string error;
 };
 
 // The largest --size side accepted, in pixels.
 constexpr int MAX_SCREENSHOT_SIDE = 4096;
+// The range of --scale.
+constexpr double MIN_SCALE = 0.5;
+constexpr double MAX_SCALE = 4.0;
 
 // args excludes the program's name; they are bytes in the file system's
 // encoding. width and height start at the window's size at start.

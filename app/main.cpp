@@ -64,6 +64,14 @@ int main(int argc, char** argv) {
         }
         break;
     }
+    if (line.scale > 0) {
+        // Qt reads the scale when the application starts: the given one
+        // alone, the screen's own left out.
+        char factor[32];
+        std::snprintf(factor, sizeof factor, "%.6g", line.scale);
+        setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+        setenv("QT_SCALE_FACTOR", factor, 1);
+    }
     CVantorApp app(argc, argv);
     app.SetPortMap(line.portMap);
     if (line.mode == CommandLine::Dump)

@@ -1,6 +1,7 @@
 #include "app/vantor.h"
 
 #include "app/appicon.h"
+#include "app/language.h"
 #include "app/strings.h"
 #include "app/vantordlg.h"
 #include "app/version.h"
@@ -18,6 +19,14 @@ CVantorApp::CVantorApp(int& argc, char** argv) : QApplication(argc, argv) {
     // the peak list and --dump print numbers with printf, which must keep
     // the decimal point whatever the locale.
     std::setlocale(LC_NUMERIC, "C");
+    UseLanguageOf(QLocale::system());
+}
+
+void CVantorApp::UseLanguageOf(const QLocale& locale) {
+    removeTranslator(&m_translator);
+    const QString file = TranslationFor(locale);
+    if (!file.isEmpty() && m_translator.load(file))
+        installTranslator(&m_translator);
 }
 
 int CVantorApp::InitInstance() {

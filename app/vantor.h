@@ -4,10 +4,17 @@
 #include "link/portmap.h"
 
 #include <QApplication>
+#include <QLocale>
+#include <QTranslator>
 
 class CVantorApp : public QApplication {
 public:
+    // Speaks the language of the user's locale (QLocale::system()).
     CVantorApp(int& argc, char** argv);
+
+    // Shows the texts of windows made from now on in the language that
+    // `locale` asks for; Japanese, the texts' own, when no translation fits.
+    void UseLanguageOf(const QLocale& locale);
 
     // The device nodes the window's COM numbers open.
     void SetPortMap(PortMap ports) { m_ports = std::move(ports); }
@@ -17,5 +24,6 @@ public:
     int InitInstance();
 
 private:
+    QTranslator m_translator;
     PortMap m_ports;
 };

@@ -7,6 +7,7 @@
 #include "app/dialogunits.h"
 #include "app/strings.h"
 #include "app/tick.h"
+#include "app/trackbar.h"
 
 #include <QAction>
 #include <QFont>
@@ -29,7 +30,7 @@ constexpr int COLOR_PAGE = 5;
 constexpr int COLOR_LINE = 20;
 
 QLabel* MakeLabel(const char* text, const QRect& box, QWidget* parent) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    auto* label = new QLabel(UiText(text), parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Our UI font is a little wider than the one the boxes were sized for:
     // a label grows to its text rather than cutting it ("Color" would lose
@@ -44,7 +45,7 @@ QLabel* MakeLabel(const char* text, const QRect& box, QWidget* parent) {
 }
 
 QPushButton* MakeButton(const char* text, const QRect& box, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    auto* button = new QPushButton(UiText(text), parent);
     button->setGeometry(box);
     button->setAutoDefault(false);
     button->setDefault(false);
@@ -85,10 +86,10 @@ void CVantorDlg::CreateControls() {
     m_editCom->setGeometry(DluRect(32, 5, 30, 13));
     QLabel* comLabel = MakeLabel(TEXT_COM_LABEL, DluRect(11, 9, 17, 9), this);
     m_buttonConnect = MakeButton(TEXT_CONNECT, DluRect(73, 5, 36, 14), this);
-    m_editFreq = new QLineEdit(this);
+    m_editFreq = new CReadoutBox(this);
     m_editFreq->setGeometry(DluRect(170, 5, 56, 14));
-    m_editFreq->setReadOnly(true);
-    m_sliderColor = new QSlider(Qt::Horizontal, this);
+    m_editFreq->FitFontTo(CReadoutBox::WidestReadouts());
+    m_sliderColor = new CTrackbar(this);
     m_sliderColor->setGeometry(DluRect(249, 5, 55, 16));
     m_sliderColor->setTickPosition(QSlider::NoTicks);
     QLabel* colorLabel = MakeLabel(TEXT_COLOR_LABEL, DluRect(235, 9, 17, 11), this);
@@ -116,11 +117,14 @@ void CVantorDlg::CreateControls() {
     connect(m_buttonConnect, &QPushButton::clicked, this, [this] { OnBnClickedConnect(); });
     connect(m_sliderColor, &QSlider::valueChanged, this, [this] { OnHScroll(); });
 
-    m_aboutAction = new QAction(QString::fromUtf8(TEXT_ABOUT_ITEM), this);
+    m_aboutAction = new QAction(UiText(TEXT_ABOUT_ITEM), this);
     m_aboutAction->setShortcut(QKeySequence(Qt::Key_F1));
     m_aboutAction->setShortcutContext(Qt::WindowShortcut);
     addAction(m_aboutAction);
     connect(m_aboutAction, &QAction::triggered, this, [this] { OnAbout(); });
+    // The window has no menu to show the key in, and the COM box is where
+    // the user starts; its tooltip ends with the key.
+    m_editCom->setToolTip(AboutKeyHint());
 }
 
 void CVantorDlg::OnInitDialog() {
@@ -153,6 +157,11 @@ void CVantorDlg::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+QString CVantorDlg::AboutKeyHint() const {
+    return m_aboutAction->shortcut().toString(QKeySequence::NativeText) + QStringLiteral(": ") +
+           UiText(TEXT_ABOUT_CAPTION);
 }
 
 void CVantorDlg::OnAbout() {

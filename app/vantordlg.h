@@ -3,9 +3,11 @@
 // button opened, the frame receiver, the three plot areas and the view state;
 // polls the source on a timer, hands the bytes to the receiver, lays out and paints the views
 // and turns mouse clicks and moves into zoom, scope gain and the readout.
-// The views draw in device pixels into a client-sized backing bitmap that the
-// paint handler shows as it is.
+// The controls sit at logical positions, which Qt scales to the screen; the
+// views draw in device pixels, with their fixed sizes scaled to match, into a
+// client-sized backing bitmap that the paint handler shows as it is.
 #include "app/dialogunits.h"
+#include "app/readoutbox.h"
 #include "app/waterfallscroll.h"
 #include "app/zoom.h"
 #include "gdi/bitmap.h"
@@ -14,6 +16,7 @@
 #include "link/frame_receiver.h"
 #include "link/portmap.h"
 #include "plot/plotarea.h"
+#include "plot/viewscale.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -81,12 +84,16 @@ public:
     }
     // The backing picture the views are painted into, in device pixels.
     const QImage& BackingImage() const { return m_backingImage; }
+    // The views' fixed sizes at the scale of the last layout.
+    const ViewScale& Scale() const { return m_scale; }
     QLineEdit* ComEdit() const { return m_editCom; }
-    QLineEdit* FreqEdit() const { return m_editFreq; }
+    CReadoutBox* FreqEdit() const { return m_editFreq; }
     QSlider* ColorSlider() const { return m_sliderColor; }
     QPushButton* ConnectButton() const { return m_buttonConnect; }
     QPushButton* ExitButton() const { return m_buttonExit; }
     QAction* AboutAction() const { return m_aboutAction; }
+    // The line naming the about box's key, last in the COM box's tooltip.
+    QString AboutKeyHint() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -110,7 +117,7 @@ private:
     CPoint ToDevice(const QPointF& logical) const;
     void InvalidateDeviceRect(const CRect& rect);
     bool ScrollWaterfall();
-    void NoteWaterfallPainted(const QRegion& region, int row);
+    void NoteWaterfallPainted(const QRegion& region, int rowBefore);
     int SpectrumWidth() const { return m_plot[SPECTRUM].GetRect().Width(); }
 
     CPlotArea m_plot[3];
@@ -130,7 +137,7 @@ private:
     QPushButton* m_buttonExit = nullptr;
     QLineEdit* m_editCom = nullptr;
     QPushButton* m_buttonConnect = nullptr;
-    QLineEdit* m_editFreq = nullptr;
+    CReadoutBox* m_editFreq = nullptr;
     QSlider* m_sliderColor = nullptr;
     QAction* m_aboutAction = nullptr;
     // The next tick comes from the timer, or from the source's descriptor
@@ -142,6 +149,7 @@ private:
     CBitmap m_backing;
     QImage m_backingImage;
     CWaterfallScroll m_waterfallScroll;
+    ViewScale m_scale;
 
     std::function<void()> m_frameObserver;
 };

@@ -41,7 +41,7 @@ void CVantorDlg::StartPolling() {
 
 void CVantorDlg::ShowOpenFailure() {
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(TEXT_APP_TITLE),
-                    QString::fromUtf8(TEXT_OPEN_FAILED), QMessageBox::Ok, this);
+                    UiText(TEXT_OPEN_FAILED), QMessageBox::Ok, this);
     box.exec();
 }
 

@@ -4,7 +4,6 @@
 #include "app/vantordlg.h"
 #include "plot/labels.h"
 
-#include <QLineEdit>
 #include <QMouseEvent>
 
 void CVantorDlg::mousePressEvent(QMouseEvent* event) {
@@ -50,5 +49,5 @@ void CVantorDlg::OnMouseMove(CPoint point) {
     const double bin = BinUnderPointer(point.x, width, Bins());
     m_cursorX = point.x;
     const double kHz = BinToKHz(bin, SpanKHz(m_receiver.NarrowSpan()), SAMPLES_PER_FRAME);
-    m_editFreq->setText(QString::fromStdString(FormatReadout(kHz)));
+    m_editFreq->ShowText(QString::fromStdString(FormatReadout(kHz)));
 }

@@ -88,7 +88,8 @@ void CVantorDlg::RecreateBacking() {
 }
 
 void CVantorDlg::LayoutPlots(const CRect& client) {
-    const PlotLayout layout = ComputePlotLayout(client);
+    m_scale = ViewScale::ForRatio(devicePixelRatioF());
+    const PlotLayout layout = ComputePlotLayout(client, m_scale);
     CPaintDC dc(m_backing);
     m_plot[SPECTRUM].SetRect(layout.spectrum);
     m_plot[SCOPE].SetRect(layout.scope);
@@ -119,33 +120,69 @@ void CVantorDlg::paintEvent(QPaintEvent* event) {
     OnPaint(event->region());
 }
 
+namespace {
+
+// The logical rectangle covering exactly the device rectangle, or an empty
+// one when its edges fall inside logical pixels.
+QRect ExactLogicalRect(const CRect& device, double dpr) {
+    const double coordinates[] = {device.left / dpr, device.top / dpr, device.right / dpr,
+                                  device.bottom / dpr};
+    for (double c : coordinates)
+        if (c != std::floor(c))
+            return QRect();
+    return QRect(
+        QPoint(static_cast<int>(coordinates[0]), static_cast<int>(coordinates[1])),
+        QPoint(static_cast<int>(coordinates[2]) - 1, static_cast<int>(coordinates[3]) - 1));
+}
+
+// The surface row a waterfall paint starts from when its `step` rows are
+// drawn from `row` down without wrapping round the surface; -1 otherwise.
+int StartRow(int row, int step) {
+    if (step == 1)
+        return row;
+    return row - (step - 1) >= 1 ? row - (step - 1) : -1;
+}
+
+} // namespace
+
 bool CVantorDlg::ScrollWaterfall() {
-    // Qt scrolls by whole logical pixels, and the waterfall moves by one
-    // device pixel.
-    if (devicePixelRatioF() != 1.0)
-        return false;
     const CPlotArea& waterfall = m_plot[WATERFALL];
     const CRect rect = waterfall.GetRect();
-    if (rect.Width() < 1 || rect.Height() < 2 || !m_waterfallScroll.MayScroll(waterfall.GetRow()))
+    const int step = m_scale.lineWidth;
+    // Qt scrolls by whole logical pixels: the line's rows and the view's
+    // edges must fall on them.
+    const double dpr = devicePixelRatioF();
+    // Only at a scale of 1 for now: there the picture on screen is proven
+    // the same as a full paint's (on the offscreen platform and on X11).
+    if (dpr != 1.0)
+        return false;
+    const double dy = step / dpr;
+    const QRect logical = ExactLogicalRect(rect, dpr);
+    if (dy != std::floor(dy) || dy < 1 || logical.isEmpty() || rect.Height() <= step ||
+        !m_waterfallScroll.MayScroll(StartRow(waterfall.GetRow(), step), step))
         return false;
     // Moves the view's picture down within what the window shows and marks
-    // the top row for repainting. Where the platform cannot move pixels, Qt
+    // the top line for repainting. Where the platform cannot move pixels, Qt
     // marks the whole view instead, and the paint shows it all.
-    scroll(0, 1, QRect(rect.left, rect.top, rect.Width(), rect.Height()));
+    scroll(0, static_cast<int>(dy), logical);
     m_waterfallScroll.Scrolled();
     return true;
 }
 
-void CVantorDlg::NoteWaterfallPainted(const QRegion& region, int row) {
+void CVantorDlg::NoteWaterfallPainted(const QRegion& region, int rowBefore) {
     const CPlotArea& waterfall = m_plot[WATERFALL];
     const CRect rect = waterfall.GetRect();
-    const bool complete = devicePixelRatioF() == 1.0 && waterfall.HasSurface() &&
-                          rect.Height() >= 1 && row >= 0 &&
+    const int step = m_scale.lineWidth;
+    const int row = StartRow(rowBefore, step);
+    const bool complete = waterfall.HasSurface() && rect.Height() >= 1 && row >= 0 &&
                           row + rect.Height() <= waterfall.GetSurface().Height();
-    const QRect whole(rect.left, rect.top, rect.Width(), rect.Height());
-    const QRect top(rect.left, rect.top, rect.Width(), 1);
-    m_waterfallScroll.Painted(row, complete, (QRegion(whole) - region).isEmpty(),
-                              (QRegion(top) - region).isEmpty());
+    const double dpr = devicePixelRatioF();
+    const QRect whole = ExactLogicalRect(rect, dpr);
+    const QRect top =
+        ExactLogicalRect(CRect{rect.left, rect.top, rect.right, rect.top + step}, dpr);
+    const bool coveredAll = !whole.isEmpty() && (QRegion(whole) - region).isEmpty();
+    const bool coveredTop = !top.isEmpty() && (QRegion(top) - region).isEmpty();
+    m_waterfallScroll.Painted(row, step, complete, coveredAll, coveredTop);
 }
 
 void CVantorDlg::OnPaint(const QRegion& region) {
@@ -154,9 +191,9 @@ void CVantorDlg::OnPaint(const QRegion& region) {
         CPaintDC dc(m_backing);
         const double span = SpanKHz(m_receiver.NarrowSpan());
         m_plot[SPECTRUM].DrawSpectrum(&dc, SAMPLES_PER_FRAME, span, m_firstBin, m_lastBin,
-                                      m_cursorX, SPECTRUM_TOP_DB);
-        m_plot[SCOPE].DrawScope(&dc, m_scopeGain, m_scopeGain);
-        m_plot[WATERFALL].DrawWaterfall(&dc, SAMPLES_PER_FRAME, m_firstBin, m_lastBin);
+                                      m_cursorX, SPECTRUM_TOP_DB, m_scale);
+        m_plot[SCOPE].DrawScope(&dc, m_scopeGain, m_scopeGain, m_scale);
+        m_plot[WATERFALL].DrawWaterfall(&dc, SAMPLES_PER_FRAME, m_firstBin, m_lastBin, m_scale);
     }
     if (m_backingImage.isNull()) {
         NoteWaterfallPainted(QRegion(), waterfallRow);

@@ -2,6 +2,8 @@
 // spectrum, then scope, then waterfall, into a window-sized context.
 #include "gdi/dc.h"
 #include "plot/plotarea.h"
+#include "plot/plotlayout.h"
+#include "plot/viewscale.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +14,6 @@
 namespace {
 
 constexpr int kBins = 1024;
-constexpr int kControlStrip = 40;
 constexpr double kWideSpan = 253.90625;
 constexpr double kTopLevel = 150.0;
 
@@ -28,28 +29,34 @@ void PushTwoTones(CPlotArea& area) {
     area.Push(re.data(), im.data(), kBins);
 }
 
+// Arguments: width and height in device pixels, and the scale in percent.
 void BM_Paint(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
+    const ViewScale scale = ViewScale::ForRatio(static_cast<double>(state.range(2)) / 100.0);
     CSurfaceDC window(width, height);
     CPlotArea plot[3]; // spectrum, waterfall, scope
     for (CPlotArea& area : plot) {
         area.SetLength(kBins);
         PushTwoTones(area);
     }
-    const int side = static_cast<int>(height * 0.25);
-    plot[0].SetRect(CRect{0, kControlStrip, width, height / 2});
-    plot[2].SetRect(CRect{width - side, kControlStrip, width, kControlStrip + side});
-    plot[1].Resize(&window, CRect{0, height / 2, width, height});
+    const PlotLayout layout = ComputePlotLayout(CRect{0, 0, width, height}, scale);
+    plot[0].SetRect(layout.spectrum);
+    plot[2].SetRect(layout.scope);
+    plot[1].Resize(&window, layout.waterfall);
 
     for (auto _ : state) {
-        plot[0].DrawSpectrum(&window, kBins, kWideSpan, 0, kBins - 1, width / 3, kTopLevel);
-        plot[2].DrawScope(&window, 1.0, 1.0);
-        plot[1].DrawWaterfall(&window, kBins, 0, kBins - 1);
+        plot[0].DrawSpectrum(&window, kBins, kWideSpan, 0, kBins - 1, width / 3, kTopLevel, scale);
+        plot[2].DrawScope(&window, 1.0, 1.0, scale);
+        plot[1].DrawWaterfall(&window, kBins, 0, kBins - 1, scale);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_Paint)->Args({1920, 1080})->Args({468, 478})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Paint)
+    ->Args({1920, 1080, 100})
+    ->Args({468, 478, 100})
+    ->Args({3840, 2160, 200}) // a 4K screen at 200 %
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ComputeLevels(benchmark::State& state) {
     CPlotArea area;

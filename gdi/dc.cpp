@@ -38,6 +38,7 @@ bool CDC::CreateCompatibleDC(CDC* /*dc*/) {
     m_pos = CPoint{};
     m_textColour = kDefaultTextColour;
     m_bkColour = kDefaultBkColour;
+    m_fontPixels = DEFAULT_FONT_PIXELS;
     m_created = true;
     return true;
 }
@@ -93,7 +94,7 @@ bool CDC::LineTo(int x, int y) {
         return false;
     }
     const CPoint to{x, y};
-    DrawLine(*m_bitmap, m_pos, to, m_pen->GetPixel());
+    DrawLine(*m_bitmap, m_pos, to, m_pen->GetPixel(), m_pen->GetWidth());
     m_pos = to;
     return true;
 }
@@ -132,16 +133,22 @@ COLORREF CDC::SetBkColor(COLORREF colour) {
     return previous;
 }
 
+int CDC::SetFontPixelSize(int pixels) {
+    const int previous = m_fontPixels;
+    m_fontPixels = pixels;
+    return previous;
+}
+
 bool CDC::TextOut(int x, int y, std::string_view text) {
     if (!m_created) {
         return false;
     }
-    return DrawText(*m_bitmap, CGlyphFace::Default(), x, y, text, ToPixel(m_textColour),
+    return DrawText(*m_bitmap, CGlyphFace::Default(m_fontPixels), x, y, text, ToPixel(m_textColour),
                     ToPixel(m_bkColour));
 }
 
 CSize CDC::GetTextExtent(std::string_view text) const {
-    return MeasureText(CGlyphFace::Default(), text);
+    return MeasureText(CGlyphFace::Default(m_fontPixels), text);
 }
 
 bool CDC::BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, std::uint32_t rop) {

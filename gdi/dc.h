@@ -1,10 +1,12 @@
 #pragma once
 // A drawing context over a bitmap. A memory context starts with a 1 x 1
 // stock bitmap, a black stock pen and a white stock brush selected, black
-// text on a white opaque background, and the current position at (0, 0).
+// text on a white opaque background in the default font size, and the
+// current position at (0, 0).
 // Every operation clips to the selected bitmap: no coordinate, however
 // extreme, reads or writes outside a buffer.
 #include "gdi/bitmap.h"
+#include "gdi/font.h"
 #include "gdi/pen.h"
 #include "gdi/types.h"
 
@@ -49,8 +51,11 @@ public:
 
     COLORREF SetTextColor(COLORREF colour);
     COLORREF SetBkColor(COLORREF colour);
-    // Text in the context's font (a bold sans of about 13 px), top-left
-    // corner at (x, y), standing on an opaque box of the background colour.
+    // The size of the context's font in pixels (DEFAULT_FONT_PIXELS unless
+    // set); returns the previous size. A size below 1 loads no font.
+    int SetFontPixelSize(int pixels);
+    // Text in the context's font (a bold sans), top-left corner at (x, y),
+    // standing on an opaque box of the background colour.
     // False when no font could be loaded; the box is drawn all the same.
     bool TextOut(int x, int y, std::string_view text);
     // Width and height of the box that TextOut would draw for text.
@@ -73,6 +78,7 @@ private:
     CPoint m_pos;
     COLORREF m_textColour = RGB(0, 0, 0);
     COLORREF m_bkColour = RGB(255, 255, 255);
+    int m_fontPixels = DEFAULT_FONT_PIXELS;
     bool m_created = false;
 };
 

@@ -4,13 +4,13 @@
 #include FT_FREETYPE_H
 
 #include <cstddef>
+#include <map>
 
 namespace {
 
 // A named family, not a generic alias such as "sans", so that the text looks
 // the same on every machine that has the DejaVu fonts.
 constexpr const char* kFacePattern = "DejaVu Sans:bold";
-constexpr int kPixelSize = 13;
 
 int RoundUp26Dot6(FT_Pos value) {
     return static_cast<int>((value + 63) >> 6);
@@ -18,9 +18,15 @@ int RoundUp26Dot6(FT_Pos value) {
 
 } // namespace
 
-CGlyphFace* CGlyphFace::Default() {
-    static const std::unique_ptr<CGlyphFace> face = Load(FindFontFile(kFacePattern), kPixelSize);
-    return face.get();
+CGlyphFace* CGlyphFace::Default(int pixelSize) {
+    static const FontFile file = FindFontFile(kFacePattern);
+    // One face per size asked for: a window sees one or two screen scales.
+    static std::map<int, std::unique_ptr<CGlyphFace>> faces;
+    auto found = faces.find(pixelSize);
+    if (found == faces.end()) {
+        found = faces.emplace(pixelSize, Load(file, pixelSize)).first;
+    }
+    return found->second.get();
 }
 
 std::unique_ptr<CGlyphFace> CGlyphFace::Load(const FontFile& file, int pixelSize) {

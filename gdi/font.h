@@ -9,6 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+// The size, in pixels, of the text that every context writes unless told
+// otherwise: the views' text on a screen of scale 1.
+constexpr int DEFAULT_FONT_PIXELS = 13;
+
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
 
@@ -25,10 +29,11 @@ struct Glyph {
 
 class CGlyphFace {
 public:
-    // The contexts' face: DejaVu Sans Bold at 13 pixels, looked up through
-    // fontconfig and loaded at its first use. Null when no font can be
-    // loaded; the lookup is not repeated then.
-    static CGlyphFace* Default();
+    // The contexts' face: DejaVu Sans Bold at `pixelSize` pixels, looked up
+    // through fontconfig once and loaded at the first use of each size. Null
+    // when no font can be loaded; neither the lookup nor a failed load is
+    // repeated then. Like the glyph caches, for the drawing thread only.
+    static CGlyphFace* Default(int pixelSize = DEFAULT_FONT_PIXELS);
 
     // Loads face `file.index` of `file.path` at `pixelSize`; null on failure.
     static std::unique_ptr<CGlyphFace> Load(const FontFile& file, int pixelSize);

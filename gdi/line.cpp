@@ -112,12 +112,13 @@ void DrawVertical(CBitmap& bitmap, std::int64_t x, std::int64_t y0, std::int64_t
 
 } // namespace
 
-void DrawLine(CBitmap& bitmap, CPoint from, CPoint to, Pixel pixel) {
-    const std::int64_t width = bitmap.Width();
-    const std::int64_t height = bitmap.Height();
-    if (width <= 0 || height <= 0) {
+void DrawLine(CBitmap& bitmap, CPoint from, CPoint to, Pixel pixel, int width) {
+    const std::int64_t imageWidth = bitmap.Width();
+    const std::int64_t imageHeight = bitmap.Height();
+    if (imageWidth <= 0 || imageHeight <= 0) {
         return;
     }
+    const std::int64_t copies = width > 1 ? width : 1;
     const std::int64_t x0 = from.x;
     const std::int64_t y0 = from.y;
     const std::int64_t x1 = to.x;
@@ -125,23 +126,27 @@ void DrawLine(CBitmap& bitmap, CPoint from, CPoint to, Pixel pixel) {
 
     if (y0 == y1) {
         if (x1 > x0) {
-            FillBlock(bitmap, x0, y0, x1, y0 + 1, pixel);
+            FillBlock(bitmap, x0, y0, x1, y0 + copies, pixel);
         } else {
-            FillBlock(bitmap, x1 + 1, y0, x0 + 1, y0 + 1, pixel);
+            FillBlock(bitmap, x1 + 1, y0, x0 + 1, y0 + copies, pixel);
         }
         return;
     }
     if (x0 == x1) {
-        DrawVertical(bitmap, x0, y0, y1, pixel);
+        for (std::int64_t k = 0; k < copies; ++k) {
+            DrawVertical(bitmap, x0 + k, y0, y1, pixel);
+        }
         return;
     }
 
-    const Axis xAxis{x0, x1 > x0 ? 1 : -1, x1 > x0 ? x1 - x0 : x0 - x1, width, 1};
-    const Axis yAxis{y0, y1 > y0 ? 1 : -1, y1 > y0 ? y1 - y0 : y0 - y1, height,
-                     static_cast<std::ptrdiff_t>(width)};
-    if (xAxis.extent >= yAxis.extent) {
-        WalkLine(bitmap.Bits(), xAxis, yAxis, pixel);
-    } else {
-        WalkLine(bitmap.Bits(), yAxis, xAxis, pixel);
+    const Axis xAxis{x0, x1 > x0 ? 1 : -1, x1 > x0 ? x1 - x0 : x0 - x1, imageWidth, 1};
+    const Axis yAxis{y0, y1 > y0 ? 1 : -1, y1 > y0 ? y1 - y0 : y0 - y1, imageHeight,
+                     static_cast<std::ptrdiff_t>(imageWidth)};
+    const bool xMajor = xAxis.extent >= yAxis.extent;
+    for (std::int64_t k = 0; k < copies; ++k) {
+        Axis major = xMajor ? xAxis : yAxis;
+        Axis minor = xMajor ? yAxis : xAxis;
+        minor.start += k;
+        WalkLine(bitmap.Bits(), major, minor, pixel);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// One-pixel lines, clipped to the bitmap before any stepping, so the cost
-// depends on the visible part only, whatever the end points.
+// Lines, clipped to the bitmap before any stepping, so the cost depends on
+// the visible part only, whatever the end points.
 #include "gdi/bitmap.h"
 #include "gdi/types.h"
 
@@ -12,4 +12,9 @@
 // i * minor / n rounded to nearest, halves away from `from`. A diagonal thus
 // steps exactly one pixel on each axis, and a clipped line sets exactly the
 // pixels of the whole line that lie inside the bitmap.
-void DrawLine(CBitmap& bitmap, CPoint from, CPoint to, Pixel pixel);
+//
+// A line `width` pixels wide is that one-pixel line repeated width times,
+// each copy one pixel further along the minor axis (down, or right for a
+// line steeper than 45 degrees). A horizontal or vertical line at positions
+// scaled by w thus covers exactly the pixels of the one-pixel line, scaled.
+void DrawLine(CBitmap& bitmap, CPoint from, CPoint to, Pixel pixel, int width = 1);

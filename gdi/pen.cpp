@@ -1,10 +1,11 @@
 #include "gdi/pen.h"
 
-bool CPen::CreatePen(int style, int /*width*/, COLORREF colour) {
+bool CPen::CreatePen(int style, int width, COLORREF colour) {
     if (m_created || style != PS_SOLID) {
         return false;
     }
     m_pixel = ToPixel(colour);
+    m_width = width > 1 ? width : 1;
     m_created = true;
     return true;
 }

@@ -90,10 +90,20 @@ bool DropModemLines(int fd) {
     return errno == ENOTTY || errno == EINVAL;
 }
 
-void CloseDescriptor(int fd) {
-    // Lift the exclusive mode first: otherwise it outlives us for as long as
-    // anyone else keeps the terminal open.
-    ioctl(fd, TIOCNXCL);
+// Whether the terminal is in exclusive mode already. Root gets through that
+// mode, and the holder's mode is then the holder's to lift, not ours.
+bool HeldExclusively(int fd) {
+    int held = 0;
+    return ioctl(fd, TIOCGEXCL, &held) == 0 && held != 0;
+}
+
+void CloseDescriptor(int fd, bool exclusive) {
+    // Lift our exclusive mode first: otherwise it outlives us for as long as
+    // anyone else keeps the terminal open. Only our own: a descriptor that
+    // never took it must not open the terminal to everyone.
+    if (exclusive) {
+        ioctl(fd, TIOCNXCL);
+    }
     close(fd);
 }
 
@@ -101,7 +111,7 @@ void CloseDescriptor(int fd) {
 
 CComPort::~CComPort() {
     if (m_hPort >= 0) {
-        CloseDescriptor(m_hPort);
+        CloseDescriptor(m_hPort, m_exclusive);
         m_hPort = -1;
     }
 }
@@ -135,13 +145,17 @@ bool CComPort::OpenPath(const std::string& path, int baud) {
     // TIOCEXCL keeps other programs out (except root); the advisory lock
     // also keeps out a second copy of this program running as root.
     usable = usable && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const bool heldElsewhere = usable && HeldExclusively(fd);
     usable = usable && ioctl(fd, TIOCEXCL) == 0;
+    // From here on a failure must lift the mode only if this request set it.
+    const bool exclusive = usable && !heldElsewhere;
     usable = usable && Configure(fd, speed) && DropModemLines(fd);
     if (!usable) {
-        CloseDescriptor(fd);
+        CloseDescriptor(fd, exclusive);
         return false;
     }
     m_hPort = fd;
+    m_exclusive = exclusive;
     return true;
 }
 
@@ -208,6 +222,9 @@ bool CComPort::Close() {
     }
     const int fd = m_hPort;
     m_hPort = -1;
-    ioctl(fd, TIOCNXCL);
+    if (m_exclusive) {
+        ioctl(fd, TIOCNXCL);
+    }
+    m_exclusive = false;
     return close(fd) == 0;
 }

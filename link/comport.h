@@ -26,4 +26,6 @@ public:
 
 private:
     int m_hPort = -1; // file descriptor, -1 while closed
+    // This port made the terminal exclusive, so closing it lifts that mode.
+    bool m_exclusive = false;
 };

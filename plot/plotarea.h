@@ -7,6 +7,7 @@
 #include "gdi/dc.h"
 #include "gdi/types.h"
 #include "plot/scratch.h"
+#include "plot/viewscale.h"
 
 class CPlotArea {
 public:
@@ -36,12 +37,14 @@ public:
     static constexpr int PEAK_COUNT = 10;
     static void FindPeaks(const double* p, int n, int* peaks);
 
-    // Views.
-    void DrawSpectrum(CDC* dc, int n, double span, int first, int last, int cursorX,
-                      double top) const;
-    void DrawWaterfall(CDC* dc, int len, int first, int last);
+    // Views, drawn in device pixels with the fixed sizes of `scale`.
+    void DrawSpectrum(CDC* dc, int n, double span, int first, int last, int cursorX, double top,
+                      const ViewScale& scale = ViewScale()) const;
+    // Adds scale.lineWidth rows of the latest spectrum.
+    void DrawWaterfall(CDC* dc, int len, int first, int last, const ViewScale& scale = ViewScale());
     static COLORREF LevelToColor(double value);
-    void DrawScope(CDC* dc, double gainX, double gainY) const;
+    // At gain g a unit of sample value is g logical pixels.
+    void DrawScope(CDC* dc, double gainX, double gainY, const ViewScale& scale = ViewScale()) const;
 
     // Read access for the views, tests and tools.
     const double* GetReal() const { return m_pReal; }

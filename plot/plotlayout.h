@@ -2,11 +2,10 @@
 // Where the three views go in the client rectangle: a strip for the controls
 // on top, the spectrum down to half height, the scope as a square of a quarter
 // of the height in the top right corner over the spectrum, the waterfall from
-// half height to the bottom. All in device pixels.
+// half height to the bottom. All in device pixels; the strip's height is the
+// scale's.
 #include "gdi/types.h"
-
-// Height of the strip that holds the controls above the views.
-constexpr int CONTROL_STRIP_HEIGHT = 40;
+#include "plot/viewscale.h"
 
 struct PlotLayout {
     CRect spectrum;
@@ -16,4 +15,4 @@ struct PlotLayout {
 
 // Rectangles are passed on as computed, even when a tiny client makes the
 // spectrum's top lie below its bottom.
-PlotLayout ComputePlotLayout(const CRect& client);
+PlotLayout ComputePlotLayout(const CRect& client, const ViewScale& scale = ViewScale());

@@ -15,22 +15,13 @@ namespace {
 constexpr int kGridLowest = -200;
 constexpr int kGridHighest = 190;
 constexpr int kGridStep = 10;
-// Text placement: grid labels hang this far above the bottom edge, the peak
-// list's rows are this far apart from the top, a box's number stands this far
-// above the box's centre.
-constexpr int kGridLabelRise = 20;
-constexpr int kPeakListLeft = 20;
-constexpr int kPeakRowPitch = 18;
-constexpr int kPeakNumberRise = 22;
-// A peak's box: a frame this far either side of the peak's point.
-constexpr int kPeakBoxHalf = 5;
 // Only the strongest peaks are listed.
 constexpr int kListedPeaks = 3;
 
 } // namespace
 
 void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, int cursorX,
-                             double top) const {
+                             double top, const ViewScale& scale) const {
     const int W = m_rect.Width();
     const int H = m_rect.Height();
     const int bins = std::max(n, 0);
@@ -53,7 +44,7 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, i
     const double fHi = BinToKHz(b, span, n);
     // Infinite for a single bin: then there is no trace point, and a box on
     // that bin lands on the left edge through plotpx::Trunc.
-    const double scale = static_cast<double>(W) / (b - a);
+    const double binWidth = static_cast<double>(W) / (b - a);
 
     CBrush ground;
     ground.CreateSolidBrush(plotcolour::kSpectrumGround);
@@ -65,14 +56,18 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, i
     const CRect whole{0, 0, W, H};
     sdc.FillRect(&whole, &ground);
 
+    // Lines are lineWidth wide, reaching right of and below their points:
+    // the bottom line covers the last lineWidth rows.
+    const int line = scale.lineWidth;
     CPen gridPen;
-    gridPen.CreatePen(PS_SOLID, 1, plotcolour::kGrid);
+    gridPen.CreatePen(PS_SOLID, line, plotcolour::kGrid);
     surface.UsePen(&gridPen);
-    sdc.MoveTo(0, H - 1);
-    sdc.LineTo(W, H - 1);
+    sdc.MoveTo(0, H - line);
+    sdc.LineTo(W, H - line);
 
     sdc.SetBkColor(plotcolour::kTextBackground);
     sdc.SetTextColor(plotcolour::kText);
+    sdc.SetFontPixelSize(scale.fontPixels);
 
     for (int f = kGridLowest; f <= kGridHighest; f += kGridStep) {
         if (!(f >= fLo && f <= fHi))
@@ -80,16 +75,16 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, i
         const int x = plotpx::Trunc(W * (f - fLo) / (fHi - fLo));
         sdc.MoveTo(x, 0);
         sdc.LineTo(x, H);
-        sdc.TextOut(x, H - kGridLabelRise, FormatGridLabel(f));
+        sdc.TextOut(x, H - scale.gridLabelRise, FormatGridLabel(f));
     }
 
     CPen tracePen;
-    tracePen.CreatePen(PS_SOLID, 1, plotcolour::kTrace);
+    tracePen.CreatePen(PS_SOLID, line, plotcolour::kTrace);
     surface.UsePen(&tracePen);
     CPoint previous{0, H};
     // Bin b itself has no point: it would fall on the right edge.
     for (int i = 0; i < b - a; ++i) {
-        const CPoint point{plotpx::Trunc(i * scale), plotpx::RowFromBottom(H, heights[a + i])};
+        const CPoint point{plotpx::Trunc(i * binWidth), plotpx::RowFromBottom(H, heights[a + i])};
         sdc.MoveTo(previous.x, previous.y);
         sdc.LineTo(point.x, point.y);
         previous = point;
@@ -97,18 +92,23 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, i
 
     for (int k = 0; k < kListedPeaks && peaks[k] != -1; ++k) {
         const int p = peaks[k];
-        sdc.TextOut(kPeakListLeft, kPeakRowPitch * k, FormatPeakRow(k, BinToKHz(p, span, n)));
+        sdc.TextOut(scale.peakListLeft, scale.peakRowPitch * k,
+                    FormatPeakRow(k, BinToKHz(p, span, n)));
         if (p < a || p > b)
             continue;
-        const int x = plotpx::Trunc((p - a) * scale);
+        const int x = plotpx::Trunc((p - a) * binWidth);
         const int y = plotpx::RowFromBottom(H, heights[p]);
-        const CRect box{x - kPeakBoxHalf, y - kPeakBoxHalf, x + kPeakBoxHalf, y + kPeakBoxHalf};
-        sdc.FrameRect(&box, &boxBrush);
-        sdc.TextOut(x, y - kPeakNumberRise, FormatPeakNumber(k));
+        // A frame lineWidth wide: nested one-pixel frames, inwards.
+        const int half = scale.peakBoxHalf;
+        for (int inset = 0; inset < line; ++inset) {
+            const CRect box{x - half + inset, y - half + inset, x + half - inset, y + half - inset};
+            sdc.FrameRect(&box, &boxBrush);
+        }
+        sdc.TextOut(x, y - scale.peakNumberRise, FormatPeakNumber(k));
     }
 
     CPen cursorPen;
-    cursorPen.CreatePen(PS_SOLID, 1, plotcolour::kCursor);
+    cursorPen.CreatePen(PS_SOLID, line, plotcolour::kCursor);
     surface.UsePen(&cursorPen);
     sdc.MoveTo(cursorX, 0);
     sdc.LineTo(cursorX, H);

@@ -17,7 +17,7 @@ constexpr int kSegmentSteps = 256;
 
 } // namespace
 
-void CPlotArea::DrawWaterfall(CDC* dc, int len, int first, int last) {
+void CPlotArea::DrawWaterfall(CDC* dc, int len, int first, int last, const ViewScale& scale) {
     if (m_pOldBitmap == nullptr)
         return;
     const int W = m_rect.Width();
@@ -32,32 +32,39 @@ void CPlotArea::DrawWaterfall(CDC* dc, int len, int first, int last) {
     const int lo = std::clamp(first, 0, bins);
     const int hi = std::clamp(last, 0, bins);
     const int columns = hi - lo;
-    const double scale = static_cast<double>(W) / columns;
-    const int y = m_nRow;
-    const int y2 = m_nRow + H;
+    const double binWidth = static_cast<double>(W) / columns;
+
+    // A line is lineWidth rows high: as many one-row steps with the same
+    // spectrum, each drawn twice, one view height apart.
+    std::vector<int> rows(static_cast<std::size_t>(scale.lineWidth));
+    for (int& row : rows) {
+        row = m_nRow;
+        m_nRow = m_nRow - 1 >= 1 ? m_nRow - 1 : H;
+    }
 
     // Each column's pen is deselected before it is deleted: a pen must not
     // be deleted while a context still holds it.
     for (int j = 0; j < columns; ++j) {
-        const int x0 = plotpx::Trunc(j * scale);
-        const int x1 = plotpx::Trunc((j + 1) * scale);
+        const int x0 = plotpx::Trunc(j * binWidth);
+        const int x1 = plotpx::Trunc((j + 1) * binWidth);
         const double value =
             (static_cast<double>(m_nColorOffset) + levels[lo + j]) / kScaleDecibels;
         CPen pen;
         pen.CreatePen(PS_SOLID, 1, LevelToColor(value));
         CPen* previous = m_memDC.SelectObject(&pen);
-        m_memDC.MoveTo(x0, y);
-        m_memDC.LineTo(x1, y);
-        m_memDC.MoveTo(x0, y2);
-        m_memDC.LineTo(x1, y2);
+        for (const int y : rows) {
+            m_memDC.MoveTo(x0, y);
+            m_memDC.LineTo(x1, y);
+            m_memDC.MoveTo(x0, y + H);
+            m_memDC.LineTo(x1, y + H);
+        }
         m_memDC.SelectObject(previous);
         pen.DeleteObject();
     }
 
-    // Rows y .. y + H - 1, newest first; rows the surface does not have (it
-    // may have shrunk under a larger row) are left out of the copy.
-    dc->BitBlt(m_rect.left, m_rect.top, W, H, &m_memDC, 0, y, SRCCOPY);
-    m_nRow = m_nRow - 1 >= 1 ? m_nRow - 1 : H;
+    // Rows y .. y + H - 1 from the newest row on; rows the surface does not
+    // have (it may have shrunk under a larger row) are left out of the copy.
+    dc->BitBlt(m_rect.left, m_rect.top, W, H, &m_memDC, 0, rows.back(), SRCCOPY);
 }
 
 COLORREF CPlotArea::LevelToColor(double value) {

@@ -11,7 +11,8 @@ shift || true
 
 packages=(
   g++ cmake ninja-build pkg-config xvfb
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-l10n-tools qt6-tools-dev groff-base man-db
+  dpkg-dev file lintian
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-vlgothic
   googletest libgtest-dev libbenchmark-dev libfftw3-dev
   clang libclang-rt-14-dev

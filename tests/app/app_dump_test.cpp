@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -67,6 +69,15 @@ TEST(CommandLine, Parses) {
     const CommandLine plainShot = ParseCommandLine(V{"--screenshot", "o.png"}, START_W, START_H);
     EXPECT_EQ(plainShot.width, START_W);
     EXPECT_EQ(plainShot.height, START_H);
+    EXPECT_EQ(plainShot.scale, 0.0) << "the screen's own scale";
+    for (const auto& [text, scale] :
+         {std::pair{"2", 2.0}, {"1.25", 1.25}, {"0.5", 0.5}, {"4", 4.0}}) {
+        EXPECT_EQ(
+            ParseCommandLine(V{"--screenshot", "o.png", "--scale", text}, START_W, START_H).scale,
+            scale)
+            << text;
+        EXPECT_EQ(ParseCommandLine(V{"--scale", text}, START_W, START_H).scale, scale) << text;
+    }
 
     EXPECT_EQ(ParseCommandLine(V{"--dump", "x", "--help"}, START_W, START_H).mode,
               CommandLine::Help);
@@ -92,6 +103,15 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
         {"--screenshot", "o.png", "--size", "0x10"},
         {"--screenshot", "o.png", "--size", "100000x10"},
         {"--screenshot", "o.png", "--size", " 9x9"},
+        {"--scale", "0.4"},
+        {"--scale", "4.5"},
+        {"--scale", "-2"},
+        {"--scale", "nan"},
+        {"--scale", "1e0"},
+        {"--scale", "2x"},
+        {"--scale", ""},
+        {"--scale", "2", "--scale", "2"},
+        {"--dump", "a", "--scale", "2"},
     };
     for (const auto& args : bad) {
         const CommandLine line = ParseCommandLine(args, START_W, START_H);
@@ -222,6 +242,7 @@ protected:
 TEST_F(Program, ExitCodes) {
     EXPECT_EQ(Run("--help"), 0);
     EXPECT_NE(out.find("--dump"), std::string::npos);
+    EXPECT_NE(out.find("F1 opens the about box"), std::string::npos) << out;
     EXPECT_EQ(Run("--version"), 0);
     EXPECT_EQ(out.rfind("vantor 1.0.0", 0), 0u) << out;
     for (const char* args : {"--bogus", "--size 3x3", "--dump /nonexistent/capture.bin"}) {
@@ -231,6 +252,29 @@ TEST_F(Program, ExitCodes) {
     EXPECT_EQ(Run("--com 1=/dev/null --screenshot /nonexistent/dir/x.png"), 2);
     EXPECT_EQ(Run("--dump /dev/null"), 0);
     EXPECT_EQ(out, "");
+}
+
+// The picture is in device pixels: --scale sets their ratio, and without it
+// the platform's scale (QT_SCALE_FACTOR) holds.
+TEST_F(Program, ScreenshotAtTheScaleItRunsAt) {
+    const std::string shot = dir.filePath("shot.png").toStdString();
+    const struct {
+        std::string command;
+        QSize size;
+    } cases[] = {
+        {"'" + program + "' --screenshot '" + shot + "'", QSize(468, 478)},
+        {"'" + program + "' --screenshot '" + shot + "' --scale 2", QSize(936, 956)},
+        {"'" + program + "' --screenshot '" + shot + "' --scale 1.5 --size 200x100",
+         QSize(300, 150)},
+        {"QT_SCALE_FACTOR=2 '" + program + "' --screenshot '" + shot + "'", QSize(936, 956)},
+        {"QT_SCALE_FACTOR=3 '" + program + "' --screenshot '" + shot + "' --scale 1",
+         QSize(468, 478)},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(QString::fromStdString(shot));
+        ASSERT_EQ(RunShell(c.command), 0) << c.command << ": " << err;
+        EXPECT_EQ(QImage(QString::fromStdString(shot)).size(), c.size) << c.command;
+    }
 }
 
 TEST_F(Program, DumpReadsStandardInput) {

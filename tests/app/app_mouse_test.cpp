@@ -6,12 +6,20 @@
 #include "app_support.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -191,6 +199,112 @@ TEST_F(MouseOnWindow, ReadoutInTheNarrowSpan) {
     ASSERT_EQ(dlg.Bins(), (BinRange{256, 766}));
     Move(QPointF(150, 300));
     EXPECT_EQ(Readout(), "  -7.96556kHz");
+}
+
+// Which pixel columns of `area` hold ink: pixels far from the area's most
+// common colour, its background.
+std::string InkColumns(const QImage& image, const QRect& area) {
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    int most = 0;
+    for (const auto& [colour, count] : counts) {
+        if (count > most) {
+            most = count;
+            background = colour;
+        }
+    }
+    std::string columns;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        bool ink = false;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QRgb p = image.pixel(x, y);
+            ink = ink || std::abs(qRed(p) - qRed(background)) +
+                                 std::abs(qGreen(p) - qGreen(background)) +
+                                 std::abs(qBlue(p) - qBlue(background)) >
+                             150;
+        }
+        columns += ink ? '#' : '.';
+    }
+    return columns;
+}
+
+// What the box shows, column by column, from one column before the text's
+// start to the inner edge of the frame, against `text` drawn unclipped from
+// the same start in the box's font and colours. `whole`: the text must fit,
+// every inked column of it shown; otherwise only its start must show.
+void ExpectShownFromTheStart(CReadoutBox& box, const QString& text, bool whole, const char* what) {
+    const QRect area = box.TextArea();
+    // The frame may shade the contents' last column; it is no text column.
+    const QRect columns(area.left() - 1, area.top(), area.width(), area.height());
+    const std::string shown = InkColumns(box.grab().toImage(), columns);
+
+    const QFontMetrics metrics(box.font());
+    QImage drawn(columns.right() + metrics.horizontalAdvance(text) + 20, box.height(),
+                 QImage::Format_RGB32);
+    drawn.fill(box.palette().color(QPalette::Base));
+    {
+        QPainter painter(&drawn);
+        painter.setFont(box.font());
+        painter.setPen(box.palette().color(QPalette::Text));
+        painter.drawText(area.left(), metrics.ascent() + 2, text);
+    }
+    const std::string expected =
+        InkColumns(drawn, QRect(columns.left(), 0, drawn.width() - columns.left(), drawn.height()));
+    ASSERT_EQ(shown.front(), '.') << what << ": the text starts inside the box";
+    if (whole)
+        EXPECT_EQ(shown + std::string(expected.size() - shown.size(), '.'), expected) << what;
+    else
+        EXPECT_EQ(shown, expected.substr(0, shown.size())) << what;
+}
+
+TEST_F(MouseOnWindow, ReadoutShowsItsWholeTextFromTheSign) {
+    // Drawing the box settles the window's pending size: make it the one the
+    // fixture laid out.
+    dlg.resize(W, 480);
+    CReadoutBox* box = dlg.FreqEdit();
+    const QRect geometry = box->geometry();
+
+    const Bytes narrow = ToneFrame(0, true);
+    const Bytes wide = ToneFrame(0, false);
+    const struct {
+        bool narrow;
+        int x;
+        const char* text;
+    } cases[] = {
+        {false, 0, "-126.95312kHz"}, {false, 599, "+126.28241kHz"}, {false, 300, "  -0.12398kHz"},
+        {false, 0, "-126.95312kHz"}, {true, 0, " -31.73828kHz"},    {true, 599, " +31.57060kHz"},
+    };
+    for (const auto& c : cases) {
+        const Bytes& frame = c.narrow ? narrow : wide;
+        dlg.ProcessBytes(frame.data(), static_cast<int>(frame.size()));
+        Move(QPointF(c.x, 200));
+        ASSERT_EQ(Readout().toStdString(), c.text);
+        // Every column of the text is there, from the sign to "kHz".
+        ExpectShownFromTheStart(*box, QString::fromUtf8(c.text), true, c.text);
+    }
+    // Beyond what a 600-pixel spectrum reaches: the widest readouts of any
+    // window width, "+" being wider than "-" in some faces.
+    for (const QString& text : CReadoutBox::WidestReadouts()) {
+        box->ShowText(text);
+        ExpectShownFromTheStart(*box, text, true, qPrintable(text));
+    }
+    EXPECT_EQ(box->geometry(), geometry) << "the box keeps its place and size";
+}
+
+TEST(ReadoutBox, TooNarrowABoxStillShowsTheSign) {
+    // Even the smallest readable font cannot fit this box: the end is cut,
+    // never the start, whatever was shown before.
+    QWidget parent;
+    CReadoutBox box(&parent);
+    box.setGeometry(0, 0, 40, 21);
+    box.FitFontTo(CReadoutBox::WidestReadouts());
+    for (const char* text : {"+126.28241kHz", "  -0.12398kHz", "-126.95312kHz"}) {
+        box.ShowText(QString::fromUtf8(text));
+        ExpectShownFromTheStart(box, QString::fromUtf8(text), false, text);
+    }
 }
 
 TEST_F(MouseOnWindow, NothingChangesWithoutASpectrumWidth) {

@@ -28,9 +28,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         const CRect r = Plot(WATERFALL).GetRect();
-        const QRect waterfall(r.left, r.top, r.Width(), r.Height());
+        const double dpr = devicePixelRatioF();
+        const QRect waterfall(
+            QPoint(static_cast<int>(r.left / dpr), static_cast<int>(r.top / dpr)),
+            QPoint(static_cast<int>(r.right / dpr) - 1, static_cast<int>(r.bottom / dpr) - 1));
         if (!(QRegion(waterfall) - event->region()).isEmpty() &&
-            event->region().contains(QPoint(r.left, r.top)))
+            event->region().contains(waterfall.topLeft()))
             ++partialWaterfallPaints;
         ++paints;
         CVantorDlg::paintEvent(event);
@@ -57,7 +60,8 @@ void FrameShowsTheBacking(WatchedWindow& dlg, int offset, const std::string& ste
     dlg.ProcessBytes(frame.data(), static_cast<int>(frame.size()));
     ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.paints > paintsBefore; })) << step;
     QApplication::processEvents();
-    const QImage screen = dlg.screen()->grabWindow(dlg.winId()).toImage();
+    const QImage screen =
+        dlg.screen()->grabWindow(dlg.winId(), 0, 0, dlg.width(), dlg.height()).toImage();
     const QImage& backing = dlg.BackingImage();
     ASSERT_GE(screen.width(), backing.width()) << step;
     ASSERT_GE(screen.height(), backing.height()) << step;
@@ -69,8 +73,18 @@ void FrameShowsTheBacking(WatchedWindow& dlg, int offset, const std::string& ste
 TEST(ScreenPicture, EveryPaintShowsTheBackingPicture) {
     WatchedWindow dlg;
     ShowAndExpose(dlg);
-    if (dlg.devicePixelRatioF() != 1.0)
-        GTEST_SKIP() << "a scale of 1 is needed for the waterfall to scroll";
+    // The grabbed picture comes in logical pixels, and the waterfall
+    // scrolls at a scale of 1 only.
+    const double dpr = dlg.devicePixelRatioF();
+    if (dpr != 1.0)
+        GTEST_SKIP() << "the screen's picture is compared at a scale of 1";
+    const bool scrolls = true;
+    auto resize = [&](int width, int height) {
+        dlg.resize(width, height);
+        ProcessEventsUntil([&] {
+            return dlg.Plot(CVantorDlg::SPECTRUM).GetRect().right == static_cast<int>(width * dpr);
+        });
+    };
     int offset = 0;
     auto frames = [&](int count, const std::string& step) {
         for (int i = 0; i < count && !testing::Test::HasFatalFailure(); ++i)
@@ -79,19 +93,21 @@ TEST(ScreenPicture, EveryPaintShowsTheBackingPicture) {
     };
     frames(12, "start size");
 
-    dlg.resize(600, 420);
-    ProcessEventsUntil([&] { return dlg.Plot(CVantorDlg::SPECTRUM).GetRect().right == 600; });
+    resize(600, 420);
     frames(12, "larger");
     const int rowsAfterGrowing = dlg.partialWaterfallPaints;
-    EXPECT_GT(rowsAfterGrowing, 0) << "the waterfall is scrolled rather than sent again";
+    if (scrolls) {
+        EXPECT_GT(rowsAfterGrowing, 0) << "the waterfall is scrolled rather than sent again";
+    }
 
     // Zoomed in and out, the colour offset moved, the cursor in the spectrum.
-    dlg.OnLButtonDown(CPoint{300, 100});
+    const CPoint inSpectrum{static_cast<int>(300 * dpr), static_cast<int>(100 * dpr)};
+    dlg.OnLButtonDown(inSpectrum);
     frames(4, "zoomed in");
-    dlg.OnMouseMove(CPoint{120, 100});
+    dlg.OnMouseMove(CPoint{static_cast<int>(120 * dpr), static_cast<int>(100 * dpr)});
     dlg.ColorSlider()->setValue(40);
     frames(4, "cursor and colour");
-    dlg.OnRButtonDown(CPoint{300, 100});
+    dlg.OnRButtonDown(inSpectrum);
     frames(4, "zoomed out");
 
     // A picture taken of the window is painted without reaching the screen.
@@ -100,15 +116,15 @@ TEST(ScreenPicture, EveryPaintShowsTheBackingPicture) {
 
     // Shrunk: the waterfall's row lies beyond its new surface for a while,
     // and the view is shown whole until its picture is complete again.
-    dlg.resize(420, 200);
-    ProcessEventsUntil([&] { return dlg.Plot(CVantorDlg::SPECTRUM).GetRect().right == 420; });
+    resize(420, 200);
     frames(110, "smaller");
 
     // Far enough for the waterfall's row to wrap round its surface.
-    dlg.resize(300, 120);
-    ProcessEventsUntil([&] { return dlg.Plot(CVantorDlg::SPECTRUM).GetRect().right == 300; });
+    resize(300, 120);
     frames(70, "small, wrapping");
-    EXPECT_GT(dlg.partialWaterfallPaints, rowsAfterGrowing);
+    if (scrolls) {
+        EXPECT_GT(dlg.partialWaterfallPaints, rowsAfterGrowing);
+    }
 }
 
 } // namespace

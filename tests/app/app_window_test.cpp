@@ -207,6 +207,38 @@ TEST(Slider, PositionBecomesTheWaterfallsColourOffset) {
     EXPECT_EQ(waterfall.GetColorOffset(), 200) << "held to the slider's range";
 }
 
+TEST(Slider, KeysMoveItAsTheTrackbarDoes) {
+    // Line size 20, page size 5; Up and Page Up go towards the minimum.
+    const struct {
+        const char* name;
+        int key;
+        int from;
+        int to;
+    } cases[] = {
+        {"Left", Qt::Key_Left, 0, -20},
+        {"Right", Qt::Key_Right, 0, 20},
+        {"Up", Qt::Key_Up, 0, -20},
+        {"Down", Qt::Key_Down, 0, 20},
+        {"Page Up", Qt::Key_PageUp, 0, -5},
+        {"Page Down", Qt::Key_PageDown, 0, 5},
+        {"Home", Qt::Key_Home, 37, -200},
+        {"End", Qt::Key_End, 37, 200},
+        {"Up at the bottom", Qt::Key_Up, -190, -200},
+        {"Down at the top", Qt::Key_Down, 190, 200},
+        {"Page Up at the bottom", Qt::Key_PageUp, -200, -200},
+        {"Page Down at the top", Qt::Key_PageDown, 198, 200},
+    };
+    CVantorDlg dlg;
+    QSlider* slider = dlg.ColorSlider();
+    for (const auto& c : cases) {
+        slider->setValue(c.from);
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QApplication::sendEvent(slider, &press);
+        EXPECT_EQ(slider->value(), c.to) << c.name;
+        EXPECT_EQ(dlg.Plot(CVantorDlg::WATERFALL).GetColorOffset(), c.to) << c.name;
+    }
+}
+
 struct KeyCase {
     const char* name;
     int key;
@@ -257,6 +289,10 @@ TEST(About, OpensModallyFromItsAction) {
     EXPECT_EQ(about->text(), Utf8(TEXT_ABOUT_ITEM));
     EXPECT_EQ(about->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_TRUE(dlg.actions().contains(about));
+    // Made known where the user starts: the COM box's tooltip ends with it.
+    EXPECT_EQ(dlg.AboutKeyHint(), "F1: " + Utf8(TEXT_ABOUT_CAPTION));
+    EXPECT_TRUE(dlg.ComEdit()->toolTip().endsWith(dlg.AboutKeyHint()))
+        << dlg.ComEdit()->toolTip().toStdString();
 
     ModalAnswerer answerer;
     about->trigger();

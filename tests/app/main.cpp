@@ -10,5 +10,8 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     testing::InitGoogleTest(&argc, argv);
     CVantorApp app(argc, argv);
+    // The window's tests read the program's own texts whatever the caller's
+    // locale; the language tests run the program under each locale.
+    app.UseLanguageOf(QLocale(QLocale::Japanese, QLocale::Japan));
     return RUN_ALL_TESTS();
 }

@@ -172,3 +172,59 @@ TEST(GdiLine, ExtremeCoordinatesClipWithoutOverflow) {
     EXPECT_EQ(steep.size(), static_cast<std::size_t>(kSize));
     EXPECT_EQ(rows.size(), static_cast<std::size_t>(kSize));
 }
+
+namespace {
+
+PixelSet DrawWide(CSurfaceDC& dc, CPoint from, CPoint to, int width) {
+    Clear(dc);
+    ScopedPen pen(dc, kInk, width);
+    dc.MoveTo(from.x, from.y);
+    dc.LineTo(to.x, to.y);
+    return Touched(dc);
+}
+
+} // namespace
+
+// A wide pen repeats the one-pixel line along its minor axis, down or to the
+// right, so that a horizontal or vertical line at doubled coordinates covers
+// exactly the doubled pixels of the line it scales.
+TEST(GdiLine, WidePensRepeatTheLineDownOrRight) {
+    CSurfaceDC dc(24, 24);
+    struct Case {
+        const char* name;
+        CPoint from, to;
+        int width;
+        PixelSet expected;
+    };
+    const Case cases[] = {
+        {"width 0 is one pixel", {2, 3}, {6, 3}, 0, Block(2, 3, 6, 4)},
+        {"horizontal, doubled", {4, 6}, {12, 6}, 2, Block(4, 6, 12, 8)},
+        {"leftwards", {12, 6}, {4, 6}, 3, Block(5, 6, 13, 9)},
+        {"vertical, doubled", {6, 0}, {6, 10}, 2, Block(6, 0, 8, 10)},
+        {"upwards", {6, 10}, {6, 0}, 2, Block(6, 1, 8, 11)},
+        {"clipped at the bottom edge", {0, 22}, {24, 22}, 3, Block(0, 22, 24, 24)},
+        {"clipped at the right edge", {23, 0}, {23, 24}, 2, Block(23, 0, 24, 24)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DrawWide(dc, c.from, c.to, c.width), c.expected) << c.name;
+
+    // Sloped lines: copies one pixel apart across the run of the line.
+    struct Sloped {
+        const char* name;
+        CPoint from, to;
+        CPoint step;
+    } const sloped[] = {
+        {"shallow, copies below", {1, 2}, {20, 9}, {0, 1}},
+        {"steep, copies to the right", {3, 20}, {9, 1}, {1, 0}},
+        {"diagonal, copies below", {2, 2}, {12, 12}, {0, 1}},
+    };
+    for (const Sloped& c : sloped) {
+        PixelSet expected;
+        for (int k = 0; k < 3; ++k) {
+            const PixelSet copy = DrawOne(dc, {c.from.x + k * c.step.x, c.from.y + k * c.step.y},
+                                          {c.to.x + k * c.step.x, c.to.y + k * c.step.y});
+            expected.insert(copy.begin(), copy.end());
+        }
+        EXPECT_EQ(DrawWide(dc, c.from, c.to, 3), expected) << c.name;
+    }
+}

@@ -63,11 +63,12 @@ inline std::vector<Pixel> Snapshot(CSurfaceDC& dc) {
     return std::vector<Pixel>(bitmap.Bits(), bitmap.Bits() + bitmap.Width() * bitmap.Height());
 }
 
-// A pen of the given colour selected into dc for the life of this object.
+// A pen of the given colour and width selected into dc for the life of this
+// object.
 class ScopedPen {
 public:
-    ScopedPen(CDC& dc, COLORREF colour) : m_dc(dc) {
-        m_pen.CreatePen(PS_SOLID, 1, colour);
+    ScopedPen(CDC& dc, COLORREF colour, int width = 1) : m_dc(dc) {
+        m_pen.CreatePen(PS_SOLID, width, colour);
         m_old = dc.SelectObject(&m_pen);
     }
     ~ScopedPen() { m_dc.SelectObject(m_old); }

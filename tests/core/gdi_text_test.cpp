@@ -160,3 +160,32 @@ TEST(GdiTextWithoutFont, BoxIsDrawnAndFailureReported) {
     EXPECT_EQ(Touched(dc), Block(2, 3, 2 + extent.cx, 3 + extent.cy));
     EXPECT_EQ(dc.GetPixel(2, 3), kBack);
 }
+
+// The context's font size picks the face's pixel size: a doubled size gives
+// a box about twice as wide and high. Each size is loaded once; a new context
+// starts at the default size.
+TEST(GdiFont, ContextsWriteAtTheirFontSize) {
+    CGlyphFace* large = CGlyphFace::Default(2 * DEFAULT_FONT_PIXELS);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(CGlyphFace::Default(2 * DEFAULT_FONT_PIXELS), large) << "loaded once";
+    EXPECT_NE(large, CGlyphFace::Default());
+    EXPECT_EQ(CGlyphFace::Default(0), nullptr);
+
+    CSurfaceDC dc(400, 80);
+    const std::string row = "0: +24.79553kHz";
+    const CSize normal = dc.GetTextExtent(row);
+    EXPECT_EQ(dc.SetFontPixelSize(2 * DEFAULT_FONT_PIXELS), DEFAULT_FONT_PIXELS);
+    const CSize doubled = dc.GetTextExtent(row);
+    EXPECT_NEAR(doubled.cy, 2 * normal.cy, 2);
+    EXPECT_NEAR(doubled.cx, 2 * normal.cx, row.size());
+    EXPECT_EQ(doubled.cy, large->LineHeight());
+
+    Clear(dc);
+    dc.SetBkColor(kBack);
+    EXPECT_TRUE(dc.TextOut(3, 4, row));
+    EXPECT_EQ(Touched(dc), Block(3, 4, 3 + doubled.cx, 4 + doubled.cy));
+
+    dc.DeleteDC();
+    dc.CreateCompatibleDC(nullptr);
+    EXPECT_EQ(dc.GetTextExtent(row), normal);
+}

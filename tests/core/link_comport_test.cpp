@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <thread>
@@ -265,6 +266,59 @@ TEST_F(LinkComPort, RefusesAPortInUseElsewhere) {
     EXPECT_FALSE(second.OpenPath(m_pty.SlavePath(), 230400));
     close(other);
     EXPECT_TRUE(second.OpenPath(m_pty.SlavePath(), 230400));
+}
+
+// Whether the terminal behind `fd` is in exclusive mode (a property of the
+// terminal, not of the descriptor).
+bool Exclusive(int fd) {
+    int held = -1;
+    EXPECT_EQ(0, ioctl(fd, TIOCGEXCL, &held));
+    return held != 0;
+}
+
+TEST_F(LinkComPort, AFailedOpenLeavesTheHoldersExclusiveMode) {
+    CComPort first;
+    ASSERT_TRUE(first.OpenPath(m_pty.SlavePath(), 230400));
+    ASSERT_TRUE(Exclusive(first.Handle()));
+    // As root the second copy gets the node open and fails on the lock; as
+    // anyone else the exclusive mode already stops it at the open. Either way
+    // its clean-up must leave the first copy's mode alone.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        CComPort second;
+        EXPECT_FALSE(second.OpenPath(m_pty.SlavePath(), 230400));
+        EXPECT_TRUE(Exclusive(first.Handle())) << "after failed open " << attempt + 1;
+    }
+    if (geteuid() != 0) {
+        const int other = open(m_pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        EXPECT_LT(other, 0) << "an ordinary user must still be kept out";
+        if (other >= 0) {
+            close(other);
+        }
+    }
+    // The holder's own close does lift it.
+    const int watcher = open(m_pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (watcher >= 0) {
+        first.Close();
+        EXPECT_FALSE(Exclusive(watcher));
+        close(watcher);
+    }
+}
+
+TEST_F(LinkComPort, ClosingLeavesAnExclusiveModeItDidNotSet) {
+    // Another program holds the terminal exclusively; only root gets past.
+    const int holder = open(m_pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(0, ioctl(holder, TIOCEXCL));
+    {
+        CComPort port;
+        if (!port.OpenPath(m_pty.SlavePath(), 230400)) {
+            close(holder);
+            GTEST_SKIP() << "only root can open a terminal held exclusively";
+        }
+        EXPECT_TRUE(port.Close());
+    }
+    EXPECT_TRUE(Exclusive(holder));
+    close(holder);
 }
 
 TEST_F(LinkComPort, VanishedDeviceNeitherCrashesNorBlocks) {

@@ -1,14 +1,15 @@
 // The three views drawn with any arguments the fuzzer picks: bin ranges of
 // any ints, any cursor, gains and levels of any double (NaN, infinities,
 // zero, huge), rectangles of any size from negative to 8000 pixels, samples
-// decoded from any payload or of any bit pattern, several drawings in a row
-// with resizes in between. Besides the sanitizers' findings, a view must
+// decoded from any payload or of any bit pattern, any screen scale, several
+// drawings in a row with resizes in between. Besides the sanitizers' findings, a view must
 // never touch the window outside its rectangle, two drawings of the same
 // state must give the same picture, the waterfall's row must step as it
 // does, and every colour must lie on the waterfall's colour scale.
 #include "gdi/dc.h"
 #include "link/wireformat.h"
 #include "plot/plotarea.h"
+#include "plot/viewscale.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -229,6 +230,7 @@ struct Views {
     CPlotArea spectrum;
     CPlotArea waterfall;
     CPlotArea scope;
+    ViewScale scale;
 };
 
 CPlotArea& PickArea(FuzzedDataProvider& in, Views& views) {
@@ -251,12 +253,12 @@ void DrawSpectrum(FuzzedDataProvider& in, Views& views, CSurfaceDC& window) {
     const double top = in.ConsumeBool() ? 150.0 : AnyDouble(in);
     const bool twice = in.ConsumeBool();
     const WindowCheck check(window);
-    views.spectrum.DrawSpectrum(&window, n, span, first, last, cursor, top);
+    views.spectrum.DrawSpectrum(&window, n, span, first, last, cursor, top, views.scale);
     check.NothingOutside(views.spectrum.GetRect());
     if (twice) {
         const std::vector<Pixel> firstPicture = check.Inside(views.spectrum.GetRect());
         check.Restore();
-        views.spectrum.DrawSpectrum(&window, n, span, first, last, cursor, top);
+        views.spectrum.DrawSpectrum(&window, n, span, first, last, cursor, top, views.scale);
         FUZZ_CHECK(check.Inside(views.spectrum.GetRect()) == firstPicture);
     }
 }
@@ -266,12 +268,12 @@ void DrawScope(FuzzedDataProvider& in, Views& views, CSurfaceDC& window) {
     const double gainY = in.ConsumeBool() ? gainX : AnyDouble(in);
     const bool twice = in.ConsumeBool();
     const WindowCheck check(window);
-    views.scope.DrawScope(&window, gainX, gainY);
+    views.scope.DrawScope(&window, gainX, gainY, views.scale);
     check.NothingOutside(views.scope.GetRect());
     if (twice) {
         const std::vector<Pixel> firstPicture = check.Inside(views.scope.GetRect());
         check.Restore();
-        views.scope.DrawScope(&window, gainX, gainY);
+        views.scope.DrawScope(&window, gainX, gainY, views.scale);
         FUZZ_CHECK(check.Inside(views.scope.GetRect()) == firstPicture);
     }
 }
@@ -284,12 +286,15 @@ void DrawWaterfall(FuzzedDataProvider& in, Views& views, CSurfaceDC& window) {
     const int row = area.GetRow();
     const int height = area.GetRect().Height();
     const WindowCheck check(window);
-    area.DrawWaterfall(&window, len, first, last);
+    area.DrawWaterfall(&window, len, first, last, views.scale);
     check.NothingOutside(area.GetRect());
-    if (!area.HasSurface())
-        FUZZ_CHECK(area.GetRow() == row);
-    else
-        FUZZ_CHECK(area.GetRow() == (row - 1 >= 1 ? row - 1 : height));
+    // One row step for each of the line's rows.
+    int expected = row;
+    if (area.HasSurface()) {
+        for (int k = 0; k < views.scale.lineWidth; ++k)
+            expected = expected - 1 >= 1 ? expected - 1 : height;
+    }
+    FUZZ_CHECK(area.GetRow() == expected);
 }
 
 } // namespace
@@ -319,7 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         views.waterfall.Resize(&window, AnyRect(in));
 
     for (int op = 0; op < kMaxOperations && in.remaining_bytes() > 0; ++op) {
-        switch (in.ConsumeIntegralInRange(0, 9)) {
+        switch (in.ConsumeIntegralInRange(0, 10)) {
         case 0:
             PushSamples(in, PickArea(in, views));
             break;
@@ -350,6 +355,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CheckLevelToColor(a, b);
             break;
         }
+        case 9:
+            views.scale = ViewScale::ForRatio(AnyDouble(in));
+            break;
         default:
             PickArea(in, views).SetLength(in.ConsumeIntegralInRange(1, kMaxRingLength));
             break;

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The package test: builds the Debian package, checks it with lintian (no
+# errors), installs it with apt as a user would, runs what it installed, then
+# removes it and checks that nothing of it is left. It changes the system, so
+# it runs only as root on a machine meant to be thrown away, CI (CI=true) or a
+# container; anywhere else it skips and says why.
+#   tools/package-test.sh [BUILD_DIR]        (default: build-deb)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=${1:-build-deb}
+
+skip() {
+  echo "package test: skipped: $*"
+  exit 0
+}
+fail() {
+  echo "package test: FAILED: $*" >&2
+  exit 1
+}
+
+[ "$(id -u)" = 0 ] || skip "it installs a package system-wide and needs root"
+disposable=""
+if [ "${CI:-}" = true ]; then
+  disposable="CI"
+elif [ -e /.dockerenv ] || [ -e /run/.containerenv ]; then
+  disposable="a container"
+elif command -v systemd-detect-virt >/dev/null && systemd-detect-virt --container --quiet; then
+  disposable="a container"
+fi
+[ -n "$disposable" ] || skip "it changes the system; it runs only in CI (CI=true) or in a container"
+echo "package test: running as root in $disposable"
+
+deb=$(tools/package.sh "$build_dir" | tail -n 1)
+deb=$(realpath "$deb")
+echo "package test: $deb"
+
+# lintian: every tag is listed, errors fail the test.
+lint_status=0
+lint=$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1) || lint_status=$?
+grep -v 'root privileges' <<<"$lint" || echo "package test: lintian reports no errors and no warnings"
+[ "$lint_status" = 0 ] || fail "lintian reports errors"
+
+apt_get() {
+  DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=600 "$@"
+}
+# A run that was cut short may have left the package installed.
+if dpkg-query -W -f='${db:Status-Status}' vantor 2>/dev/null | grep -qx installed; then
+  echo "package test: removing the vantor package found installed"
+  apt_get remove vantor
+fi
+removed=""
+remove_on_exit() {
+  [ -n "$removed" ] || apt_get remove vantor >/dev/null 2>&1 || true
+}
+trap remove_on_exit EXIT
+
+before=$(dpkg-query -W -f='${Package}\n' | sort)
+# Without recommends: the package's own dependencies must be enough.
+if ! apt_get install --no-install-recommends "$deb"; then
+  apt_get update
+  apt_get install --no-install-recommends "$deb"
+fi
+after=$(dpkg-query -W -f='${Package}\n' | sort)
+pulled_in=$(comm -13 <(echo "$before") <(echo "$after") | grep -vx vantor || true)
+files=$(dpkg -L vantor)
+
+work=$(mktemp -d)
+trap 'remove_on_exit; rm -rf "$work"' EXIT
+
+# What the package installs, where a desktop looks for it.
+for path in /usr/bin/vantor /usr/bin/vantor-sim /usr/share/applications/vantor.desktop \
+  /usr/share/icons/hicolor/48x48/apps/vantor.png /usr/share/icons/hicolor/scalable/apps/vantor.svg \
+  /usr/share/man/man1/vantor.1.gz /usr/share/man/man1/vantor-sim.1.gz \
+  /usr/share/doc/vantor/copyright /usr/share/doc/vantor/changelog.gz; do
+  grep -qx "$path" <<<"$files" || fail "the package does not install $path"
+done
+
+# Qt's platform plugins for X11 and Wayland desktops.
+for plugin in libqxcb.so libqwayland-generic.so; do
+  compgen -G "/usr/lib/*/qt6/plugins/platforms/$plugin" >/dev/null || fail "no Qt platform plugin $plugin"
+done
+
+# The programs run from the path, the manual pages from man.
+version=$(vantor --version)
+[[ $version == "vantor "* ]] || fail "vantor --version printed '$version'"
+vantor-sim --help >/dev/null || fail "vantor-sim --help"
+[ "$(man -w vantor)" = /usr/share/man/man1/vantor.1.gz ] || fail "man -w vantor"
+man vantor-sim 2>&1 | grep -q -- --pty || fail "man vantor-sim shows no --pty"
+
+# The window draws a capture made by the installed simulator, in the
+# language of the locale: the English and the Japanese pictures differ only
+# in the control strip's texts.
+vantor-sim --frames 20 --fast --out "$work/capture.bin"
+vantor --dump "$work/capture.bin" | grep -q '"frame":20' || fail "vantor --dump of the capture"
+for lang in en_US.UTF-8 ja_JP.UTF-8 C; do
+  env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=$lang \
+    vantor --screenshot "$work/$lang.png" --replay "$work/capture.bin" ||
+    fail "vantor --screenshot under LANG=$lang"
+done
+cmp -s "$work/en_US.UTF-8.png" "$work/ja_JP.UTF-8.png" && fail "English and Japanese windows look the same"
+cmp -s "$work/ja_JP.UTF-8.png" "$work/C.png" || fail "the C locale's window is not the Japanese one"
+
+# Removal leaves nothing of the package behind: none of its files, no
+# configuration files, no entry in dpkg's database.
+apt_get remove vantor
+removed=yes
+status=$(dpkg-query -W -f='${db:Status-Status}' vantor 2>/dev/null || true)
+[ -z "$status" ] || [ "$status" = not-installed ] || fail "after removal dpkg still lists vantor: $status"
+while read -r path; do
+  case $path in
+  *vantor*)
+    [ ! -e "$path" ] || fail "$path is left after removal"
+    ;;
+  esac
+done <<<"$files"
+# What apt brought in with it is marked as automatic, for apt autoremove.
+for package in $pulled_in; do
+  apt-mark showauto "$package" | grep -qx "$package" || fail "$package was installed as manual"
+done
+echo "package test: passed (installed, ran, removed; brought in:" ${pulled_in:-nothing}")"

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the Debian package vantor_<version>_<arch>.deb: a build tree of its
+# own with Debian's compiler and linker flags (dpkg-buildflags, every
+# hardening feature on), without tests or benchmarks, packed by CPack.
+# Prints the package's path as its last line.
+#   tools/package.sh [BUILD_DIR]        (default: build-deb)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=${1:-build-deb}
+
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+eval "$(dpkg-buildflags --export=sh)"
+# CMake reads no CPPFLAGS: the preprocessor's flags (_FORTIFY_SOURCE) go with
+# the compiler's.
+export CXXFLAGS="$CPPFLAGS $CXXFLAGS"
+
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+tools/setup.sh "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+  -DVANTOR_BUILD_TESTS=OFF -DVANTOR_BUILD_BENCH=OFF "${launcher[@]}" >&2
+
+rm -f "$build_dir"/vantor_*.deb
+(cd "$build_dir" && cpack -G DEB >&2)
+ls "$build_dir"/vantor_*.deb
