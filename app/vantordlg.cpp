@@ -73,6 +73,7 @@ CVantorDlg::CVantorDlg(QWidget* parent) : QDialog(parent) {
     SetUpDevice();
     CreateKeepKeys();
     m_timer.setInterval(TICK_INTERVAL_MS);
+    m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
     m_receiver.SetFrameHandler([this](const SampleBlock& block, int) { OnFrame(block); });
     OnInitDialog();

@@ -10,6 +10,7 @@
 #include "app/hold.h"
 #include "app/readoutbox.h"
 #include "app/recording.h"
+#include "app/waterfallscroll.h"
 #include "app/zoom.h"
 #include "gdi/bitmap.h"
 #include "gdi/types.h"
@@ -22,7 +23,9 @@
 #include "plot/viewscale.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <functional>
@@ -104,7 +107,9 @@ public:
     int CursorX() const { return m_cursorX; }
     bool IsConnected() const { return m_connected; }
     const CConnection& Link() const { return m_link; }
-    bool IsPolling() const { return m_timer.isActive(); }
+    bool IsPolling() const {
+        return m_timer.isActive() || (m_readable != nullptr && m_readable->isEnabled());
+    }
     // The backing picture the views are painted into, in device pixels.
     const QImage& BackingImage() const { return m_backingImage; }
     // The views' fixed sizes at the scale of the last layout.
@@ -129,7 +134,7 @@ protected:
 private:
     void CreateControls();
     void OnInitDialog();
-    void OnPaint();
+    void OnPaint(const QRegion& region);
     void OnSize();
     void OnFrame(const SampleBlock& block);
     // The device: connecting, switching, losing and getting it back
@@ -141,10 +146,18 @@ private:
     void OnDeviceTimer();
     void SetDeviceNote(const QString& note);
     void RefreshPortList();
+    // Reading the source: a tick now, the next one planned by
+    // app/tickschedule.h (vantordlg_connect.cpp).
+    CByteSource* TickSource() const;
+    void StartPolling();
+    void StopPolling();
+    void Tick(bool wokenByReadable);
     void RecreateBacking();
     CRect ClientRect() const;
     CPoint ToDevice(const QPointF& logical) const;
     void InvalidateDeviceRect(const CRect& rect);
+    bool ScrollWaterfall();
+    void NoteWaterfallPainted(const QRegion& region, int rowBefore);
     int SpectrumWidth() const { return m_plot[SPECTRUM].GetRect().Width(); }
     void CreateKeepKeys();
     // The bytes of one read, recorded and handed to the receiver.
@@ -179,13 +192,18 @@ private:
     CReadoutBox* m_editFreq = nullptr;
     QSlider* m_sliderColor = nullptr;
     QAction* m_aboutAction = nullptr;
+    // The next tick comes from the timer, or from the source's descriptor
+    // becoming readable (see app/tickschedule.h).
     QTimer m_timer;
     // Moves a network connect on and looks for a lost device; runs only then.
     QTimer m_deviceTimer;
     QCompleter* m_portCompleter = nullptr;
+    std::unique_ptr<QSocketNotifier> m_readable;
+    QElapsedTimer m_sinceTick;
 
     CBitmap m_backing;
     QImage m_backingImage;
+    CWaterfallScroll m_waterfallScroll;
     ViewScale m_scale;
 
     std::function<void()> m_frameObserver;

@@ -47,7 +47,7 @@ void CVantorDlg::OnBnClickedConnect() {
     // A capture being played gives way to the device the user asks for.
     if (m_playback) {
         m_playback.reset();
-        m_timer.stop();
+        StopPolling();
         m_connected = false;
         UpdateTitle();
     }
@@ -75,7 +75,7 @@ void CVantorDlg::OnBnClickedConnect() {
 
 void CVantorDlg::StartReceiving() {
     m_receiver.Reset();
-    m_timer.start();
+    StartPolling();
     m_connected = true;
     SetDeviceNote({});
     if (!m_link.IsPending() && !m_link.IsWatching())
@@ -92,7 +92,7 @@ void CVantorDlg::ShowOpenFailure(const LinkFailure& failure) {
 void CVantorDlg::OnDeviceLost() {
     // The views keep their last picture; the title says, once, what
     // happened, until the device is back or the user chooses another.
-    m_timer.stop();
+    StopPolling();
     m_connected = false;
     const QString reason = FailureText(m_link.Failure());
     if (m_link.IsWatching()) {

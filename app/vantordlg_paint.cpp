@@ -5,6 +5,8 @@
 #include "gdi/pen.h"
 #include "plot/plotlayout.h"
 
+#include <QBackingStore>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -51,6 +53,7 @@ void CVantorDlg::InvalidateDeviceRect(const CRect& rect) {
 }
 
 void CVantorDlg::RecreateBacking() {
+    m_waterfallScroll.Forget();
     const CRect client = ClientRect();
     if (m_backing.IsCreated())
         m_backing.DeleteObject();
@@ -106,11 +109,77 @@ bool CVantorDlg::event(QEvent* event) {
     return handled;
 }
 
-void CVantorDlg::paintEvent(QPaintEvent* /*event*/) {
-    OnPaint();
+void CVantorDlg::paintEvent(QPaintEvent* event) {
+    OnPaint(event->region());
 }
 
-void CVantorDlg::OnPaint() {
+namespace {
+
+// The logical rectangle covering exactly the device rectangle, or an empty
+// one when its edges fall inside logical pixels.
+QRect ExactLogicalRect(const CRect& device, double dpr) {
+    const double coordinates[] = {device.left / dpr, device.top / dpr, device.right / dpr,
+                                  device.bottom / dpr};
+    for (double c : coordinates)
+        if (c != std::floor(c))
+            return QRect();
+    return QRect(
+        QPoint(static_cast<int>(coordinates[0]), static_cast<int>(coordinates[1])),
+        QPoint(static_cast<int>(coordinates[2]) - 1, static_cast<int>(coordinates[3]) - 1));
+}
+
+// The surface row a waterfall paint starts from when its `step` rows are
+// drawn from `row` down without wrapping round the surface; -1 otherwise.
+int StartRow(int row, int step) {
+    if (step == 1)
+        return row;
+    return row - (step - 1) >= 1 ? row - (step - 1) : -1;
+}
+
+} // namespace
+
+bool CVantorDlg::ScrollWaterfall() {
+    const CPlotArea& waterfall = m_plot[WATERFALL];
+    const CRect rect = waterfall.GetRect();
+    const int step = m_scale.lineWidth;
+    // Qt scrolls by whole logical pixels: the line's rows and the view's
+    // edges must fall on them.
+    const double dpr = devicePixelRatioF();
+    // Only at a scale of 1 for now: there the picture on screen is proven
+    // the same as a full paint's (on the offscreen platform and on X11).
+    if (dpr != 1.0)
+        return false;
+    const double dy = step / dpr;
+    const QRect logical = ExactLogicalRect(rect, dpr);
+    if (dy != std::floor(dy) || dy < 1 || logical.isEmpty() || rect.Height() <= step ||
+        !m_waterfallScroll.MayScroll(StartRow(waterfall.GetRow(), step), step))
+        return false;
+    // Moves the view's picture down within what the window shows and marks
+    // the top line for repainting. Where the platform cannot move pixels, Qt
+    // marks the whole view instead, and the paint shows it all.
+    scroll(0, static_cast<int>(dy), logical);
+    m_waterfallScroll.Scrolled();
+    return true;
+}
+
+void CVantorDlg::NoteWaterfallPainted(const QRegion& region, int rowBefore) {
+    const CPlotArea& waterfall = m_plot[WATERFALL];
+    const CRect rect = waterfall.GetRect();
+    const int step = m_scale.lineWidth;
+    const int row = StartRow(rowBefore, step);
+    const bool complete = waterfall.HasSurface() && rect.Height() >= 1 && row >= 0 &&
+                          row + rect.Height() <= waterfall.GetSurface().Height();
+    const double dpr = devicePixelRatioF();
+    const QRect whole = ExactLogicalRect(rect, dpr);
+    const QRect top =
+        ExactLogicalRect(CRect{rect.left, rect.top, rect.right, rect.top + step}, dpr);
+    const bool coveredAll = !whole.isEmpty() && (QRegion(whole) - region).isEmpty();
+    const bool coveredTop = !top.isEmpty() && (QRegion(top) - region).isEmpty();
+    m_waterfallScroll.Painted(row, step, complete, coveredAll, coveredTop);
+}
+
+void CVantorDlg::OnPaint(const QRegion& region) {
+    const int waterfallRow = m_plot[WATERFALL].GetRow();
     {
         CPaintDC dc(m_backing);
         const double span = SpanKHz(ShownSpan());
@@ -119,8 +188,15 @@ void CVantorDlg::OnPaint() {
         m_plot[SCOPE].DrawScope(&dc, m_scopeGain, m_scopeGain, m_scale);
         m_plot[WATERFALL].DrawWaterfall(&dc, SAMPLES_PER_FRAME, m_firstBin, m_lastBin, m_scale);
     }
-    if (m_backingImage.isNull())
+    if (m_backingImage.isNull()) {
+        NoteWaterfallPainted(QRegion(), waterfallRow);
         return;
+    }
     QPainter painter(this);
+    // A picture taken with grab() or render() is painted here as well, but
+    // does not reach the screen.
+    const bool toScreen = backingStore() != nullptr && painter.paintEngine() != nullptr &&
+                          painter.paintEngine()->paintDevice() == backingStore()->paintDevice();
+    NoteWaterfallPainted(toScreen ? region : QRegion(), waterfallRow);
     painter.drawImage(QPointF(0, 0), m_backingImage);
 }

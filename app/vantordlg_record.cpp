@@ -74,7 +74,7 @@ void CVantorDlg::StartPlayback(std::unique_ptr<CCapturePlayback> playback, const
     m_playName = name;
     m_playPass = 0;
     m_receiver.Reset();
-    m_timer.start();
+    StartPolling();
     m_connected = true;
     UpdateTitle();
 }
@@ -109,7 +109,7 @@ void CVantorDlg::AfterTick() {
         return;
     // The capture ended (or could not be read on): the last picture stays,
     // and the connect button may open a device.
-    m_timer.stop();
+    StopPolling();
     m_connected = false;
     UpdateTitle();
 }

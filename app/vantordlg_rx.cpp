@@ -18,8 +18,10 @@ void CVantorDlg::OnFrame(const SampleBlock& block) {
     const int order[] = {SPECTRUM, SCOPE, WATERFALL};
     for (int index : order)
         m_plot[index].Push(block.re, block.im, SAMPLES_PER_FRAME);
-    for (int index : order)
-        InvalidateDeviceRect(m_plot[index].GetRect());
+    InvalidateDeviceRect(m_plot[SPECTRUM].GetRect());
+    InvalidateDeviceRect(m_plot[SCOPE].GetRect());
+    if (!ScrollWaterfall())
+        InvalidateDeviceRect(m_plot[WATERFALL].GetRect());
     if (m_frameObserver)
         m_frameObserver();
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The record behind each of the three views: its sample history (two rings
 // advanced by one write index), its rectangle in the main window, the
-// waterfall's colour offset and off-screen surface, and the views' signal
-// processing and drawing.
+// waterfall's colour offset and off-screen surface, the scratch bitmap the
+// spectrum and the scope compose on, and the views' signal processing and
+// drawing.
 #include "gdi/dc.h"
 #include "gdi/types.h"
+#include "plot/scratch.h"
 #include "plot/viewscale.h"
 
 // The level at the spectrum's top edge, in dB.
@@ -62,6 +64,7 @@ public:
     const CBitmap& GetSurface() const { return m_bitmap; }
     // The memory context that holds the surface.
     const CDC& GetSurfaceDC() const { return m_memDC; }
+    const CScratchBitmap& GetScratch() const { return m_scratch; }
 
 private:
     void ReleaseSurface();
@@ -76,4 +79,6 @@ private:
     CBitmap m_bitmap;
     CBitmap* m_pOldBitmap;
     int m_nRow;
+    // Kept between drawings of a view that is itself unchanged by drawing.
+    mutable CScratchBitmap m_scratch;
 };

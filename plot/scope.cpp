@@ -15,7 +15,7 @@ void CPlotArea::DrawScope(CDC* dc, double gainX, double gainY, const ViewScale& 
 
     CBrush ground;
     ground.CreateSolidBrush(plotcolour::kScopeGround);
-    CScratchSurface surface(dc, W, H);
+    CScratchSurface surface(m_scratch, dc, W, H);
     CDC& sdc = surface.DC();
     const CRect whole{0, 0, W, H};
     sdc.FillRect(&whole, &ground);

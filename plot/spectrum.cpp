@@ -49,7 +49,7 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, i
     CBrush boxBrush;
     boxBrush.CreateSolidBrush(plotcolour::kPeakBox);
 
-    CScratchSurface surface(dc, W, H);
+    CScratchSurface surface(m_scratch, dc, W, H);
     CDC& sdc = surface.DC();
     const CRect whole{0, 0, W, H};
     sdc.FillRect(&whole, &ground);

@@ -12,12 +12,11 @@
 // stream that brings no frame for --stall seconds (default 10) before then
 // is reported and ends the run with status 1.
 #include "app/vantordlg.h"
+#include "process_figures.h"
 #include "window_support.h"
 
 #include <QLineEdit>
 #include <QTimer>
-
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -52,25 +51,6 @@ double SecondsSinceProcessStart() {
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9 - started;
-}
-
-// Resident memory in MB, from the kernel's account of this process.
-double ResidentMegabytes(const char* key = "VmRSS:") {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0)
-            return std::strtod(line.c_str() + std::strlen(key), nullptr) / 1024.0;
-    }
-    return 0;
-}
-
-// CPU time of all the process's threads, user and system.
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // The program's window, noting when it was first painted.

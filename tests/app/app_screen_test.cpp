@@ -1,0 +1,130 @@
+// What the window shows on screen after each paint is its backing picture:
+// also when the waterfall reaches the screen by moving the picture already
+// there one row down and sending only its new top row. Run on the offscreen
+// platform, and on an X server where the test set-up has one (Xvfb).
+#include "app/vantordlg.h"
+#include "app_frames.h"
+#include "app_support.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QSlider>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The window, noting how each paint's region covered the waterfall.
+class WatchedWindow : public CVantorDlg {
+public:
+    int paints = 0;
+    // Paints that sent only part of the waterfall, its top row among it.
+    int partialWaterfallPaints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const CRect r = Plot(WATERFALL).GetRect();
+        const double dpr = devicePixelRatioF();
+        const QRect waterfall(
+            QPoint(static_cast<int>(r.left / dpr), static_cast<int>(r.top / dpr)),
+            QPoint(static_cast<int>(r.right / dpr) - 1, static_cast<int>(r.bottom / dpr) - 1));
+        if (!(QRegion(waterfall) - event->region()).isEmpty() &&
+            event->region().contains(waterfall.topLeft()))
+            ++partialWaterfallPaints;
+        ++paints;
+        CVantorDlg::paintEvent(event);
+    }
+};
+
+// The first pixel of rect where the screen differs from the backing
+// picture, as text; empty when they agree.
+std::string FirstDifference(const QImage& screen, const QImage& backing, const CRect& rect) {
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+            if (screen.pixel(x, y) != backing.pixel(x, y))
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + "): screen " +
+                       QString::number(screen.pixel(x, y), 16).toStdString() + ", backing " +
+                       QString::number(backing.pixel(x, y), 16).toStdString();
+    return {};
+}
+
+// Feeds one frame, lets it be painted, and compares the three views on
+// screen with the backing picture.
+void FrameShowsTheBacking(WatchedWindow& dlg, int offset, const std::string& step) {
+    const int paintsBefore = dlg.paints;
+    const Bytes frame = ToneFrame(offset, offset % 2 != 0);
+    dlg.ProcessBytes(frame.data(), static_cast<int>(frame.size()));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.paints > paintsBefore; })) << step;
+    QApplication::processEvents();
+    const QImage screen =
+        dlg.screen()->grabWindow(dlg.winId(), 0, 0, dlg.width(), dlg.height()).toImage();
+    const QImage& backing = dlg.BackingImage();
+    ASSERT_GE(screen.width(), backing.width()) << step;
+    ASSERT_GE(screen.height(), backing.height()) << step;
+    for (int view : {CVantorDlg::SPECTRUM, CVantorDlg::SCOPE, CVantorDlg::WATERFALL})
+        ASSERT_EQ(FirstDifference(screen, backing, dlg.Plot(view).GetRect()), "")
+            << step << ", view " << view;
+}
+
+TEST(ScreenPicture, EveryPaintShowsTheBackingPicture) {
+    WatchedWindow dlg;
+    ShowAndExpose(dlg);
+    // The grabbed picture comes in logical pixels, and the waterfall
+    // scrolls at a scale of 1 only.
+    const double dpr = dlg.devicePixelRatioF();
+    if (dpr != 1.0)
+        GTEST_SKIP() << "the screen's picture is compared at a scale of 1";
+    const bool scrolls = true;
+    auto resize = [&](int width, int height) {
+        dlg.resize(width, height);
+        ProcessEventsUntil([&] {
+            return dlg.Plot(CVantorDlg::SPECTRUM).GetRect().right == static_cast<int>(width * dpr);
+        });
+    };
+    int offset = 0;
+    auto frames = [&](int count, const std::string& step) {
+        for (int i = 0; i < count && !testing::Test::HasFatalFailure(); ++i)
+            FrameShowsTheBacking(dlg, (offset++ % 300) - 150,
+                                 step + ", frame " + std::to_string(i));
+    };
+    frames(12, "start size");
+
+    resize(600, 420);
+    frames(12, "larger");
+    const int rowsAfterGrowing = dlg.partialWaterfallPaints;
+    if (scrolls) {
+        EXPECT_GT(rowsAfterGrowing, 0) << "the waterfall is scrolled rather than sent again";
+    }
+
+    // Zoomed in and out, the colour offset moved, the cursor in the spectrum.
+    const CPoint inSpectrum{static_cast<int>(300 * dpr), static_cast<int>(100 * dpr)};
+    dlg.OnLButtonDown(inSpectrum);
+    frames(4, "zoomed in");
+    dlg.OnMouseMove(CPoint{static_cast<int>(120 * dpr), static_cast<int>(100 * dpr)});
+    dlg.ColorSlider()->setValue(40);
+    frames(4, "cursor and colour");
+    dlg.OnRButtonDown(inSpectrum);
+    frames(4, "zoomed out");
+
+    // A picture taken of the window is painted without reaching the screen.
+    dlg.grab();
+    frames(4, "after a grab");
+
+    // Shrunk: the waterfall's row lies beyond its new surface for a while,
+    // and the view is shown whole until its picture is complete again.
+    resize(420, 200);
+    frames(110, "smaller");
+
+    // Far enough for the waterfall's row to wrap round its surface.
+    resize(300, 120);
+    frames(70, "small, wrapping");
+    if (scrolls) {
+        EXPECT_GT(dlg.partialWaterfallPaints, rowsAfterGrowing);
+    }
+}
+
+} // namespace
