@@ -29,7 +29,8 @@ QString Reason(const LinkFailure& failure) {
     case LinkFailure::SettingsRefused:
         return Tr(QT_TRANSLATE_NOOP("FailureText", "ドライバが通信設定を受け付けません"));
     case LinkFailure::BadAddress:
-        return Tr(QT_TRANSLATE_NOOP("FailureText", "ポート番号、デバイスのパス、tcp:ホスト:ポートのいずれでもありません"));
+        return Tr(QT_TRANSLATE_NOOP(
+            "FailureText", "ポート番号、デバイスのパス、tcp:ホスト:ポートのいずれでもありません"));
     case LinkFailure::Unresolved:
         return Tr(QT_TRANSLATE_NOOP("FailureText", "ホスト名を解決できません (%1)"))
             .arg(QString::fromLocal8Bit(gai_strerror(failure.code)));
@@ -41,7 +42,8 @@ QString Reason(const LinkFailure& failure) {
         break;
     }
     if (failure.code == ETIMEDOUT)
-        return Tr(QT_TRANSLATE_NOOP("FailureText", "%1 秒以内に応答がありません")).arg(CTcpSource::CONNECT_TIMEOUT_MS / 1000);
+        return Tr(QT_TRANSLATE_NOOP("FailureText", "%1 秒以内に応答がありません"))
+            .arg(CTcpSource::CONNECT_TIMEOUT_MS / 1000);
     if (failure.code == ECONNREFUSED)
         return Tr(QT_TRANSLATE_NOOP("FailureText", "接続を拒否されました"));
     return QString::fromLocal8Bit(std::strerror(failure.code));
@@ -60,9 +62,11 @@ QString FailureText(const LinkFailure& failure) {
     if (failure.kind == LinkFailure::PermissionDenied && !failure.group.empty()) {
         const QString group = QString::fromLocal8Bit(failure.group);
         text +=
-            QLatin1Char('\n') + Tr("グループ「%1」に参加すると開けます: sudo usermod -aG %1 $USER "
-                                   "(参加後にログインし直してください)")
-                                    .arg(group);
+            QLatin1Char('\n') +
+            Tr(QT_TRANSLATE_NOOP("FailureText",
+                                 "グループ「%1」に参加すると開けます: sudo usermod -aG %1 $USER "
+                                 "(参加後にログインし直してください)"))
+                .arg(group);
     }
     return text;
 }

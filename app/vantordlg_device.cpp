@@ -60,7 +60,8 @@ void CVantorDlg::OnBnClickedConnect() {
         StartReceiving();
         return;
     case CConnection::Result::Pending:
-        SetDeviceNote(Tr(QT_TRANSLATE_NOOP("CVantorDlg", "接続中: %1")).arg(m_editCom->text().trimmed()));
+        SetDeviceNote(
+            Tr(QT_TRANSLATE_NOOP("CVantorDlg", "接続中: %1")).arg(m_editCom->text().trimmed()));
         m_deviceTimer.start(DEVICE_POLL_MS);
         return;
     case CConnection::Result::Failed:
@@ -96,7 +97,8 @@ void CVantorDlg::OnDeviceLost() {
     m_connected = false;
     const QString reason = FailureText(m_link.Failure());
     if (m_link.IsWatching()) {
-        SetDeviceNote(Tr(QT_TRANSLATE_NOOP("CVantorDlg", "切断 (%1)、再接続を待っています")).arg(reason));
+        SetDeviceNote(
+            Tr(QT_TRANSLATE_NOOP("CVantorDlg", "切断 (%1)、再接続を待っています")).arg(reason));
         m_deviceTimer.start(DEVICE_POLL_MS);
     } else {
         SetDeviceNote(Tr(QT_TRANSLATE_NOOP("CVantorDlg", "切断 (%1)")).arg(reason));
@@ -154,8 +156,12 @@ void CVantorDlg::RefreshPortList() {
         lines << QString::fromStdString(DescribePort(port));
     }
     static_cast<QStringListModel*>(m_portCompleter->model())->setStringList(names);
-    QString tip = Tr(QT_TRANSLATE_NOOP("CVantorDlg", "ポート番号、デバイスのパス、または tcp:ホスト:ポート"));
+    QString tip =
+        Tr(QT_TRANSLATE_NOOP("CVantorDlg", "ポート番号、デバイスのパス、または tcp:ホスト:ポート"));
     tip += QLatin1Char('\n') +
-           (lines.isEmpty() ? Tr(QT_TRANSLATE_NOOP("CVantorDlg", "シリアルポートが見つかりません")) : lines.join(QLatin1Char('\n')));
+           (lines.isEmpty() ? Tr(QT_TRANSLATE_NOOP("CVantorDlg", "シリアルポートが見つかりません"))
+                            : lines.join(QLatin1Char('\n')));
+    // The last line makes the about box's key known where the user starts.
+    tip += QLatin1Char('\n') + AboutKeyHint();
     m_editCom->setToolTip(tip);
 }

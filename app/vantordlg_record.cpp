@@ -3,10 +3,10 @@
 // says which of these is going on.
 #include "app/datedfile.h"
 #include "app/strings.h"
-#include "link/tick.h"
 #include "app/title.h"
 #include "app/vantordlg.h"
 #include "link/capture_playback.h"
+#include "link/tick.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -2,6 +2,80 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>CVantorDlg</name>
+    <message>
+        <source>接続中: %1</source>
+        <translation>connecting: %1</translation>
+    </message>
+    <message>
+        <source>切断 (%1)、再接続を待っています</source>
+        <translation>disconnected (%1), waiting to reconnect</translation>
+    </message>
+    <message>
+        <source>切断 (%1)</source>
+        <translation>disconnected (%1)</translation>
+    </message>
+    <message>
+        <source>ポート番号、デバイスのパス、または tcp:ホスト:ポート</source>
+        <translation>A port number, a device path, or tcp:HOST:PORT</translation>
+    </message>
+    <message>
+        <source>シリアルポートが見つかりません</source>
+        <translation>No serial ports found</translation>
+    </message>
+</context>
+<context>
+    <name>FailureText</name>
+    <message>
+        <source>デバイスがありません</source>
+        <translation>no such device</translation>
+    </message>
+    <message>
+        <source>アクセスが拒否されました</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>他のプログラムが使用中です</source>
+        <translation>busy, in use by another program</translation>
+    </message>
+    <message>
+        <source>シリアルデバイスではありません</source>
+        <translation>not a serial device</translation>
+    </message>
+    <message>
+        <source>ドライバが通信設定を受け付けません</source>
+        <translation>the driver refuses the line settings</translation>
+    </message>
+    <message>
+        <source>ポート番号、デバイスのパス、tcp:ホスト:ポートのいずれでもありません</source>
+        <translation>neither a port number, a device path nor tcp:HOST:PORT</translation>
+    </message>
+    <message>
+        <source>ホスト名を解決できません (%1)</source>
+        <translation>cannot resolve the host name (%1)</translation>
+    </message>
+    <message>
+        <source>デバイスが切断されました</source>
+        <translation>the device was disconnected</translation>
+    </message>
+    <message>
+        <source>サーバーが接続を閉じました</source>
+        <translation>the server closed the connection</translation>
+    </message>
+    <message>
+        <source>%1 秒以内に応答がありません</source>
+        <translation>no answer within %1 seconds</translation>
+    </message>
+    <message>
+        <source>接続を拒否されました</source>
+        <translation>connection refused</translation>
+    </message>
+    <message>
+        <source>グループ「%1」に参加すると開けます: sudo usermod -aG %1 $USER (参加後にログインし直してください)</source>
+        <translation>Join the group &quot;%1&quot; to open it: sudo usermod -aG %1 $USER (then log in again)</translation>
+    </message>
+</context>
+<context>
     <name>Vantor</name>
     <message>
         <source>終了</source>
