@@ -1,5 +1,8 @@
 #include "sim/options.h"
 
+#include "link/netaddress.h"
+#include "sim/tcp_server.h"
+
 #include "link/wireformat.h"
 #include "sim/demo_signal.h"
 
@@ -89,6 +92,7 @@ bool ParseSimOptions(int argc, const char* const* argv, SimOptions& options, std
     app.add_flag("--fast", options.fast);
     app.add_option("--out", options.outPath);
     app.add_flag("--pty");
+    app.add_option("--listen", options.listenAddress);
     app.add_option("--replay", options.replayPath);
     app.add_flag("--once", options.once);
     try {
@@ -137,8 +141,8 @@ bool ParseSimOptions(int argc, const char* const* argv, SimOptions& options, std
     if (app.count("--insert") > 0 && !ParseDamage(insert, SIM_MAX_INSERT, options.insert)) {
         return bad("--insert", insert, "K:N, 0 <= K <= 65536, N >= 1");
     }
-    if (app.count("--out") + app.count("--pty") > 1) {
-        error = "only one of --out and --pty may be given, once";
+    if (app.count("--out") + app.count("--pty") + app.count("--listen") > 1) {
+        error = "only one of --out, --pty and --listen may be given, once";
         return false;
     }
     if (app.count("--out") > 0) {
@@ -148,6 +152,12 @@ bool ParseSimOptions(int argc, const char* const* argv, SimOptions& options, std
         options.output = SimOutput::File;
     } else if (app.count("--pty") > 0) {
         options.output = SimOutput::Pty;
+    } else if (app.count("--listen") > 0) {
+        NetAddress address;
+        if (!ParseListenAddress(options.listenAddress, SIM_LISTEN_DEFAULT_HOST, address)) {
+            return bad("--listen", options.listenAddress, "[ADDR:]PORT, PORT 0 to 65535");
+        }
+        options.output = SimOutput::Listen;
     }
     if (app.count("--replay") > 0 && options.replayPath.empty()) {
         return bad("--replay", options.replayPath, "a file name");
@@ -231,6 +241,10 @@ Output (default: standard output):
                         line of standard output and write to it; the terminal
                         stays raw and open while no reader is attached (writes
                         wait once its buffer is full)
+  --listen [ADDR:]PORT  serve the stream over TCP: every client that connects
+                        gets a stream of its own, paced as above; binds to
+                        127.0.0.1 unless ADDR is given (port 0: any free port;
+                        the first line of standard output says where)
 
   -h, --help            this text
   --version             the simulator's version

@@ -16,7 +16,7 @@ struct SimDamage {
     int everyFrames = 0;
 };
 
-enum class SimOutput { Stdout, File, Pty };
+enum class SimOutput { Stdout, File, Pty, Listen };
 
 struct SimOptions {
     std::vector<SimTone> tones;
@@ -29,6 +29,8 @@ struct SimOptions {
     bool fast = false;
     SimOutput output = SimOutput::Stdout;
     std::string outPath;
+    // --listen [ADDR:]PORT, as given.
+    std::string listenAddress;
     std::string replayPath;
     bool once = false;
     bool help = false;

@@ -1,9 +1,10 @@
 // Stands in for the receiver front end: writes its byte stream to standard
-// output, a file or a pseudo-terminal. See --help.
+// output, a file or a pseudo-terminal, or serves it over TCP. See --help.
 #include "sim/options.h"
 #include "sim/sim_pty.h"
 #include "sim/sim_stream.h"
 #include "sim/sim_writer.h"
+#include "sim/tcp_server.h"
 
 #include <cerrno>
 #include <csignal>
@@ -38,6 +39,36 @@ int Fail(int status, const std::string& message) {
     return status;
 }
 
+// Serves each client a stream of its own until a stop signal ends the
+// process; a client that goes away ends only its own stream.
+int Serve(const SimOptions& options) {
+    NetAddress address;
+    ParseListenAddress(options.listenAddress, SIM_LISTEN_DEFAULT_HOST, address);
+    std::string error;
+    // A capture that cannot be read is said at once, not to each client.
+    CSimStream probe(options);
+    if (!options.replayPath.empty() && !probe.OpenReplay(error)) {
+        return Fail(2, error);
+    }
+    CSimTcpServer server;
+    if (!server.Listen(address, error)) {
+        return Fail(2, error);
+    }
+    // The first line tells the reader where to connect.
+    std::printf("%s\n", server.Bound().c_str());
+    std::fflush(stdout);
+    server.Serve([&options](int fd, const std::atomic<bool>&) {
+        CSimStream stream(options);
+        std::string why;
+        if (!options.replayPath.empty() && !stream.OpenReplay(why)) {
+            std::fprintf(stderr, "vantor-sim: %s\n", why.c_str());
+            return;
+        }
+        WriteStream(options, fd, stream, why);
+    });
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -56,6 +87,9 @@ int main(int argc, char** argv) {
     }
     InstallSignals();
 
+    if (options.output == SimOutput::Listen) {
+        return Serve(options);
+    }
     CSimStream stream(options);
     if (!options.replayPath.empty() && !stream.OpenReplay(error)) {
         return Fail(2, error);

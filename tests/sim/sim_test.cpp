@@ -1,7 +1,7 @@
 // Runs the simulator as the user would and checks the stream it writes.
 #include "link/comport.h"
-#include "sim/frames.h"
 #include "link/wireformat.h"
+#include "sim/frames.h"
 
 #include <cmath>
 #include <csignal>
@@ -10,9 +10,11 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <netinet/in.h>
 #include <numbers>
 #include <spawn.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -315,12 +317,56 @@ TEST(Simulator, PseudoTerminalDeliversTheWholeOfAFiniteStream) {
     EXPECT_EQ(0, sim.Wait());
 }
 
+// Everything a client is sent until the server closes the connection.
+std::vector<unsigned char> ReadFromServer(int port) {
+    std::vector<unsigned char> bytes;
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        unsigned char chunk[65536];
+        ssize_t n;
+        while ((n = read(fd, chunk, sizeof chunk)) > 0) {
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        }
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+    return bytes;
+}
+
+TEST(Simulator, ServesEachNetworkClientAStreamOfItsOwn) {
+    SimProcess sim({"--listen", "0", "--fast", "--frames", "3", "--seed", "7"});
+    ASSERT_TRUE(sim.Started());
+    // The first line says where it listens: on the loopback address.
+    const std::string where = sim.ReadLine();
+    ASSERT_EQ(0u, where.rfind("127.0.0.1:", 0)) << where;
+    const int port = std::stoi(where.substr(where.find(':') + 1));
+    // Two clients one after the other, and each gets the whole stream from
+    // its first frame: the same bytes as the same options written to a pipe.
+    const std::vector<unsigned char> first = ReadFromServer(port);
+    const std::vector<unsigned char> second = ReadFromServer(port);
+    const Output piped = RunSim({"--fast", "--frames", "3", "--seed", "7"});
+    ASSERT_EQ(size_t(3 * FRAME_BYTES), first.size());
+    EXPECT_EQ(piped.bytes, first);
+    EXPECT_EQ(first, second);
+    sim.Signal(SIGTERM);
+    EXPECT_EQ(0, sim.Wait());
+}
+
 TEST(Simulator, BadArgumentsExitWithStatusTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--frames", "-3"},
         {"--what"},
         {"--replay", "/nonexistent/capture.bin"},
         {"--out", "/nonexistent/dir/out.bin"},
+        {"--listen", "[::1]"},
+        {"--listen", "70000"},
+        {"--listen", "0", "--pty"},
+        {"--listen", "0", "--replay", "/nonexistent/capture.bin"},
     };
     for (const auto& args : cases) {
         const Output out = RunSim(args);
@@ -332,7 +378,7 @@ TEST(Simulator, BadArgumentsExitWithStatusTwo) {
     const std::string text(help.bytes.begin(), help.bytes.end());
     for (const char* option :
          {"--tone", "--tone-khz", "--noise", "--seed", "--narrow", "--frames", "--drop", "--insert",
-          "--fast", "--out", "--pty", "--replay", "--once"}) {
+          "--fast", "--out", "--pty", "--listen", "--replay", "--once"}) {
         EXPECT_NE(std::string::npos, text.find(option)) << option;
     }
 }
