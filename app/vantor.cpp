@@ -10,8 +10,9 @@
 #include <clocale>
 
 CVantorApp::CVantorApp(int& argc, char** argv) : QApplication(argc, argv) {
+    // No display name: X11 would append it to every title that does not end
+    // with it ("Vantor — hold — Vantor"); the titles already name the program.
     setApplicationName(QStringLiteral("vantor"));
-    setApplicationDisplayName(QString::fromUtf8(TEXT_APP_TITLE));
     setApplicationVersion(QStringLiteral(VANTOR_VERSION));
     // Lets desktops match the window to the installed vantor.desktop.
     setDesktopFileName(QStringLiteral("vantor"));

@@ -77,7 +77,8 @@ TEST(Recording, TwoRecordingsInOneSecondMakeTwoFiles) {
     EXPECT_NE(firstPath, secondPath);
     recording.Stop();
     // The stopped captures finish in the background.
-    for (int i = 0; i < 1000 && Contents(secondPath).size() < 2; ++i)
+    for (int i = 0; i < 1000 && (Contents(firstPath).size() < 3 || Contents(secondPath).size() < 2);
+         ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(Contents(firstPath), QByteArray("\1\2\3"));
     EXPECT_EQ(Contents(secondPath), QByteArray("\4\5"));
