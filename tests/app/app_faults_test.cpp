@@ -29,21 +29,6 @@
 
 namespace {
 
-// Runs the event loop for ms milliseconds, waiting in it rather than
-// spinning, so that the CPU time it takes is the window's own.
-void IdleFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 // Hands a stream over as the timer would, at most one tick's worth a call,
 // and lets the window paint in between.
 void FeedInTicks(CVantorDlg& dlg, const Bytes& stream) {

@@ -18,6 +18,11 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 
 // The bin of the strongest peak in the spectrum's latest block, -1 for none.
 int StrongestBin(const CVantorDlg& dlg);
+// Runs the event loop for ms milliseconds, waiting in it rather than
+// spinning, so that the CPU time it takes is the window's own.
+void IdleFor(int ms);
+// The CPU time this process has used, user and system, in seconds.
+double CpuSeconds();
 
 // While alive, closes every modal window that opens and notes its title and,
 // for a message box, its text.
