@@ -110,8 +110,16 @@ public:
     bool IsPolling() const {
         return m_timer.isActive() || (m_readable != nullptr && m_readable->isEnabled());
     }
-    // The backing picture the views are painted into, in device pixels.
-    const QImage& BackingImage() const { return m_backingImage; }
+    // A copy of the picture the last paint drew into, in device pixels: the
+    // image the window system shows, or the window's own picture where the
+    // views cannot draw into that. (On X11 the server scrolls its own copy
+    // of the waterfall, and this image keeps the rows from before.)
+    QImage BackingImage() const;
+    // The picture a full paint would show now, drawn afresh without adding
+    // a waterfall line: the window's colour where no view is, the spectrum
+    // and the scope as they stand, and the waterfall's surface from the row
+    // its last line was shown at. Rows the surface lacks are left black.
+    QImage ViewsPicture() const;
     // The views' fixed sizes at the scale of the last layout.
     const ViewScale& Scale() const { return m_scale; }
     QLineEdit* ComEdit() const { return m_editCom; }
@@ -153,6 +161,9 @@ private:
     void StopPolling();
     void Tick(bool wokenByReadable);
     void RecreateBacking();
+    void ReleaseBacking();
+    void FillUncovered(CDC& dc) const;
+    void DrawWindow(CDC& dc);
     CRect ClientRect() const;
     CPoint ToDevice(const QPointF& logical) const;
     void InvalidateDeviceRect(const CRect& rect);
@@ -201,8 +212,12 @@ private:
     std::unique_ptr<QSocketNotifier> m_readable;
     QElapsedTimer m_sinceTick;
 
+    // The window's own picture, only where the views cannot draw straight
+    // into the window system's image.
     CBitmap m_backing;
     QImage m_backingImage;
+    // The device pixel ratio of the last layout.
+    double m_layoutRatio = 0;
     CWaterfallScroll m_waterfallScroll;
     ViewScale m_scale;
 

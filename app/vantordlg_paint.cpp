@@ -1,6 +1,9 @@
-// The window's drawing: the backing picture in device pixels, the layout of
-// the three views and the paint handler.
+// The window's drawing: the layout of the three views, and the paint
+// handler, which draws them in device pixels straight into the image the
+// window system shows where it can, and into a picture of its own where it
+// cannot.
 #include "app/vantordlg.h"
+#include "gdi/blit.h"
 #include "gdi/dc.h"
 #include "gdi/pen.h"
 #include "plot/plotlayout.h"
@@ -13,6 +16,7 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 CRect CVantorDlg::ClientRect() const {
     const double dpr = devicePixelRatioF();
@@ -53,40 +57,28 @@ void CVantorDlg::InvalidateDeviceRect(const CRect& rect) {
 }
 
 void CVantorDlg::RecreateBacking() {
+    // A new size: what the screen shows is no longer known, and a picture
+    // of the old size is of no use.
     m_waterfallScroll.Forget();
-    const CRect client = ClientRect();
+    ReleaseBacking();
+}
+
+void CVantorDlg::ReleaseBacking() {
+    m_backingImage = QImage();
     if (m_backing.IsCreated())
         m_backing.DeleteObject();
-    m_backing.CreateCompatibleBitmap(nullptr, client.Width(), client.Height());
-    if (m_backing.Width() == 0 || m_backing.Height() == 0) {
-        m_backingImage = QImage();
-        return;
-    }
-    // What no view covers (the control strip) shows the window's colour; the
-    // views paint over the rest.
-    const QColor window = palette().color(QPalette::Window);
-    CBrush brush;
-    brush.CreateSolidBrush(RGB(window.red(), window.green(), window.blue()));
-    {
-        CPaintDC dc(m_backing);
-        dc.FillRect(&client, &brush);
-    }
-    brush.DeleteObject();
-    // The picture wraps the bitmap's pixels, which are already in the
-    // display's 0xFFRRGGBB order: nothing is converted when painting.
-    m_backingImage =
-        QImage(reinterpret_cast<uchar*>(m_backing.Bits()), m_backing.Width(), m_backing.Height(),
-               m_backing.Width() * static_cast<int>(sizeof(Pixel)), QImage::Format_RGB32);
-    m_backingImage.setDevicePixelRatio(devicePixelRatioF());
 }
 
 void CVantorDlg::LayoutPlots(const CRect& client) {
-    m_scale = ViewScale::ForRatio(devicePixelRatioF());
+    m_layoutRatio = devicePixelRatioF();
+    m_scale = ViewScale::ForRatio(m_layoutRatio);
     const PlotLayout layout = ComputePlotLayout(client, m_scale);
-    CPaintDC dc(m_backing);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
     m_plot[SPECTRUM].SetRect(layout.spectrum);
     m_plot[SCOPE].SetRect(layout.scope);
     m_plot[WATERFALL].Resize(&dc, layout.waterfall);
+    dc.DeleteDC();
 }
 
 void CVantorDlg::resizeEvent(QResizeEvent* event) {
@@ -103,8 +95,7 @@ bool CVantorDlg::event(QEvent* event) {
     const bool handled = QDialog::event(event);
     // Moved to a screen of another scale: the views' device pixels change
     // size without the window's size changing, so lay out afresh.
-    if (event->type() == QEvent::ScreenChangeInternal &&
-        m_backingImage.devicePixelRatio() != devicePixelRatioF())
+    if (event->type() == QEvent::ScreenChangeInternal && m_layoutRatio != devicePixelRatioF())
         OnSize();
     return handled;
 }
@@ -145,10 +136,6 @@ bool CVantorDlg::ScrollWaterfall() {
     // Qt scrolls by whole logical pixels: the line's rows and the view's
     // edges must fall on them.
     const double dpr = devicePixelRatioF();
-    // Only at a scale of 1 for now: there the picture on screen is proven
-    // the same as a full paint's (on the offscreen platform and on X11).
-    if (dpr != 1.0)
-        return false;
     const double dy = step / dpr;
     const QRect logical = ExactLogicalRect(rect, dpr);
     if (dy != std::floor(dy) || dy < 1 || logical.isEmpty() || rect.Height() <= step ||
@@ -178,25 +165,165 @@ void CVantorDlg::NoteWaterfallPainted(const QRegion& region, int rowBefore) {
     m_waterfallScroll.Painted(row, step, complete, coveredAll, coveredTop);
 }
 
+namespace {
+
+QRect ToQRect(const CRect& r) {
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+// The device pixels a region of logical ones touches, outwards.
+std::vector<CRect> DeviceRects(const QRegion& region, double dpr) {
+    std::vector<CRect> rects;
+    for (const QRect& r : region)
+        rects.push_back(CRect{static_cast<int>(std::floor(r.left() * dpr)),
+                              static_cast<int>(std::floor(r.top() * dpr)),
+                              static_cast<int>(std::ceil((r.right() + 1) * dpr)),
+                              static_cast<int>(std::ceil((r.bottom() + 1) * dpr))});
+    return rects;
+}
+
+// The image behind a paint, when the views can draw straight into it: our
+// bitmaps' layout (32-bit words of 0xFFRRGGBB, which these formats read as
+// the same opaque colours), covering the client area from its origin.
+QImage* DrawableImage(const QPainter& painter, const CRect& client) {
+    QPaintDevice* device = painter.paintEngine()->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image ||
+        painter.deviceTransform().map(QPointF(0, 0)) != QPointF(0, 0))
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    const bool ours = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                      format == QImage::Format_ARGB32_Premultiplied;
+    if (!ours || image->bytesPerLine() % static_cast<int>(sizeof(Pixel)) != 0 ||
+        image->width() < client.Width() || image->height() < client.Height())
+        return nullptr;
+    return image;
+}
+
+} // namespace
+
+void CVantorDlg::FillUncovered(CDC& dc) const {
+    // What no view covers (the control strip) shows the window's colour.
+    const CRect client = ClientRect();
+    QRegion rest(ToQRect(client));
+    for (const CPlotArea& view : m_plot)
+        rest -= QRegion(ToQRect(view.GetRect()));
+    if (rest.isEmpty())
+        return;
+    const QColor window = palette().color(QPalette::Window);
+    CBrush brush;
+    brush.CreateSolidBrush(RGB(window.red(), window.green(), window.blue()));
+    for (const QRect& r : rest) {
+        const CRect part{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        dc.FillRect(&part, &brush);
+    }
+    brush.DeleteObject();
+}
+
+void CVantorDlg::DrawWindow(CDC& dc) {
+    FillUncovered(dc);
+    const double span = SpanKHz(ShownSpan());
+    m_plot[SPECTRUM].DrawSpectrum(&dc, SAMPLES_PER_FRAME, span, m_firstBin, m_lastBin, m_cursorX,
+                                  SPECTRUM_TOP_DB, m_scale);
+    m_plot[SCOPE].DrawScope(&dc, m_scopeGain, m_scopeGain, m_scale);
+    m_plot[WATERFALL].DrawWaterfall(&dc, SAMPLES_PER_FRAME, m_firstBin, m_lastBin, m_scale);
+}
+
 void CVantorDlg::OnPaint(const QRegion& region) {
     const int waterfallRow = m_plot[WATERFALL].GetRow();
-    {
-        CPaintDC dc(m_backing);
-        const double span = SpanKHz(ShownSpan());
-        m_plot[SPECTRUM].DrawSpectrum(&dc, SAMPLES_PER_FRAME, span, m_firstBin, m_lastBin,
-                                      m_cursorX, SPECTRUM_TOP_DB, m_scale);
-        m_plot[SCOPE].DrawScope(&dc, m_scopeGain, m_scopeGain, m_scale);
-        m_plot[WATERFALL].DrawWaterfall(&dc, SAMPLES_PER_FRAME, m_firstBin, m_lastBin, m_scale);
-    }
-    if (m_backingImage.isNull()) {
-        NoteWaterfallPainted(QRegion(), waterfallRow);
-        return;
-    }
+    const CRect client = ClientRect();
     QPainter painter(this);
     // A picture taken with grab() or render() is painted here as well, but
     // does not reach the screen.
     const bool toScreen = backingStore() != nullptr && painter.paintEngine() != nullptr &&
                           painter.paintEngine()->paintDevice() == backingStore()->paintDevice();
+    if (QImage* image = toScreen ? DrawableImage(painter, client) : nullptr) {
+        // Straight into the image the window system shows, and only over
+        // the region it asked for: the rest of that image is the screen's
+        // business (on X11, a scroll moves the server's copy, not this one).
+        // constBits: writing must never make Qt's image detach from the
+        // memory it shares with the window system.
+        CBitmap target;
+        target.Attach(reinterpret_cast<Pixel*>(const_cast<uchar*>(image->constBits())),
+                      client.Width(), client.Height(),
+                      image->bytesPerLine() / static_cast<int>(sizeof(Pixel)));
+        if (target.IsCreated()) {
+            CPaintDC dc(target);
+            dc.SelectClipRects(DeviceRects(region, devicePixelRatioF()));
+            DrawWindow(dc);
+        } else {
+            // No client area: nothing to draw, yet each paint adds a line.
+            CDC dc;
+            dc.CreateCompatibleDC(nullptr);
+            DrawWindow(dc);
+            dc.DeleteDC();
+        }
+        ReleaseBacking();
+        NoteWaterfallPainted(region, waterfallRow);
+        return;
+    }
+    // Elsewhere the whole picture is drawn into a bitmap of our own and
+    // painted from there: kept between paints for a screen whose pixels are
+    // laid out otherwise, made for the moment for a grab.
+    if (!m_backing.IsCreated()) {
+        m_backing.CreateCompatibleBitmap(nullptr, client.Width(), client.Height());
+        if (m_backing.Width() > 0 && m_backing.Height() > 0) {
+            // The pixels are already in the display's 0xFFRRGGBB order:
+            // nothing is converted when painting.
+            m_backingImage = QImage(
+                reinterpret_cast<uchar*>(m_backing.Bits()), m_backing.Width(), m_backing.Height(),
+                m_backing.Stride() * static_cast<int>(sizeof(Pixel)), QImage::Format_RGB32);
+            m_backingImage.setDevicePixelRatio(devicePixelRatioF());
+        }
+    }
+    {
+        CPaintDC dc(m_backing);
+        DrawWindow(dc);
+    }
     NoteWaterfallPainted(toScreen ? region : QRegion(), waterfallRow);
-    painter.drawImage(QPointF(0, 0), m_backingImage);
+    if (!m_backingImage.isNull())
+        painter.drawImage(QPointF(0, 0), m_backingImage);
+    if (!toScreen) {
+        painter.end();
+        ReleaseBacking();
+    }
+}
+
+QImage CVantorDlg::BackingImage() const {
+    if (!m_backingImage.isNull())
+        return m_backingImage.copy();
+    QBackingStore* store = backingStore();
+    if (store == nullptr || store->paintDevice() == nullptr ||
+        store->paintDevice()->devType() != QInternal::Image)
+        return QImage();
+    const CRect client = ClientRect();
+    const auto* image = static_cast<const QImage*>(store->paintDevice());
+
+    QImage picture = image->copy(0, 0, client.Width(), client.Height());
+    picture.setDevicePixelRatio(devicePixelRatioF());
+    return picture;
+}
+
+QImage CVantorDlg::ViewsPicture() const {
+    const CRect client = ClientRect();
+    CSurfaceDC dc(client.Width(), client.Height());
+    FillUncovered(dc);
+    const double span = SpanKHz(ShownSpan());
+    m_plot[SPECTRUM].DrawSpectrum(&dc, SAMPLES_PER_FRAME, span, m_firstBin, m_lastBin, m_cursorX,
+                                  SPECTRUM_TOP_DB, m_scale);
+    m_plot[SCOPE].DrawScope(&dc, m_scopeGain, m_scopeGain, m_scale);
+    const CPlotArea& waterfall = m_plot[WATERFALL];
+    if (waterfall.HasSurface() && waterfall.GetShownRow() >= 0) {
+        const CRect r = waterfall.GetRect();
+        CopyBlock(dc.Bitmap(), r.left, r.top, r.Width(), r.Height(), waterfall.GetSurface(), 0,
+                  waterfall.GetShownRow());
+    }
+    CBitmap& bitmap = dc.Bitmap();
+    if (bitmap.Width() == 0 || bitmap.Height() == 0)
+        return QImage();
+    QImage picture(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
+                   bitmap.Stride() * static_cast<int>(sizeof(Pixel)), QImage::Format_RGB32);
+    picture = picture.copy();
+    picture.setDevicePixelRatio(devicePixelRatioF());
+    return picture;
 }

@@ -7,12 +7,50 @@
 #include "gdi/line.h"
 #include "gdi/text.h"
 
+#include <algorithm>
+#include <climits>
+#include <utility>
+
 namespace {
 
 constexpr COLORREF kDefaultTextColour = RGB(0, 0, 0);
 constexpr COLORREF kDefaultBkColour = RGB(255, 255, 255);
 
+// v + d, held to int's range.
+int Shift(int v, std::int64_t d) {
+    return static_cast<int>(std::clamp<std::int64_t>(v + d, INT_MIN, INT_MAX));
+}
+
+CPoint Shift(CPoint p, std::int64_t dx, std::int64_t dy) {
+    return CPoint{Shift(p.x, dx), Shift(p.y, dy)};
+}
+
+CRect Intersect(const CRect& a, const CRect& b) {
+    return CRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
+}
+
+bool IsEmpty(const CRect& r) {
+    return r.left >= r.right || r.top >= r.bottom;
+}
+
 } // namespace
+
+template <class Draw> void CDC::ForEachPart(Draw draw) {
+    const std::int64_t ox = m_origin.x;
+    const std::int64_t oy = m_origin.y;
+    if (!m_clipped) {
+        draw(*m_bitmap, ox, oy);
+        return;
+    }
+    for (const CRect& rect : m_clip) {
+        // The part starts at the rectangle's corner, moved into the bitmap.
+        CBitmap part;
+        if (part.AttachPart(*m_bitmap, rect)) {
+            draw(part, ox - std::max(rect.left, 0), oy - std::max(rect.top, 0));
+        }
+    }
+}
 
 CDC::CDC() : m_bitmap(&m_stockBitmap), m_pen(&m_stockPen), m_brush(&m_stockBrush) {}
 
@@ -39,6 +77,8 @@ bool CDC::CreateCompatibleDC(CDC* /*dc*/) {
     m_textColour = kDefaultTextColour;
     m_bkColour = kDefaultBkColour;
     m_fontPixels = DEFAULT_FONT_PIXELS;
+    m_origin = CPoint{};
+    RemoveClip();
     m_created = true;
     return true;
 }
@@ -50,6 +90,8 @@ bool CDC::DeleteDC() {
     m_bitmap = &m_stockBitmap;
     m_pen = &m_stockPen;
     m_brush = &m_stockBrush;
+    m_origin = CPoint{};
+    RemoveClip();
     m_created = false;
     return true;
 }
@@ -94,7 +136,10 @@ bool CDC::LineTo(int x, int y) {
         return false;
     }
     const CPoint to{x, y};
-    DrawLine(*m_bitmap, m_pos, to, m_pen->GetPixel(), m_pen->GetWidth());
+    ForEachPart([&](CBitmap& part, std::int64_t dx, std::int64_t dy) {
+        DrawLine(part, Shift(m_pos, dx, dy), Shift(to, dx, dy), m_pen->GetPixel(),
+                 m_pen->GetWidth());
+    });
     m_pos = to;
     return true;
 }
@@ -103,21 +148,31 @@ void CDC::FillRect(const CRect* rect, CBrush* brush) {
     if (!m_created || rect == nullptr || brush == nullptr || !brush->IsCreated()) {
         return;
     }
-    FillBlock(*m_bitmap, rect->left, rect->top, rect->right, rect->bottom, brush->GetPixel());
+    ForEachPart([&](CBitmap& part, std::int64_t dx, std::int64_t dy) {
+        FillBlock(part, rect->left + dx, rect->top + dy, rect->right + dx, rect->bottom + dy,
+                  brush->GetPixel());
+    });
 }
 
 void CDC::FrameRect(const CRect* rect, CBrush* brush) {
     if (!m_created || rect == nullptr || brush == nullptr || !brush->IsCreated()) {
         return;
     }
-    FrameBlock(*m_bitmap, rect->left, rect->top, rect->right, rect->bottom, brush->GetPixel());
+    ForEachPart([&](CBitmap& part, std::int64_t dx, std::int64_t dy) {
+        FrameBlock(part, rect->left + dx, rect->top + dy, rect->right + dx, rect->bottom + dy,
+                   brush->GetPixel());
+    });
 }
 
 bool CDC::Ellipse(int left, int top, int right, int bottom) {
     if (!m_created) {
         return false;
     }
-    DrawEllipse(*m_bitmap, CRect{left, top, right, bottom}, m_pen->GetPixel(), m_brush->GetPixel());
+    ForEachPart([&](CBitmap& part, std::int64_t dx, std::int64_t dy) {
+        DrawEllipse(part,
+                    CRect{Shift(left, dx), Shift(top, dy), Shift(right, dx), Shift(bottom, dy)},
+                    m_pen->GetPixel(), m_brush->GetPixel());
+    });
     return true;
 }
 
@@ -143,8 +198,12 @@ bool CDC::TextOut(int x, int y, std::string_view text) {
     if (!m_created) {
         return false;
     }
-    return DrawText(*m_bitmap, CGlyphFace::Default(m_fontPixels), x, y, text, ToPixel(m_textColour),
-                    ToPixel(m_bkColour));
+    CGlyphFace* face = CGlyphFace::Default(m_fontPixels);
+    ForEachPart([&](CBitmap& part, std::int64_t dx, std::int64_t dy) {
+        DrawText(part, face, Shift(x, dx), Shift(y, dy), text, ToPixel(m_textColour),
+                 ToPixel(m_bkColour));
+    });
+    return face != nullptr;
 }
 
 CSize CDC::GetTextExtent(std::string_view text) const {
@@ -155,17 +214,64 @@ bool CDC::BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, std::uint
     if (!m_created || src == nullptr || !src->m_created || rop != SRCCOPY) {
         return false;
     }
-    CopyBlock(*m_bitmap, x, y, w, h, *src->m_bitmap, sx, sy);
+    // The source is read through its own origin; its clip does not apply.
+    const int fromX = Shift(sx, src->m_origin.x);
+    const int fromY = Shift(sy, src->m_origin.y);
+    const CBitmap& source = *src->m_bitmap;
+    ForEachPart([&](CBitmap& part, std::int64_t dx, std::int64_t dy) {
+        CopyBlock(part, Shift(x, dx), Shift(y, dy), w, h, source, fromX, fromY);
+    });
     return true;
 }
 
 COLORREF CDC::GetPixel(int x, int y) const {
-    if (!m_created || x < 0 || y < 0 || x >= m_bitmap->Width() || y >= m_bitmap->Height()) {
+    if (!m_created) {
         return CLR_INVALID;
     }
-    const auto at = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_bitmap->Width()) +
-                    static_cast<std::size_t>(x);
-    return FromPixel(m_bitmap->Bits()[at]);
+    const CPoint at = Shift(CPoint{x, y}, m_origin.x, m_origin.y);
+    const bool inClip = !m_clipped || std::any_of(m_clip.begin(), m_clip.end(),
+                                                  [&](const CRect& r) { return r.PtInRect(at); });
+    if (!inClip || at.x < 0 || at.y < 0 || at.x >= m_bitmap->Width() ||
+        at.y >= m_bitmap->Height()) {
+        return CLR_INVALID;
+    }
+    const auto index =
+        static_cast<std::size_t>(at.y) * static_cast<std::size_t>(m_bitmap->Stride()) +
+        static_cast<std::size_t>(at.x);
+    return FromPixel(m_bitmap->Bits()[index]);
+}
+
+CPoint CDC::SetViewportOrg(int x, int y) {
+    const CPoint previous = m_origin;
+    m_origin = CPoint{x, y};
+    return previous;
+}
+
+void CDC::SelectClipRects(std::vector<CRect> rects) {
+    m_clip = std::move(rects);
+    m_clipped = true;
+}
+
+void CDC::IntersectClipRect(int left, int top, int right, int bottom) {
+    const CRect device{Shift(left, m_origin.x), Shift(top, m_origin.y), Shift(right, m_origin.x),
+                       Shift(bottom, m_origin.y)};
+    if (!m_clipped) {
+        SelectClipRects({device});
+        return;
+    }
+    std::vector<CRect> narrowed;
+    for (const CRect& rect : m_clip) {
+        const CRect both = Intersect(rect, device);
+        if (!IsEmpty(both)) {
+            narrowed.push_back(both);
+        }
+    }
+    m_clip = std::move(narrowed);
+}
+
+void CDC::RemoveClip() {
+    m_clip.clear();
+    m_clipped = false;
 }
 
 CPaintDC::CPaintDC(CBitmap& target) : m_pOldBitmap(nullptr) {

@@ -4,7 +4,10 @@
 // text on a white opaque background in the default font size, and the
 // current position at (0, 0).
 // Every operation clips to the selected bitmap: no coordinate, however
-// extreme, reads or writes outside a buffer.
+// extreme, reads or writes outside a buffer. A context may further be
+// clipped to a set of rectangles, as a window's paint context is clipped to
+// the part of the window that needs painting, and may place its logical
+// origin anywhere on the bitmap (SetViewportOrg); both start unset.
 #include "gdi/bitmap.h"
 #include "gdi/font.h"
 #include "gdi/pen.h"
@@ -12,6 +15,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 class CDC {
 public:
@@ -65,10 +69,32 @@ public:
     // Only SRCCOPY is supported. Parts outside either bitmap are skipped.
     bool BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, std::uint32_t rop);
 
-    // COLORREF of a pixel, or 0xFFFFFFFF (CLR_INVALID) outside the bitmap.
+    // COLORREF of a pixel, or 0xFFFFFFFF (CLR_INVALID) outside the bitmap
+    // or the clip.
     COLORREF GetPixel(int x, int y) const;
 
+    // Logical (0, 0) lies at device pixel (x, y) of the bitmap: every
+    // position given to the context is moved by it (a sum beyond int's
+    // range stops at its end). Returns the previous origin.
+    CPoint SetViewportOrg(int x, int y);
+    CPoint GetViewportOrg() const { return m_origin; }
+    // Drawing reaches only these device rectangles of the bitmap; an empty
+    // list lets nothing through. Overlapping rectangles are allowed.
+    void SelectClipRects(std::vector<CRect> rects);
+    // Narrows the clip (or the whole bitmap, when unclipped) to a
+    // rectangle given in logical coordinates.
+    void IntersectClipRect(int left, int top, int right, int bottom);
+    // Drawing reaches the whole bitmap again.
+    void RemoveClip();
+    // The clip's device rectangles, or null when the context is unclipped.
+    const std::vector<CRect>* GetClipRects() const { return m_clipped ? &m_clip : nullptr; }
+
 private:
+    // Calls draw(bitmap, dx, dy) for each part of the selected bitmap that
+    // drawing may reach, with the offset from logical positions to that
+    // part's own pixels.
+    template <class Draw> void ForEachPart(Draw draw);
+
     CBitmap m_stockBitmap;
     CPen m_stockPen;
     CBrush m_stockBrush;
@@ -79,6 +105,9 @@ private:
     COLORREF m_textColour = RGB(0, 0, 0);
     COLORREF m_bkColour = RGB(255, 255, 255);
     int m_fontPixels = DEFAULT_FONT_PIXELS;
+    CPoint m_origin;
+    std::vector<CRect> m_clip;
+    bool m_clipped = false;
     bool m_created = false;
 };
 

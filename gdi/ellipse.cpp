@@ -44,11 +44,12 @@ void DrawEllipse(CBitmap& bitmap, const CRect& box, Pixel pen, Pixel brush) {
     // The scope's dots: 1024 of these per paint.
     if (width == 2 && height == 2 && left >= 0 && top >= 0 && right <= bitmapWidth &&
         bottom <= bitmapHeight) {
-        Pixel* p = bitmap.Bits() + (top * bitmapWidth + left);
+        const std::int64_t stride = bitmap.Stride();
+        Pixel* p = bitmap.Bits() + (top * stride + left);
         p[0] = pen;
         p[1] = pen;
-        p[bitmapWidth] = pen;
-        p[bitmapWidth + 1] = pen;
+        p[stride] = pen;
+        p[stride + 1] = pen;
         return;
     }
     // Too thin for an inside: the sampled ellipse would lose its tips, so

@@ -15,14 +15,15 @@ void FillBlock(CBitmap& bitmap, std::int64_t left, std::int64_t top, std::int64_
         return;
     }
     Pixel* bits = bitmap.Bits();
+    const std::int64_t stride = bitmap.Stride();
     const auto count = static_cast<std::size_t>(right - left);
-    if (left == 0 && right == width) {
-        // Whole rows are one contiguous run.
+    if (left == 0 && right == width && stride == width) {
+        // Whole unpadded rows are one contiguous run.
         std::fill_n(bits + top * width, count * static_cast<std::size_t>(bottom - top), pixel);
         return;
     }
     for (std::int64_t y = top; y < bottom; ++y) {
-        std::fill_n(bits + (y * width + left), count, pixel);
+        std::fill_n(bits + (y * stride + left), count, pixel);
     }
 }
 

@@ -95,6 +95,7 @@ void WalkLine(Pixel* bits, const Axis& major, const Axis& minor, Pixel pixel) {
 
 void DrawVertical(CBitmap& bitmap, std::int64_t x, std::int64_t y0, std::int64_t y1, Pixel pixel) {
     const std::int64_t width = bitmap.Width();
+    const std::int64_t stride = bitmap.Stride();
     if (x < 0 || x >= width) {
         return;
     }
@@ -105,7 +106,7 @@ void DrawVertical(CBitmap& bitmap, std::int64_t x, std::int64_t y0, std::int64_t
         return;
     }
     Pixel* bits = bitmap.Bits();
-    for (std::int64_t at = x + top * width, end = x + bottom * width; at < end; at += width) {
+    for (std::int64_t at = x + top * stride, end = x + bottom * stride; at < end; at += stride) {
         bits[at] = pixel;
     }
 }
@@ -141,7 +142,7 @@ void DrawLine(CBitmap& bitmap, CPoint from, CPoint to, Pixel pixel, int width) {
 
     const Axis xAxis{x0, x1 > x0 ? 1 : -1, x1 > x0 ? x1 - x0 : x0 - x1, imageWidth, 1};
     const Axis yAxis{y0, y1 > y0 ? 1 : -1, y1 > y0 ? y1 - y0 : y0 - y1, imageHeight,
-                     static_cast<std::ptrdiff_t>(imageWidth)};
+                     static_cast<std::ptrdiff_t>(bitmap.Stride())};
     const bool xMajor = xAxis.extent >= yAxis.extent;
     for (std::int64_t k = 0; k < copies; ++k) {
         Axis major = xMajor ? xAxis : yAxis;

@@ -81,7 +81,7 @@ void PaintGlyph(CBitmap& bitmap, const Glyph& glyph, std::int64_t x, std::int64_
     const std::int64_t r0 = std::max<std::int64_t>(0, clip.top - y);
     const std::int64_t r1 = std::min<std::int64_t>(glyph.rows, clip.bottom - y);
     Pixel* bits = bitmap.Bits();
-    const std::int64_t stride = bitmap.Width();
+    const std::int64_t stride = bitmap.Stride();
     for (std::int64_t r = r0; r < r1; ++r) {
         const std::uint8_t* coverage = glyph.coverage.data() + r * glyph.width;
         for (std::int64_t c = c0; c < c1; ++c) {

@@ -1,12 +1,10 @@
 #pragma once
 // The record behind each of the three views: its sample history (two rings
 // advanced by one write index), its rectangle in the main window, the
-// waterfall's colour offset and off-screen surface, the scratch bitmap the
-// spectrum and the scope compose on, and the views' signal processing and
-// drawing.
+// waterfall's colour offset and off-screen surface, and the views' signal
+// processing and drawing.
 #include "gdi/dc.h"
 #include "gdi/types.h"
-#include "plot/scratch.h"
 #include "plot/viewscale.h"
 
 // The level at the spectrum's top edge, in dB.
@@ -60,11 +58,13 @@ public:
     int GetLength() const { return m_nLength; }
     int GetColorOffset() const { return m_nColorOffset; }
     int GetRow() const { return m_nRow; }
+    // The surface row the waterfall's last drawing copied the view from;
+    // -1 before the first.
+    int GetShownRow() const { return m_nShownRow; }
     bool HasSurface() const { return m_pOldBitmap != nullptr; }
     const CBitmap& GetSurface() const { return m_bitmap; }
     // The memory context that holds the surface.
     const CDC& GetSurfaceDC() const { return m_memDC; }
-    const CScratchBitmap& GetScratch() const { return m_scratch; }
 
 private:
     void ReleaseSurface();
@@ -79,6 +79,5 @@ private:
     CBitmap m_bitmap;
     CBitmap* m_pOldBitmap;
     int m_nRow;
-    // Kept between drawings of a view that is itself unchanged by drawing.
-    mutable CScratchBitmap m_scratch;
+    int m_nShownRow = -1;
 };

@@ -3,7 +3,7 @@
 #include "plot/colours.h"
 #include "plot/pixels.h"
 #include "plot/plotarea.h"
-#include "plot/scratch.h"
+#include "plot/viewcontext.h"
 
 #include <cmath>
 
@@ -15,15 +15,15 @@ void CPlotArea::DrawScope(CDC* dc, double gainX, double gainY, const ViewScale& 
 
     CBrush ground;
     ground.CreateSolidBrush(plotcolour::kScopeGround);
-    CScratchSurface surface(m_scratch, dc, W, H);
-    CDC& sdc = surface.DC();
+    CViewContext view(dc, m_rect);
+    CDC& sdc = view.DC();
     const CRect whole{0, 0, W, H};
     sdc.FillRect(&whole, &ground);
 
     // The axes are lineWidth wide, reaching right of and below the centre.
     CPen axesPen;
     axesPen.CreatePen(PS_SOLID, scale.lineWidth, plotcolour::kScopeAxes);
-    surface.UsePen(&axesPen);
+    view.UsePen(&axesPen);
     sdc.MoveTo(0, cy);
     sdc.LineTo(W, cy);
     sdc.MoveTo(cx, 0);
@@ -31,7 +31,7 @@ void CPlotArea::DrawScope(CDC* dc, double gainX, double gainY, const ViewScale& 
 
     CPen dotPen;
     dotPen.CreatePen(PS_SOLID, 1, plotcolour::kScopeDots);
-    surface.UsePen(&dotPen);
+    view.UsePen(&dotPen);
     // A dot larger than 2 x 2 has an inside, which the brush fills: in the
     // dot's colour, so that every dot is solid at every size.
     CBrush dotBrush;
@@ -53,9 +53,7 @@ void CPlotArea::DrawScope(CDC* dc, double gainX, double gainY, const ViewScale& 
     }
     sdc.SelectObject(ownBrush);
 
-    dc->BitBlt(m_rect.left, m_rect.top, W, H, &sdc, 0, 0, SRCCOPY);
-
-    surface.Release();
+    view.Release();
     ground.DeleteObject();
     axesPen.DeleteObject();
     dotPen.DeleteObject();

@@ -1,10 +1,10 @@
 // The spectrum view: trace, frequency grid, peak list with boxes and the
-// cursor line, composed off screen and copied to the window in one piece.
+// cursor line, drawn straight into the window's off-screen picture.
 #include "plot/colours.h"
 #include "plot/labels.h"
 #include "plot/pixels.h"
 #include "plot/plotarea.h"
-#include "plot/scratch.h"
+#include "plot/viewcontext.h"
 
 #include <algorithm>
 #include <vector>
@@ -49,8 +49,8 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, i
     CBrush boxBrush;
     boxBrush.CreateSolidBrush(plotcolour::kPeakBox);
 
-    CScratchSurface surface(m_scratch, dc, W, H);
-    CDC& sdc = surface.DC();
+    CViewContext view(dc, m_rect);
+    CDC& sdc = view.DC();
     const CRect whole{0, 0, W, H};
     sdc.FillRect(&whole, &ground);
 
@@ -59,7 +59,7 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, i
     const int line = scale.lineWidth;
     CPen gridPen;
     gridPen.CreatePen(PS_SOLID, line, plotcolour::kGrid);
-    surface.UsePen(&gridPen);
+    view.UsePen(&gridPen);
     sdc.MoveTo(0, H - line);
     sdc.LineTo(W, H - line);
 
@@ -78,7 +78,7 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, i
 
     CPen tracePen;
     tracePen.CreatePen(PS_SOLID, line, plotcolour::kTrace);
-    surface.UsePen(&tracePen);
+    view.UsePen(&tracePen);
     CPoint previous{0, H};
     // Bin b itself has no point: it would fall on the right edge.
     for (int i = 0; i < b - a; ++i) {
@@ -107,13 +107,11 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, i
 
     CPen cursorPen;
     cursorPen.CreatePen(PS_SOLID, line, plotcolour::kCursor);
-    surface.UsePen(&cursorPen);
+    view.UsePen(&cursorPen);
     sdc.MoveTo(cursorX, 0);
     sdc.LineTo(cursorX, H);
 
-    dc->BitBlt(m_rect.left, m_rect.top, W, H, &sdc, 0, 0, SRCCOPY);
-
-    surface.Release();
+    view.Release();
     gridPen.DeleteObject();
     tracePen.DeleteObject();
     cursorPen.DeleteObject();

@@ -64,7 +64,8 @@ void CPlotArea::DrawWaterfall(CDC* dc, int len, int first, int last, const ViewS
 
     // Rows y .. y + H - 1 from the newest row on; rows the surface does not
     // have (it may have shrunk under a larger row) are left out of the copy.
-    dc->BitBlt(m_rect.left, m_rect.top, W, H, &m_memDC, 0, rows.back(), SRCCOPY);
+    m_nShownRow = rows.back();
+    dc->BitBlt(m_rect.left, m_rect.top, W, H, &m_memDC, 0, m_nShownRow, SRCCOPY);
 }
 
 COLORREF CPlotArea::LevelToColor(double value) {

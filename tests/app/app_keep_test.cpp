@@ -150,12 +150,16 @@ TEST_F(Live, HoldKeepsThePictureWhileFramesAreCounted) {
     Press(dlg, CTRL_R);
     Press(dlg, CTRL_SPACE);
     EXPECT_TRUE(dlg.IsHeld());
-    const QImage before = dlg.BackingImage().copy();
+    // The views' part of the window: the controls above them are the
+    // window system's to draw.
+    const QImage shown = dlg.BackingImage();
+    const QRect views(0, spectrum.top, shown.width(), shown.height() - spectrum.top);
+    const QImage before = shown.copy(views);
     // Frames of another span and tone arrive and are counted, nothing else.
     Send(ToneFrame(200, true) + ToneFrame(300, true), 3);
     ProcessEventsUntil([] { return false; }, 200);
     EXPECT_EQ(StrongestBin(dlg), 612);
-    EXPECT_EQ(dlg.BackingImage(), before);
+    EXPECT_EQ(dlg.BackingImage().copy(views), before);
     EXPECT_TRUE(dlg.windowTitle().contains("hold")) << dlg.windowTitle().toStdString();
     ProcessEventsUntil([&] { return dlg.windowTitle().contains("frames since: 2"); }, 3000);
     EXPECT_TRUE(dlg.windowTitle().contains("frames since: 2")) << dlg.windowTitle().toStdString();

@@ -1,12 +1,15 @@
-// What the window shows on screen after each paint is its backing picture:
-// also when the waterfall reaches the screen by moving the picture already
-// there one row down and sending only its new top row. Run on the offscreen
-// platform, and on an X server where the test set-up has one (Xvfb).
+// What the window shows on screen after each paint is the picture a full
+// paint of the views would show: also when the views are drawn straight
+// into the window system's image over the painted region only, and when the
+// waterfall reaches the screen by moving the picture already there one line
+// down and sending only its new top line. Run on the offscreen platform, and
+// on an X server where the test set-up has one (Xvfb), at scales 1 and 2.
 #include "app/vantordlg.h"
 #include "app_frames.h"
 #include "app_support.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QSlider>
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -40,45 +44,62 @@ protected:
     }
 };
 
-// The first pixel of rect where the screen differs from the backing
+// The first pixel of rect where the screen differs from the expected
 // picture, as text; empty when they agree.
-std::string FirstDifference(const QImage& screen, const QImage& backing, const CRect& rect) {
+std::string FirstDifference(const QImage& screen, const QImage& expected, const CRect& rect) {
     for (int y = rect.top; y < rect.bottom; ++y)
         for (int x = rect.left; x < rect.right; ++x)
-            if (screen.pixel(x, y) != backing.pixel(x, y))
+            if (screen.pixel(x, y) != expected.pixel(x, y))
                 return "(" + std::to_string(x) + ", " + std::to_string(y) + "): screen " +
-                       QString::number(screen.pixel(x, y), 16).toStdString() + ", backing " +
-                       QString::number(backing.pixel(x, y), 16).toStdString();
+                       QString::number(screen.pixel(x, y), 16).toStdString() + ", expected " +
+                       QString::number(expected.pixel(x, y), 16).toStdString();
     return {};
 }
 
+// The part of a view's rectangle that a full paint defines: all of it, but
+// for the waterfall only the rows its surface holds from the row its last
+// line was shown at (after shrinking, the row may lie near the end of the
+// surface for a while, and the rows below are whatever was there before).
+CRect DefinedPart(const CVantorDlg& dlg, int view) {
+    CRect rect = dlg.Plot(view).GetRect();
+    if (view == CVantorDlg::WATERFALL) {
+        const CPlotArea& waterfall = dlg.Plot(view);
+        const int rows = waterfall.GetSurface().Height() - waterfall.GetShownRow();
+        rect.bottom = std::min(rect.bottom, rect.top + std::max(rows, 0));
+    }
+    return rect;
+}
+
 // Feeds one frame, lets it be painted, and compares the three views on
-// screen with the backing picture.
-void FrameShowsTheBacking(WatchedWindow& dlg, int offset, const std::string& step) {
+// screen, in device pixels, with the picture a full paint would show.
+void FrameShowsTheViews(WatchedWindow& dlg, int offset, const std::string& step) {
     const int paintsBefore = dlg.paints;
     const Bytes frame = ToneFrame(offset, offset % 2 != 0);
     dlg.ProcessBytes(frame.data(), static_cast<int>(frame.size()));
     ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.paints > paintsBefore; })) << step;
     QApplication::processEvents();
+    // The offscreen platform's screen is the window's image itself (and its
+    // grab comes in logical pixels); an X server's is its own.
     const QImage screen =
-        dlg.screen()->grabWindow(dlg.winId(), 0, 0, dlg.width(), dlg.height()).toImage();
-    const QImage& backing = dlg.BackingImage();
-    ASSERT_GE(screen.width(), backing.width()) << step;
-    ASSERT_GE(screen.height(), backing.height()) << step;
+        QGuiApplication::platformName() == "offscreen"
+            ? dlg.BackingImage()
+            : dlg.screen()->grabWindow(dlg.winId(), 0, 0, dlg.width(), dlg.height()).toImage();
+    const QImage expected = dlg.ViewsPicture();
+    ASSERT_GE(screen.width(), expected.width()) << step;
+    ASSERT_GE(screen.height(), expected.height()) << step;
     for (int view : {CVantorDlg::SPECTRUM, CVantorDlg::SCOPE, CVantorDlg::WATERFALL})
-        ASSERT_EQ(FirstDifference(screen, backing, dlg.Plot(view).GetRect()), "")
+        ASSERT_EQ(FirstDifference(screen, expected, DefinedPart(dlg, view)), "")
             << step << ", view " << view;
 }
 
-TEST(ScreenPicture, EveryPaintShowsTheBackingPicture) {
+TEST(ScreenPicture, EveryPaintShowsTheViews) {
     WatchedWindow dlg;
     ShowAndExpose(dlg);
-    // The grabbed picture comes in logical pixels, and the waterfall
-    // scrolls at a scale of 1 only.
+    // The screen is grabbed in device pixels. The waterfall scrolls where a
+    // line is a whole number of logical pixels high and the sizes below put
+    // the view's edges on logical pixels: at scales 1 and 2.
     const double dpr = dlg.devicePixelRatioF();
-    if (dpr != 1.0)
-        GTEST_SKIP() << "the screen's picture is compared at a scale of 1";
-    const bool scrolls = true;
+    const bool scrolls = dpr == 1.0 || dpr == 2.0;
     auto resize = [&](int width, int height) {
         dlg.resize(width, height);
         ProcessEventsUntil([&] {
@@ -88,8 +109,7 @@ TEST(ScreenPicture, EveryPaintShowsTheBackingPicture) {
     int offset = 0;
     auto frames = [&](int count, const std::string& step) {
         for (int i = 0; i < count && !testing::Test::HasFatalFailure(); ++i)
-            FrameShowsTheBacking(dlg, (offset++ % 300) - 150,
-                                 step + ", frame " + std::to_string(i));
+            FrameShowsTheViews(dlg, (offset++ % 300) - 150, step + ", frame " + std::to_string(i));
     };
     frames(12, "start size");
 

@@ -1,4 +1,4 @@
-// The spectrum and the scope keep their scratch bitmap between drawings:
+// The views draw straight into their target: clipped to their rectangle and
 // what one drawing leaves on it, or in its context, must never show in the
 // next. Each case draws a sequence of states into one plot area and compares
 // the last picture with that of a new plot area drawing only the last state.
