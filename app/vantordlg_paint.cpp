@@ -171,14 +171,18 @@ QRect ToQRect(const CRect& r) {
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
 }
 
-// The device pixels a region of logical ones touches, outwards.
+// The device pixels a region of logical ones touches, outwards. At a
+// fractional scale Qt rounds the region's edges to device pixels its own way
+// when it sends the picture to the screen, so a pixel more is drawn on every
+// side: drawing beyond the region only puts the right picture there early.
 std::vector<CRect> DeviceRects(const QRegion& region, double dpr) {
+    const int margin = dpr == std::floor(dpr) ? 0 : 1;
     std::vector<CRect> rects;
     for (const QRect& r : region)
-        rects.push_back(CRect{static_cast<int>(std::floor(r.left() * dpr)),
-                              static_cast<int>(std::floor(r.top() * dpr)),
-                              static_cast<int>(std::ceil((r.right() + 1) * dpr)),
-                              static_cast<int>(std::ceil((r.bottom() + 1) * dpr))});
+        rects.push_back(CRect{static_cast<int>(std::floor(r.left() * dpr)) - margin,
+                              static_cast<int>(std::floor(r.top() * dpr)) - margin,
+                              static_cast<int>(std::ceil((r.right() + 1) * dpr)) + margin,
+                              static_cast<int>(std::ceil((r.bottom() + 1) * dpr)) + margin});
     return rects;
 }
 
