@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -32,6 +34,21 @@ CRect Intersect(const CRect& a, const CRect& b) {
 
 bool IsEmpty(const CRect& r) {
     return r.left >= r.right || r.top >= r.bottom;
+}
+
+// Whether the pixels of a and b may lie in one buffer: their address ranges
+// meet, as those of two parts of one window image do.
+bool SharePixels(const CBitmap& a, const CBitmap& b) {
+    if (a.Width() < 1 || a.Height() < 1 || b.Width() < 1 || b.Height() < 1) {
+        return false;
+    }
+    auto end = [](const CBitmap& m) {
+        return m.Bits() +
+               (static_cast<std::size_t>(m.Height() - 1) * static_cast<std::size_t>(m.Stride()) +
+                static_cast<std::size_t>(m.Width()));
+    };
+    const std::less<const Pixel*> before;
+    return before(a.Bits(), end(b)) && before(b.Bits(), end(a));
 }
 
 } // namespace
@@ -215,11 +232,43 @@ bool CDC::BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, std::uint
         return false;
     }
     // The source is read through its own origin; its clip does not apply.
-    const int fromX = Shift(sx, src->m_origin.x);
-    const int fromY = Shift(sy, src->m_origin.y);
-    const CBitmap& source = *src->m_bitmap;
+    int fromX = Shift(sx, src->m_origin.x);
+    int fromY = Shift(sy, src->m_origin.y);
+    const CBitmap* source = src->m_bitmap;
+    // Where the block lands, relative to (x, y), and its size.
+    std::int64_t atX = 0;
+    std::int64_t atY = 0;
+    int width = w;
+    int height = h;
+    CBitmap scratch;
+    if (m_clipped && m_clip.size() > 1 && SharePixels(*source, *m_bitmap)) {
+        // Copied part by part within one buffer, a later part would read
+        // pixels that an earlier one has already written: the block, cut to
+        // the source, is read into a scratch bitmap first.
+        const std::int64_t left = std::max(fromX, 0);
+        const std::int64_t top = std::max(fromY, 0);
+        const std::int64_t right = std::min<std::int64_t>(std::int64_t{fromX} + w, source->Width());
+        const std::int64_t bottom =
+            std::min<std::int64_t>(std::int64_t{fromY} + h, source->Height());
+        if (left >= right || top >= bottom) {
+            return true;
+        }
+        width = static_cast<int>(right - left);
+        height = static_cast<int>(bottom - top);
+        if (!scratch.CreateCompatibleBitmap(this, width, height)) {
+            return false;
+        }
+        CopyBlock(scratch, 0, 0, width, height, *source, static_cast<int>(left),
+                  static_cast<int>(top));
+        atX = left - fromX;
+        atY = top - fromY;
+        fromX = 0;
+        fromY = 0;
+        source = &scratch;
+    }
     ForEachPart([&](CBitmap& part, std::int64_t dx, std::int64_t dy) {
-        CopyBlock(part, Shift(x, dx), Shift(y, dy), w, h, source, fromX, fromY);
+        CopyBlock(part, Shift(x, atX + dx), Shift(y, atY + dy), width, height, *source, fromX,
+                  fromY);
     });
     return true;
 }

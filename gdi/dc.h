@@ -67,6 +67,8 @@ public:
 
     // Copies w x h pixels from (sx, sy) of src to (x, y) of this context.
     // Only SRCCOPY is supported. Parts outside either bitmap are skipped.
+    // Source and target may share pixels (the same bitmap, or parts of one
+    // buffer): the copy is then as if through a scratch buffer, clipped or not.
     bool BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, std::uint32_t rop);
 
     // COLORREF of a pixel, or 0xFFFFFFFF (CLR_INVALID) outside the bitmap
