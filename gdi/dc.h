@@ -92,9 +92,9 @@ public:
     const std::vector<CRect>* GetClipRects() const { return m_clipped ? &m_clip : nullptr; }
 
 private:
-    // Calls draw(bitmap, dx, dy) for each part of the selected bitmap that
-    // drawing may reach, with the offset from logical positions to that
-    // part's own pixels.
+    // Calls draw(bitmap, left, top) for each part of the selected bitmap
+    // that drawing may reach, with the device position of the part's
+    // top-left pixel.
     template <class Draw> void ForEachPart(Draw draw);
 
     CBitmap m_stockBitmap;

@@ -52,6 +52,39 @@ TEST(GdiClipRects, ClipAndOriginTogether) {
     }
 }
 
+TEST(GdiClipRects, OperationsReachingIntsEndsClipExactly) {
+    // Each clip rectangle draws on its own part of the bitmap, with
+    // positions relative to the part's corner: those must not stop at int's
+    // ends, or a repaint of part of a window would show a line other than
+    // the whole paint's.
+    auto line = [](CPoint from, CPoint to) {
+        return [=](CDC& dc, CPoint) {
+            gditest::ScopedPen pen(dc, RGB(200, 30, 40));
+            dc.MoveTo(from.x, from.y);
+            dc.LineTo(to.x, to.y);
+        };
+    };
+    const gditest::Operation extremes[] = {
+        {"diagonal between int's ends",
+         line({INT_MIN + 3, INT_MIN + 3}, {INT_MAX - 3, INT_MAX - 3})},
+        {"diagonal between int's ends, backwards",
+         line({INT_MAX - 1, INT_MAX - 1}, {INT_MIN + 1, INT_MIN + 1})},
+        {"shallow from int's start", line({INT_MIN + 2, -2000000000}, {INT_MAX, 2000000020})},
+        {"steep from int's start", line({-2000000000, INT_MIN + 5}, {2000000030, INT_MAX - 5})},
+        {"ellipse between int's ends",
+         [](CDC& dc, CPoint) { dc.Ellipse(INT_MIN + 1, INT_MIN + 7, INT_MAX - 1, INT_MAX - 7); }},
+        {"copy of a block from int's start",
+         [](CDC& dc, CPoint) {
+             dc.BitBlt(INT_MIN + 2, 1, INT_MAX, 20, &dc, INT_MIN + 7, 3, SRCCOPY);
+         }},
+    };
+    for (const ClipCase& clip : kClips) {
+        for (const gditest::Operation& op : extremes) {
+            ExpectSameAsPlain(op, CPoint{}, &clip.rects, 40, clip.name);
+        }
+    }
+}
+
 TEST(GdiClipRects, NarrowingTakesLogicalCoordinatesAndKeepsOnlyWhatMeets) {
     CSurfaceDC dc(40, 30);
     EXPECT_EQ(dc.GetClipRects(), nullptr);
