@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -34,20 +36,33 @@ bool IsEmpty(const CRect& r) {
     return r.left >= r.right || r.top >= r.bottom;
 }
 
+// Whether the pixels of a and b may lie in one buffer: their address ranges
+// meet, as those of two parts of one window image do.
+bool SharePixels(const CBitmap& a, const CBitmap& b) {
+    if (a.Width() < 1 || a.Height() < 1 || b.Width() < 1 || b.Height() < 1) {
+        return false;
+    }
+    auto end = [](const CBitmap& m) {
+        return m.Bits() +
+               (static_cast<std::size_t>(m.Height() - 1) * static_cast<std::size_t>(m.Stride()) +
+                static_cast<std::size_t>(m.Width()));
+    };
+    const std::less<const Pixel*> before;
+    return before(a.Bits(), end(b)) && before(b.Bits(), end(a));
+}
+
 } // namespace
 
 template <class Draw> void CDC::ForEachPart(Draw draw) {
-    const std::int64_t ox = m_origin.x;
-    const std::int64_t oy = m_origin.y;
     if (!m_clipped) {
-        draw(*m_bitmap, ox, oy);
+        draw(*m_bitmap, std::int64_t{0}, std::int64_t{0});
         return;
     }
     for (const CRect& rect : m_clip) {
         // The part starts at the rectangle's corner, moved into the bitmap.
         CBitmap part;
         if (part.AttachPart(*m_bitmap, rect)) {
-            draw(part, ox - std::max(rect.left, 0), oy - std::max(rect.top, 0));
+            draw(part, std::int64_t{std::max(rect.left, 0)}, std::int64_t{std::max(rect.top, 0)});
         }
     }
 }
@@ -135,12 +150,15 @@ bool CDC::LineTo(int x, int y) {
     if (!m_created) {
         return false;
     }
-    const CPoint to{x, y};
-    ForEachPart([&](CBitmap& part, std::int64_t dx, std::int64_t dy) {
-        DrawLine(part, Shift(m_pos, dx, dy), Shift(to, dx, dy), m_pen->GetPixel(),
+    // Moved to device pixels once, so that every part draws the same line:
+    // within a part the positions are 64-bit and never stop at int's ends.
+    const CPoint from = Shift(m_pos, m_origin.x, m_origin.y);
+    const CPoint to = Shift(CPoint{x, y}, m_origin.x, m_origin.y);
+    ForEachPart([&](CBitmap& part, std::int64_t left, std::int64_t top) {
+        DrawLine(part, from.x - left, from.y - top, to.x - left, to.y - top, m_pen->GetPixel(),
                  m_pen->GetWidth());
     });
-    m_pos = to;
+    m_pos = CPoint{x, y};
     return true;
 }
 
@@ -148,9 +166,11 @@ void CDC::FillRect(const CRect* rect, CBrush* brush) {
     if (!m_created || rect == nullptr || brush == nullptr || !brush->IsCreated()) {
         return;
     }
-    ForEachPart([&](CBitmap& part, std::int64_t dx, std::int64_t dy) {
-        FillBlock(part, rect->left + dx, rect->top + dy, rect->right + dx, rect->bottom + dy,
-                  brush->GetPixel());
+    const std::int64_t dx = m_origin.x;
+    const std::int64_t dy = m_origin.y;
+    ForEachPart([&](CBitmap& part, std::int64_t left, std::int64_t top) {
+        FillBlock(part, rect->left + dx - left, rect->top + dy - top, rect->right + dx - left,
+                  rect->bottom + dy - top, brush->GetPixel());
     });
 }
 
@@ -158,9 +178,11 @@ void CDC::FrameRect(const CRect* rect, CBrush* brush) {
     if (!m_created || rect == nullptr || brush == nullptr || !brush->IsCreated()) {
         return;
     }
-    ForEachPart([&](CBitmap& part, std::int64_t dx, std::int64_t dy) {
-        FrameBlock(part, rect->left + dx, rect->top + dy, rect->right + dx, rect->bottom + dy,
-                   brush->GetPixel());
+    const std::int64_t dx = m_origin.x;
+    const std::int64_t dy = m_origin.y;
+    ForEachPart([&](CBitmap& part, std::int64_t left, std::int64_t top) {
+        FrameBlock(part, rect->left + dx - left, rect->top + dy - top, rect->right + dx - left,
+                   rect->bottom + dy - top, brush->GetPixel());
     });
 }
 
@@ -168,9 +190,10 @@ bool CDC::Ellipse(int left, int top, int right, int bottom) {
     if (!m_created) {
         return false;
     }
-    ForEachPart([&](CBitmap& part, std::int64_t dx, std::int64_t dy) {
-        DrawEllipse(part,
-                    CRect{Shift(left, dx), Shift(top, dy), Shift(right, dx), Shift(bottom, dy)},
+    const CRect box{Shift(left, m_origin.x), Shift(top, m_origin.y), Shift(right, m_origin.x),
+                    Shift(bottom, m_origin.y)};
+    ForEachPart([&](CBitmap& part, std::int64_t x, std::int64_t y) {
+        DrawEllipse(part, box.left - x, box.top - y, box.right - x, box.bottom - y,
                     m_pen->GetPixel(), m_brush->GetPixel());
     });
     return true;
@@ -199,8 +222,9 @@ bool CDC::TextOut(int x, int y, std::string_view text) {
         return false;
     }
     CGlyphFace* face = CGlyphFace::Default(m_fontPixels);
-    ForEachPart([&](CBitmap& part, std::int64_t dx, std::int64_t dy) {
-        DrawText(part, face, Shift(x, dx), Shift(y, dy), text, ToPixel(m_textColour),
+    const CPoint at = Shift(CPoint{x, y}, m_origin.x, m_origin.y);
+    ForEachPart([&](CBitmap& part, std::int64_t left, std::int64_t top) {
+        DrawText(part, face, at.x - left, at.y - top, text, ToPixel(m_textColour),
                  ToPixel(m_bkColour));
     });
     return face != nullptr;
@@ -215,11 +239,45 @@ bool CDC::BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, std::uint
         return false;
     }
     // The source is read through its own origin; its clip does not apply.
-    const int fromX = Shift(sx, src->m_origin.x);
-    const int fromY = Shift(sy, src->m_origin.y);
-    const CBitmap& source = *src->m_bitmap;
-    ForEachPart([&](CBitmap& part, std::int64_t dx, std::int64_t dy) {
-        CopyBlock(part, Shift(x, dx), Shift(y, dy), w, h, source, fromX, fromY);
+    int fromX = Shift(sx, src->m_origin.x);
+    int fromY = Shift(sy, src->m_origin.y);
+    const CBitmap* source = src->m_bitmap;
+    // Where the block lands, relative to (x, y), and its size.
+    std::int64_t atX = 0;
+    std::int64_t atY = 0;
+    int width = w;
+    int height = h;
+    CBitmap scratch;
+    if (m_clipped && m_clip.size() > 1 && SharePixels(*source, *m_bitmap)) {
+        // Copied part by part within one buffer, a later part would read
+        // pixels that an earlier one has already written: the block, cut to
+        // the source, is read into a scratch bitmap first.
+        const std::int64_t left = std::max(fromX, 0);
+        const std::int64_t top = std::max(fromY, 0);
+        const std::int64_t right = std::min<std::int64_t>(std::int64_t{fromX} + w, source->Width());
+        const std::int64_t bottom =
+            std::min<std::int64_t>(std::int64_t{fromY} + h, source->Height());
+        if (left >= right || top >= bottom) {
+            return true;
+        }
+        width = static_cast<int>(right - left);
+        height = static_cast<int>(bottom - top);
+        if (!scratch.CreateCompatibleBitmap(this, width, height)) {
+            return false;
+        }
+        CopyBlock(scratch, 0, 0, width, height, *source, static_cast<int>(left),
+                  static_cast<int>(top));
+        atX = left - fromX;
+        atY = top - fromY;
+        fromX = 0;
+        fromY = 0;
+        source = &scratch;
+    }
+    // A block that starts beyond int's range lies beyond the part either
+    // way, so the sum may stop at int's ends.
+    ForEachPart([&](CBitmap& part, std::int64_t left, std::int64_t top) {
+        CopyBlock(part, Shift(x, atX + m_origin.x - left), Shift(y, atY + m_origin.y - top), width,
+                  height, *source, fromX, fromY);
     });
     return true;
 }

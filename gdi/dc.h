@@ -67,6 +67,8 @@ public:
 
     // Copies w x h pixels from (sx, sy) of src to (x, y) of this context.
     // Only SRCCOPY is supported. Parts outside either bitmap are skipped.
+    // Source and target may share pixels (the same bitmap, or parts of one
+    // buffer): the copy is then as if through a scratch buffer, clipped or not.
     bool BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, std::uint32_t rop);
 
     // COLORREF of a pixel, or 0xFFFFFFFF (CLR_INVALID) outside the bitmap
@@ -90,9 +92,9 @@ public:
     const std::vector<CRect>* GetClipRects() const { return m_clipped ? &m_clip : nullptr; }
 
 private:
-    // Calls draw(bitmap, dx, dy) for each part of the selected bitmap that
-    // drawing may reach, with the offset from logical positions to that
-    // part's own pixels.
+    // Calls draw(bitmap, left, top) for each part of the selected bitmap
+    // that drawing may reach, with the device position of the part's
+    // top-left pixel.
     template <class Draw> void ForEachPart(Draw draw);
 
     CBitmap m_stockBitmap;

@@ -28,11 +28,8 @@ std::int64_t RowReach(std::int64_t d, std::int64_t width, std::int64_t height) {
 
 } // namespace
 
-void DrawEllipse(CBitmap& bitmap, const CRect& box, Pixel pen, Pixel brush) {
-    const std::int64_t left = box.left;
-    const std::int64_t top = box.top;
-    const std::int64_t right = box.right;
-    const std::int64_t bottom = box.bottom;
+void DrawEllipse(CBitmap& bitmap, std::int64_t left, std::int64_t top, std::int64_t right,
+                 std::int64_t bottom, Pixel pen, Pixel brush) {
     const std::int64_t width = right - left;
     const std::int64_t height = bottom - top;
     if (width <= 0 || height <= 0) {

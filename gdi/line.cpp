@@ -113,17 +113,14 @@ void DrawVertical(CBitmap& bitmap, std::int64_t x, std::int64_t y0, std::int64_t
 
 } // namespace
 
-void DrawLine(CBitmap& bitmap, CPoint from, CPoint to, Pixel pixel, int width) {
+void DrawLine(CBitmap& bitmap, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+              Pixel pixel, int width) {
     const std::int64_t imageWidth = bitmap.Width();
     const std::int64_t imageHeight = bitmap.Height();
     if (imageWidth <= 0 || imageHeight <= 0) {
         return;
     }
     const std::int64_t copies = width > 1 ? width : 1;
-    const std::int64_t x0 = from.x;
-    const std::int64_t y0 = from.y;
-    const std::int64_t x1 = to.x;
-    const std::int64_t y1 = to.y;
 
     if (y0 == y1) {
         if (x1 > x0) {

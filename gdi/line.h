@@ -4,6 +4,8 @@
 #include "gdi/bitmap.h"
 #include "gdi/types.h"
 
+#include <cstdint>
+
 // Sets the pixels of the line from `from` towards `to`, `to` itself
 // excluded; a line of zero length sets nothing.
 //
@@ -17,4 +19,8 @@
 // each copy one pixel further along the minor axis (down, or right for a
 // line steeper than 45 degrees). A horizontal or vertical line at positions
 // scaled by w thus covers exactly the pixels of the one-pixel line, scaled.
-void DrawLine(CBitmap& bitmap, CPoint from, CPoint to, Pixel pixel, int width = 1);
+//
+// Positions are 64-bit, so that a context can pass a point moved into a part
+// of its bitmap unchanged, even where the sum leaves int's range.
+void DrawLine(CBitmap& bitmap, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+              Pixel pixel, int width = 1);

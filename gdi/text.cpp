@@ -107,8 +107,8 @@ CSize MeasureText(CGlyphFace* face, std::string_view text) {
     return CSize{static_cast<int>(std::min(width, widest)), height};
 }
 
-bool DrawText(CBitmap& bitmap, CGlyphFace* face, int x, int y, std::string_view text,
-              Pixel foreground, Pixel background) {
+bool DrawText(CBitmap& bitmap, CGlyphFace* face, std::int64_t x, std::int64_t y,
+              std::string_view text, Pixel foreground, Pixel background) {
     const CSize box = MeasureText(face, text);
     const std::int64_t left = x;
     const std::int64_t top = y;

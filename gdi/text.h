@@ -4,6 +4,7 @@
 #include "gdi/font.h"
 #include "gdi/types.h"
 
+#include <cstdint>
 #include <string_view>
 
 // The box that `text` stands on: as wide as the sum of its advances and as
@@ -15,5 +16,6 @@ CSize MeasureText(CGlyphFace* face, std::string_view text);
 // each glyph's coverage between `background` and `foreground` inside it;
 // nothing outside the box changes. False when there is no face, after the
 // box alone has been drawn.
-bool DrawText(CBitmap& bitmap, CGlyphFace* face, int x, int y, std::string_view text,
-              Pixel foreground, Pixel background);
+// The corner is 64-bit, as a line's positions are.
+bool DrawText(CBitmap& bitmap, CGlyphFace* face, std::int64_t x, std::int64_t y,
+              std::string_view text, Pixel foreground, Pixel background);

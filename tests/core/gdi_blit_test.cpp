@@ -111,3 +111,59 @@ TEST(GdiBlit, RefusesOtherOperationsAndMissingSources) {
     EXPECT_FALSE(target.BitBlt(0, 0, 4, 4, &notCreated, 0, 0, SRCCOPY));
     EXPECT_TRUE(gditest::Touched(target).empty());
 }
+
+TEST(GdiBlit, CopyBetweenTwoViewsOfOneBufferReadsTheOriginal) {
+    // Two parts of one padded buffer, as two contexts over one window image
+    // would see it, the copied blocks overlapping in memory.
+    constexpr int kW = 20, kH = 16, kStride = 23;
+    struct Case {
+        const char* name;
+        CRect sourceView, targetView;
+        int x, y, w, h, sx, sy; // in each view's own pixels
+    } const cases[] = {
+        {"down", {2, 2, 18, 12}, {2, 5, 18, 15}, 0, 0, 16, 10, 0, 0},
+        {"up", {2, 5, 18, 15}, {2, 2, 18, 12}, 0, 0, 16, 10, 0, 0},
+        {"right", {1, 1, 15, 14}, {4, 1, 18, 14}, 0, 0, 14, 13, 0, 0},
+        {"left", {4, 1, 18, 14}, {1, 1, 15, 14}, 0, 0, 14, 13, 0, 0},
+        {"down and left", {5, 1, 19, 10}, {2, 4, 16, 13}, 0, 0, 14, 9, 0, 0},
+        {"up and right", {2, 4, 16, 13}, {5, 1, 19, 10}, 0, 0, 14, 9, 0, 0},
+        {"right by one", {0, 0, 19, 16}, {1, 0, 20, 16}, 0, 0, 19, 16, 0, 0},
+        {"up and left, inside the views", {0, 0, 20, 16}, {3, 2, 20, 16}, 0, 0, 14, 12, 5, 4},
+        {"down, cut by both views", {0, 0, 12, 9}, {4, 3, 20, 16}, -2, -1, 30, 30, 0, 0},
+        {"onto itself", {3, 3, 15, 12}, {3, 3, 15, 12}, 1, 1, 8, 6, 1, 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<Pixel> buffer(kStride * kH, 0xFF5A5A5Au);
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                buffer[y * kStride + x] = Mark(x, y);
+            }
+        }
+        // Through a scratch copy of the source block.
+        std::vector<Pixel> want = buffer;
+        const CRect& s = c.sourceView;
+        const CRect& t = c.targetView;
+        for (int v = 0; v < c.h; ++v) {
+            for (int u = 0; u < c.w; ++u) {
+                const CPoint from{c.sx + u, c.sy + v};
+                const CPoint to{c.x + u, c.y + v};
+                if (CRect{0, 0, s.Width(), s.Height()}.PtInRect(from) &&
+                    CRect{0, 0, t.Width(), t.Height()}.PtInRect(to)) {
+                    want[(t.top + to.y) * kStride + t.left + to.x] =
+                        buffer[(s.top + from.y) * kStride + s.left + from.x];
+                }
+            }
+        }
+
+        CBitmap whole;
+        ASSERT_TRUE(whole.Attach(buffer.data(), kW, kH, kStride));
+        CBitmap sourcePart;
+        CBitmap targetPart;
+        ASSERT_TRUE(sourcePart.AttachPart(whole, s));
+        ASSERT_TRUE(targetPart.AttachPart(whole, t));
+        CPaintDC source(sourcePart);
+        CPaintDC target(targetPart);
+        EXPECT_TRUE(target.BitBlt(c.x, c.y, c.w, c.h, &source, c.sx, c.sy, SRCCOPY));
+        EXPECT_EQ(buffer, want) << c.name;
+    }
+}

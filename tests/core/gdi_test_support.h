@@ -2,9 +2,15 @@
 // Helpers for pixel-level tests of the drawing layer.
 #include "gdi/dc.h"
 
+#include <ostream>
 #include <set>
 #include <utility>
 #include <vector>
+
+// How a failing comparison shows a rectangle.
+inline void PrintTo(const CRect& r, std::ostream* os) {
+    *os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
 
 namespace gditest {
 
