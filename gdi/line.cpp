@@ -8,10 +8,8 @@
 
 namespace {
 
-using Wide = __int128;
-
 // ceil(n / d) for d > 0.
-Wide CeilDiv(Wide n, Wide d) {
+template <class Wide> Wide CeilDiv(Wide n, Wide d) {
     const Wide q = n / d;
     return (n % d != 0 && n > 0) ? q + 1 : q;
 }
@@ -37,6 +35,18 @@ struct Axis {
     std::ptrdiff_t stride; // pixels between neighbours along this axis
 };
 
+// Wide holds the products of the stepping rule: 128 bits for positions
+// anywhere in the 64-bit range, 64 bits when they all lie within 2^30.
+// Whether an axis's positions and sizes lie within 2^30, so that every
+// product of the stepping rule fits 64 bits. Nearly every line drawn does:
+// 128-bit division is several times slower.
+bool FitsNarrow(const Axis& axis) {
+    constexpr std::int64_t kLimit = std::int64_t{1} << 30;
+    auto within = [](std::int64_t v) { return v > -kLimit && v < kLimit; };
+    return within(axis.start) && within(axis.extent) && within(axis.limit);
+}
+
+template <class Wide>
 void WalkLine(Pixel* bits, const Axis& major, const Axis& minor, Pixel pixel) {
     const std::int64_t n = major.extent;
     const Wide twoMajor = Wide{2} * n;
@@ -145,6 +155,10 @@ void DrawLine(CBitmap& bitmap, std::int64_t x0, std::int64_t y0, std::int64_t x1
         Axis major = xMajor ? xAxis : yAxis;
         Axis minor = xMajor ? yAxis : xAxis;
         minor.start += k;
-        WalkLine(bitmap.Bits(), major, minor, pixel);
+        if (FitsNarrow(major) && FitsNarrow(minor)) {
+            WalkLine<std::int64_t>(bitmap.Bits(), major, minor, pixel);
+        } else {
+            WalkLine<__int128>(bitmap.Bits(), major, minor, pixel);
+        }
     }
 }

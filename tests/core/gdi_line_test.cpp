@@ -173,6 +173,33 @@ TEST(GdiLine, ExtremeCoordinatesClipWithoutOverflow) {
     EXPECT_EQ(rows.size(), static_cast<std::size_t>(kSize));
 }
 
+// Lines from far outside, on either side of 2^30 where the stepping rule's
+// arithmetic changes width, set exactly the pixels the rule gives: column
+// x0 + i at row y0 + floor((2 i dy + n) / (2 n)), n = x1 - x0.
+TEST(GdiLine, FarStartsFollowTheRuleOnEitherSideOfTheNarrowRange) {
+    constexpr int kSize = 16;
+    CSurfaceDC dc(kSize, kSize);
+    constexpr long long kEdge = 1LL << 30;
+    for (long long nudge : {-2LL, -1LL, 0LL, 1LL, 2LL}) {
+        for (long long end : {20LL, kEdge + nudge}) {
+            for (int rise : {0, 3, 7}) {
+                const CPoint from{static_cast<int>(-(kEdge + nudge)), 2};
+                const CPoint to{static_cast<int>(end), 2 + rise};
+                const __int128 n = static_cast<__int128>(to.x) - from.x;
+                PixelSet expected;
+                for (int x = 0; x < kSize; ++x) {
+                    const __int128 i = static_cast<__int128>(x) - from.x;
+                    const auto y = static_cast<int>(from.y + (2 * i * rise + n) / (2 * n));
+                    if (y < kSize)
+                        expected.insert({x, y});
+                }
+                EXPECT_EQ(DrawOne(dc, from, to), expected)
+                    << "nudge " << nudge << ", end " << end << ", rise " << rise;
+            }
+        }
+    }
+}
+
 namespace {
 
 PixelSet DrawWide(CSurfaceDC& dc, CPoint from, CPoint to, int width) {
