@@ -94,51 +94,54 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Phases: waiting for the first frame, settling, measuring.
-    const Clock::time_point connected = Clock::now();
-    Clock::time_point phaseStart = connected;
-    int phase = 0;
+    // Waiting for the first frame, settling, measuring: each step starts
+    // the next from a single-shot timer or the first frame itself, so that
+    // nothing but the window wakes the process while it is measured.
     double cpuAtStart = 0;
     long switchesAtStart = 0;
     long framesAtStart = 0;
     long paintsAtStart = 0;
+    Clock::time_point measureStart;
     int status = 0;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (phase == 0) {
-            if (window.FramesReceived() > 0) {
-                phase = 1;
-                phaseStart = Clock::now();
-            } else if (SecondsSince(connected) > 10) {
-                std::fprintf(stderr, "screen_figures: no frame within 10 s\n");
-                status = 1;
-                app.quit();
-            }
-        } else if (phase == 1 && SecondsSince(phaseStart) >= options.settle) {
-            phase = 2;
-            phaseStart = Clock::now();
-            cpuAtStart = CpuSeconds();
-            switchesAtStart = ContextSwitches();
-            framesAtStart = window.FramesReceived();
-            paintsAtStart = window.paints;
-        } else if (phase == 2 && SecondsSince(phaseStart) >= options.seconds) {
-            const double elapsed = SecondsSince(phaseStart);
-            const double cpu = CpuSeconds() - cpuAtStart;
-            const long frames = window.FramesReceived() - framesAtStart;
-            std::printf("%s %dx%d device px (scale %g), %.0f s: %.2f frames/s, %.2f paints/s, "
-                        "CPU %.2f %% of one core (%.2f ms per frame), %.0f context switches/s, "
-                        "resident %.1f MB (peak %.1f MB)\n",
-                        qPrintable(QGuiApplication::platformName()), deviceWidth, deviceHeight, dpr,
-                        elapsed, frames / elapsed, (window.paints - paintsAtStart) / elapsed,
-                        100.0 * cpu / elapsed, frames > 0 ? 1e3 * cpu / frames : 0.0,
-                        (ContextSwitches() - switchesAtStart) / elapsed, ResidentMegabytes(),
-                        ResidentMegabytes("VmHWM:"));
-            std::fflush(stdout);
-            app.quit();
-        }
+    bool framesFlow = false;
+    auto finish = [&] {
+        const double elapsed = SecondsSince(measureStart);
+        const double cpu = CpuSeconds() - cpuAtStart;
+        const long frames = window.FramesReceived() - framesAtStart;
+        std::printf("%s %dx%d device px (scale %g), %.0f s: %.2f frames/s, %.2f paints/s, "
+                    "CPU %.2f %% of one core (%.2f ms per frame), %.0f context switches/s, "
+                    "resident %.1f MB (peak %.1f MB)\n",
+                    qPrintable(QGuiApplication::platformName()), deviceWidth, deviceHeight, dpr,
+                    elapsed, frames / elapsed, (window.paints - paintsAtStart) / elapsed,
+                    100.0 * cpu / elapsed, frames > 0 ? 1e3 * cpu / frames : 0.0,
+                    (ContextSwitches() - switchesAtStart) / elapsed, ResidentMegabytes(),
+                    ResidentMegabytes("VmHWM:"));
+        std::fflush(stdout);
+        app.quit();
+    };
+    auto measure = [&] {
+        measureStart = Clock::now();
+        cpuAtStart = CpuSeconds();
+        switchesAtStart = ContextSwitches();
+        framesAtStart = window.FramesReceived();
+        paintsAtStart = window.paints;
+        QTimer::singleShot(static_cast<int>(options.seconds * 1000), &app, finish);
+    };
+    QTimer noFrame;
+    noFrame.setSingleShot(true);
+    QObject::connect(&noFrame, &QTimer::timeout, [&] {
+        std::fprintf(stderr, "screen_figures: no frame within 10 s\n");
+        status = 1;
+        app.quit();
     });
-    // Seldom, so that watching adds little to what is measured.
-    watch.start(250);
+    noFrame.start(10000);
+    window.SetFrameObserver([&] {
+        if (framesFlow)
+            return;
+        framesFlow = true;
+        noFrame.stop();
+        QTimer::singleShot(static_cast<int>(options.settle * 1000), &app, measure);
+    });
     app.exec();
     return status;
 }
