@@ -163,7 +163,8 @@ private:
     void RecreateBacking();
     void ReleaseBacking();
     void FillUncovered(CDC& dc) const;
-    void DrawWindow(CDC& dc);
+    // lasting: dc's picture keeps the last paint's pixels for this one.
+    void DrawWindow(CDC& dc, bool lasting);
     CRect ClientRect() const;
     CPoint ToDevice(const QPointF& logical) const;
     void InvalidateDeviceRect(const CRect& rect);

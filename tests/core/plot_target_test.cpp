@@ -198,3 +198,74 @@ TEST(PlotTarget, ClippedTargetGetsTheUnclippedPictureInsideTheClipOnly) {
 }
 
 } // namespace
+
+// A spectrum drawn again and again into a picture that lasts puts its
+// ground back over only what it drew before, yet every drawing must give
+// the picture a fresh spectrum gives on a fresh picture: through new
+// signals, zooms, cursor moves, peaks that come and go, a wider pen, a
+// drawing clipped to a part of the view (after which the picture is mixed),
+// and a picture someone else drew on (which the owner then says).
+TEST(PlotTarget, LastingPictureShowsWhatAFreshDrawingShows) {
+    constexpr int kCanvasW = 260;
+    constexpr int kCanvasH = 180;
+    const CRect view{5, 4, 245, 170};
+    struct Step {
+        const char* name;
+        int tone;     // bins from the centre of the strongest tone
+        double noise; // its noise
+        int first, last, cursor;
+        int scale;     // device pixels per logical one
+        bool clipped;  // drawn through a clip over the view's left half
+        bool scribble; // someone else drew over the view first
+    };
+    const Step steps[] = {
+        {"first", 100, 10.0, 0, 1023, 40, 1, false, false},
+        {"another signal", -200, 30.0, 0, 1023, 40, 1, false, false},
+        {"zoomed in", -200, 30.0, 280, 360, 90, 1, false, false},
+        {"cursor gone, zoomed out", 37, 3.0, 0, 1023, -1, 1, false, false},
+        {"quiet", 37, 0.0, 0, 1023, 200, 1, false, false},
+        {"wide pen", 300, 20.0, 0, 1023, 120, 2, false, false},
+        {"clipped", -90, 20.0, 0, 1023, 10, 1, true, false},
+        {"whole after clipped", 5, 20.0, 0, 1023, 11, 1, false, false},
+        {"again", 6, 25.0, 100, 900, 12, 1, false, false},
+        {"after a scribble", 6, 25.0, 100, 900, 12, 1, false, true},
+        {"last", 400, 8.0, 0, 1023, 230, 1, false, false},
+    };
+    CPlotArea lasting;
+    lasting.SetLength(1024);
+    lasting.SetRect(view);
+    TestCanvas picture(kCanvasW, kCanvasH);
+    for (const Step& s : steps) {
+        const TestBlock block = TestBlock()
+                                    .AddTone(s.tone, 800.0)
+                                    .AddTone(-11, 90.0)
+                                    .AddNoise(s.noise, static_cast<unsigned>(s.tone + 1000));
+        LoadBlock(lasting, block);
+        const ViewScale scale = ViewScale::ForRatio(s.scale);
+        if (s.scribble) {
+            CBrush brush;
+            brush.CreateSolidBrush(RGB(9, 9, 9));
+            const CRect band{0, 50, kCanvasW, 60};
+            picture.FillRect(&band, &brush);
+            brush.DeleteObject();
+            lasting.ForgetTrail();
+        }
+        const CRect half{view.left, view.top, view.left + view.Width() / 2, view.bottom};
+        if (s.clipped)
+            picture.SelectClipRects({half});
+        lasting.DrawSpectrum(&picture, 1024, kWide, s.first, s.last, s.cursor, kTop, scale, true);
+        picture.RemoveClip();
+
+        CPlotArea fresh;
+        fresh.SetLength(1024);
+        fresh.SetRect(view);
+        LoadBlock(fresh, block);
+        TestCanvas expected(kCanvasW, kCanvasH);
+        fresh.DrawSpectrum(&expected, 1024, kWide, s.first, s.last, s.cursor, kTop, scale);
+        const CRect compared = s.clipped ? half : view;
+        for (int y = compared.top; y < compared.bottom; ++y)
+            for (int x = compared.left; x < compared.right; ++x)
+                ASSERT_EQ(picture.GetPixel(x, y), expected.GetPixel(x, y))
+                    << s.name << " at (" << x << ", " << y << ")";
+    }
+}
