@@ -49,8 +49,10 @@ export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 echo "measure-screen: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), Xvfb :$display"
-for run in "468x478 1" "1920x1080 1" "1920x1080 2"; do
-  read -r size scale <<<"$run"
+# The first run on a new X server costs noticeably more (caches warming in
+# both processes): a short one goes first and is not printed.
+for run in "468x478 1 warm-up" "468x478 1" "1920x1080 1" "1920x1080 2"; do
+  read -r size scale warmup <<<"$run"
   mkfifo "$work/sim"
   "$sim" --pty >"$work/sim" &
   sim_pid=$!
@@ -58,10 +60,14 @@ for run in "468x478 1" "1920x1080 1" "1920x1080 2"; do
   rm "$work/sim"
   x_before=$(ticks "$xvfb_pid")
   start=$(date +%s%N)
-  QT_SCALE_FACTOR=$scale "$runner" --port "$pty" --size "$size" --seconds "$seconds"
+  if [ -n "$warmup" ]; then
+    QT_SCALE_FACTOR=$scale "$runner" --port "$pty" --size "$size" --seconds 5 >/dev/null
+  else
+    QT_SCALE_FACTOR=$scale "$runner" --port "$pty" --size "$size" --seconds "$seconds"
+  fi
   x_after=$(ticks "$xvfb_pid")
   end=$(date +%s%N)
-  awk -v t=$((x_after - x_before)) -v hz="$(getconf CLK_TCK)" -v ns=$((end - start)) \
+  [ -n "$warmup" ] || awk -v t=$((x_after - x_before)) -v hz="$(getconf CLK_TCK)" -v ns=$((end - start)) \
     'BEGIN { printf "  X server over the whole run: %.2f %% of one core\n", 100 * t / hz / (ns / 1e9) }'
   kill "$sim_pid" 2>/dev/null || true
   wait "$sim_pid" 2>/dev/null || true
