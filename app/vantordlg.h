@@ -163,8 +163,7 @@ private:
     void RecreateBacking();
     void ReleaseBacking();
     void FillUncovered(CDC& dc) const;
-    // lasting: dc's picture keeps the last paint's pixels for this one.
-    void DrawWindow(CDC& dc, bool lasting);
+    void DrawWindow(CDC& dc);
     CRect ClientRect() const;
     CPoint ToDevice(const QPointF& logical) const;
     void InvalidateDeviceRect(const CRect& rect);

@@ -60,7 +60,6 @@ void CVantorDlg::RecreateBacking() {
     // A new size: what the screen shows is no longer known, and a picture
     // of the old size is of no use.
     m_waterfallScroll.Forget();
-    m_plot[SPECTRUM].ForgetTrail();
     ReleaseBacking();
 }
 
@@ -96,9 +95,6 @@ bool CVantorDlg::event(QEvent* event) {
     const bool handled = QDialog::event(event);
     // Moved to a screen of another scale: the views' device pixels change
     // size without the window's size changing, so lay out afresh.
-    // Shown or hidden, the window system may give the window a new image.
-    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
-        m_plot[SPECTRUM].ForgetTrail();
     if (event->type() == QEvent::ScreenChangeInternal && m_layoutRatio != devicePixelRatioF())
         OnSize();
     return handled;
@@ -228,11 +224,11 @@ void CVantorDlg::FillUncovered(CDC& dc) const {
     brush.DeleteObject();
 }
 
-void CVantorDlg::DrawWindow(CDC& dc, bool lasting) {
+void CVantorDlg::DrawWindow(CDC& dc) {
     FillUncovered(dc);
     const double span = SpanKHz(ShownSpan());
     m_plot[SPECTRUM].DrawSpectrum(&dc, SAMPLES_PER_FRAME, span, m_firstBin, m_lastBin, m_cursorX,
-                                  SPECTRUM_TOP_DB, m_scale, lasting);
+                                  SPECTRUM_TOP_DB, m_scale);
     m_plot[SCOPE].DrawScope(&dc, m_scopeGain, m_scopeGain, m_scale);
     m_plot[WATERFALL].DrawWaterfall(&dc, SAMPLES_PER_FRAME, m_firstBin, m_lastBin, m_scale);
 }
@@ -258,14 +254,12 @@ void CVantorDlg::OnPaint(const QRegion& region) {
         if (target.IsCreated()) {
             CPaintDC dc(target);
             dc.SelectClipRects(DeviceRects(region, devicePixelRatioF()));
-            // Qt clears an image with alpha where it is about to be painted;
-            // one without keeps the last paint's pixels for this one.
-            DrawWindow(dc, image->format() == QImage::Format_RGB32);
+            DrawWindow(dc);
         } else {
             // No client area: nothing to draw, yet each paint adds a line.
             CDC dc;
             dc.CreateCompatibleDC(nullptr);
-            DrawWindow(dc, false);
+            DrawWindow(dc);
             dc.DeleteDC();
         }
         ReleaseBacking();
@@ -288,7 +282,7 @@ void CVantorDlg::OnPaint(const QRegion& region) {
     }
     {
         CPaintDC dc(m_backing);
-        DrawWindow(dc, false);
+        DrawWindow(dc);
     }
     NoteWaterfallPainted(toScreen ? region : QRegion(), waterfallRow);
     if (!m_backingImage.isNull())

@@ -5,7 +5,6 @@
 // processing and drawing.
 #include "gdi/dc.h"
 #include "gdi/types.h"
-#include "plot/groundtrail.h"
 #include "plot/viewscale.h"
 
 // The level at the spectrum's top edge, in dB.
@@ -28,9 +27,6 @@ public:
     void Resize(CDC* dc, const CRect& rect);
     CRect GetRect() const { return m_rect; }
     void SetColorOffset(int offset) { m_nColorOffset = offset; }
-    // The picture the spectrum last drew into no longer holds that drawing
-    // (it was made anew, or someone else drew there).
-    void ForgetTrail() { m_trail.Forget(); }
 
     // Signal processing.
     static void MakeWindow(double* window, int n);
@@ -47,11 +43,8 @@ public:
     // Views, drawn in device pixels with the fixed sizes of `scale`. The
     // spectrum's heights run from 0 dB at its bottom to `top` at its top edge;
     // the window draws with SPECTRUM_TOP_DB.
-    // targetLasts: dc's picture keeps what is drawn until the next drawing
-    // into it, untouched by anyone else (the window's own image); then a
-    // drawing puts the ground back over only what the last one drew there.
     void DrawSpectrum(CDC* dc, int n, double span, int first, int last, int cursorX, double top,
-                      const ViewScale& scale = ViewScale(), bool targetLasts = false) const;
+                      const ViewScale& scale = ViewScale()) const;
     // Adds scale.lineWidth rows of the latest spectrum.
     void DrawWaterfall(CDC* dc, int len, int first, int last, const ViewScale& scale = ViewScale());
     static COLORREF LevelToColor(double value);
@@ -87,6 +80,4 @@ private:
     CBitmap* m_pOldBitmap;
     int m_nRow;
     int m_nShownRow = -1;
-    // What the spectrum's last drawing put over its ground.
-    mutable CGroundTrail m_trail;
 };

@@ -7,7 +7,6 @@
 #include "plot/viewcontext.h"
 
 #include <algorithm>
-#include <string>
 #include <vector>
 
 namespace {
@@ -20,7 +19,7 @@ constexpr int kGridStep = 10;
 } // namespace
 
 void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, int cursorX,
-                             double top, const ViewScale& scale, bool targetLasts) const {
+                             double top, const ViewScale& scale) const {
     const int W = m_rect.Width();
     const int H = m_rect.Height();
     const int bins = std::max(n, 0);
@@ -53,35 +52,7 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, i
     CViewContext view(dc, m_rect);
     CDC& sdc = view.DC();
     const CRect whole{0, 0, W, H};
-    // On a lasting picture that still holds the last drawing whole, the
-    // ground goes back over just what that drawing put on it; elsewhere over
-    // the whole view. A drawing into another picture leaves the trail of the
-    // lasting one as it is.
-    CGroundTrail* trail = targetLasts ? &m_trail : nullptr;
-    if (trail != nullptr) {
-        bool reachesWholeView = false;
-        const CGroundTrail::Target target = CGroundTrail::TargetOf(sdc, whole, &reachesWholeView);
-        if (trail->MayRestore(target, reachesWholeView))
-            trail->Restore(sdc, &ground);
-        else
-            sdc.FillRect(&whole, &ground);
-        trail->Begin(target, W, H, reachesWholeView);
-    } else {
-        sdc.FillRect(&whole, &ground);
-    }
-    auto drawLine = [&](int x0, int y0, int x1, int y1, int width) {
-        sdc.MoveTo(x0, y0);
-        sdc.LineTo(x1, y1);
-        if (trail != nullptr)
-            trail->AddLine(x0, y0, x1, y1, width);
-    };
-    auto drawText = [&](int x, int y, const std::string& text) {
-        sdc.TextOut(x, y, text);
-        if (trail != nullptr) {
-            const CSize box = sdc.GetTextExtent(text);
-            trail->AddBox(CRect{x, y, x + box.cx, y + box.cy});
-        }
-    };
+    sdc.FillRect(&whole, &ground);
 
     // Lines are lineWidth wide, reaching right of and below their points:
     // the bottom line covers the last lineWidth rows.
@@ -89,7 +60,8 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, i
     CPen gridPen;
     gridPen.CreatePen(PS_SOLID, line, plotcolour::kGrid);
     view.UsePen(&gridPen);
-    drawLine(0, H - line, W, H - line, line);
+    sdc.MoveTo(0, H - line);
+    sdc.LineTo(W, H - line);
 
     sdc.SetBkColor(plotcolour::kTextBackground);
     sdc.SetTextColor(plotcolour::kText);
@@ -99,8 +71,9 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, i
         if (!(f >= fLo && f <= fHi))
             continue;
         const int x = plotpx::Trunc(W * (f - fLo) / (fHi - fLo));
-        drawLine(x, 0, x, H, line);
-        drawText(x, H - scale.gridLabelRise, FormatGridLabel(f));
+        sdc.MoveTo(x, 0);
+        sdc.LineTo(x, H);
+        sdc.TextOut(x, H - scale.gridLabelRise, FormatGridLabel(f));
     }
 
     CPen tracePen;
@@ -110,14 +83,15 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, i
     // Bin b itself has no point: it would fall on the right edge.
     for (int i = 0; i < b - a; ++i) {
         const CPoint point{plotpx::Trunc(i * binWidth), plotpx::RowFromBottom(H, heights[a + i])};
-        drawLine(previous.x, previous.y, point.x, point.y, line);
+        sdc.MoveTo(previous.x, previous.y);
+        sdc.LineTo(point.x, point.y);
         previous = point;
     }
 
     for (int k = 0; k < LISTED_PEAKS && peaks[k] != -1; ++k) {
         const int p = peaks[k];
-        drawText(scale.peakListLeft, scale.peakRowPitch * k,
-                 FormatPeakRow(k, BinToKHz(p, span, n)));
+        sdc.TextOut(scale.peakListLeft, scale.peakRowPitch * k,
+                    FormatPeakRow(k, BinToKHz(p, span, n)));
         if (p < a || p > b)
             continue;
         const int x = plotpx::Trunc((p - a) * binWidth);
@@ -127,16 +101,15 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, i
         for (int inset = 0; inset < line; ++inset) {
             const CRect box{x - half + inset, y - half + inset, x + half - inset, y + half - inset};
             sdc.FrameRect(&box, &boxBrush);
-            if (trail != nullptr)
-                trail->AddBox(box);
         }
-        drawText(x, y - scale.peakNumberRise, FormatPeakNumber(k));
+        sdc.TextOut(x, y - scale.peakNumberRise, FormatPeakNumber(k));
     }
 
     CPen cursorPen;
     cursorPen.CreatePen(PS_SOLID, line, plotcolour::kCursor);
     view.UsePen(&cursorPen);
-    drawLine(cursorX, 0, cursorX, H, line);
+    sdc.MoveTo(cursorX, 0);
+    sdc.LineTo(cursorX, H);
 
     view.Release();
     gridPen.DeleteObject();
