@@ -9,7 +9,9 @@
 //   complete the frame being received before the bytes it still lacks have
 //   come down the line, so the next tick waits that long;
 // - a source delivering faster (a tick's worth was waiting, or more than the
-//   line carries in the time since the last tick) is read every interval.
+//   line carries over the last two ticks) is read every interval. Two,
+//   because a pseudo-terminal hands the bytes on in bursts of up to 4 KB: a
+//   tick that read one burst early makes the next look fast on its own.
 // Sources without a descriptor are read every interval.
 #include "link/tick.h"
 #include "link/wireformat.h"
@@ -31,10 +33,11 @@ constexpr int LONGEST_FRAME_WAIT_MS =
     (FRAME_BYTES * 1000 + LINE_BYTES_PER_SECOND - 1) / LINE_BYTES_PER_SECOND;
 
 // got: the bytes this tick read; needed: the fewest bytes that can complete
-// the frame being received; seconds: time since the previous tick read;
+// the frame being received; recentBytes: the bytes this tick and the one
+// before it read; recentSeconds: the time since the tick before those two;
 // wokenByReadable: this tick came from the descriptor's readiness.
 inline NextTick PlanNextTick(bool hasDescriptor, bool wokenByReadable, int got, int needed,
-                             double seconds) {
+                             long long recentBytes, double recentSeconds) {
     const NextTick interval{false, TICK_INTERVAL_MS};
     if (!hasDescriptor)
         return interval;
@@ -43,8 +46,9 @@ inline NextTick PlanNextTick(bool hasDescriptor, bool wokenByReadable, int got, 
         // readable: read at the interval rather than wake without pause.
         return wokenByReadable ? interval : NextTick{true, 0};
     }
-    const double lineBytes = seconds * LINE_BYTES_PER_SECOND * LINE_RATE_SLACK + LINE_BYTES_SLACK;
-    if (got >= MAX_BYTES_PER_TICK || got > lineBytes)
+    const double lineBytes =
+        recentSeconds * LINE_BYTES_PER_SECOND * LINE_RATE_SLACK + LINE_BYTES_SLACK;
+    if (got >= MAX_BYTES_PER_TICK || static_cast<double>(recentBytes) > lineBytes)
         return interval;
     const double ms = std::ceil(needed * 1000.0 / LINE_BYTES_PER_SECOND);
     return NextTick{

@@ -211,6 +211,9 @@ private:
     QCompleter* m_portCompleter = nullptr;
     std::unique_ptr<QSocketNotifier> m_readable;
     QElapsedTimer m_sinceTick;
+    // What the last tick read and the time before it, for the next plan.
+    long long m_previousTickBytes = 0;
+    double m_previousTickSeconds = 0;
 
     // The window's own picture, only where the views cannot draw straight
     // into the window system's image.

@@ -25,6 +25,8 @@ void CVantorDlg::StartPolling() {
         });
     }
     m_sinceTick.start();
+    m_previousTickBytes = 0;
+    m_previousTickSeconds = 0;
     m_timer.start(TICK_INTERVAL_MS);
 }
 
@@ -60,8 +62,10 @@ void CVantorDlg::Tick(bool wokenByReadable) {
         return;
     const double seconds = static_cast<double>(m_sinceTick.restart()) / 1000.0;
     const int needed = BytesToCompleteFrame(m_receiver.State() == RX_PAYLOAD, m_receiver.Count());
-    const NextTick next =
-        PlanNextTick(m_readable != nullptr, wokenByReadable, got, needed, seconds);
+    const NextTick next = PlanNextTick(m_readable != nullptr, wokenByReadable, got, needed,
+                                       m_previousTickBytes + got, m_previousTickSeconds + seconds);
+    m_previousTickBytes = got;
+    m_previousTickSeconds = seconds;
     if (next.onReadable)
         m_readable->setEnabled(true);
     else
