@@ -63,8 +63,8 @@ CVantorDlg::CVantorDlg(QWidget* parent) : QDialog(parent) {
     font.setFamilies({QStringLiteral("VL PGothic"), QStringLiteral("VL Gothic")});
     font.setPointSize(DIALOG_FONT_POINTS);
     setFont(font);
-    // The views cover their rectangles completely on every paint, and the
-    // rest of the client area is in the backing picture: nothing is erased.
+    // Every paint covers the whole of what it was asked to paint (the views
+    // their rectangles, the window's colour the rest): nothing is erased.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);

@@ -4,8 +4,9 @@
 // polls the source on a timer, hands the bytes to the receiver, lays out and paints the views
 // and turns mouse clicks and moves into zoom, scope gain and the readout.
 // The controls sit at logical positions, which Qt scales to the screen; the
-// views draw in device pixels, with their fixed sizes scaled to match, into a
-// client-sized backing bitmap that the paint handler shows as it is.
+// views draw in device pixels, with their fixed sizes scaled to match,
+// straight into the image the window system shows, over the part being
+// painted.
 #include "app/dialogunits.h"
 #include "app/hold.h"
 #include "app/readoutbox.h"
