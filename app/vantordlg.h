@@ -164,6 +164,9 @@ private:
     void RecreateBacking();
     void ReleaseBacking();
     void FillUncovered(CDC& dc) const;
+    // The window's colour, the spectrum and the scope: all a paint draws
+    // but the waterfall, which adds a line each time.
+    void DrawStillParts(CDC& dc) const;
     void DrawWindow(CDC& dc);
     CRect ClientRect() const;
     CPoint ToDevice(const QPointF& logical) const;

@@ -224,12 +224,16 @@ void CVantorDlg::FillUncovered(CDC& dc) const {
     brush.DeleteObject();
 }
 
-void CVantorDlg::DrawWindow(CDC& dc) {
+void CVantorDlg::DrawStillParts(CDC& dc) const {
     FillUncovered(dc);
     const double span = SpanKHz(ShownSpan());
     m_plot[SPECTRUM].DrawSpectrum(&dc, SAMPLES_PER_FRAME, span, m_firstBin, m_lastBin, m_cursorX,
                                   SPECTRUM_TOP_DB, m_scale);
     m_plot[SCOPE].DrawScope(&dc, m_scopeGain, m_scopeGain, m_scale);
+}
+
+void CVantorDlg::DrawWindow(CDC& dc) {
+    DrawStillParts(dc);
     m_plot[WATERFALL].DrawWaterfall(&dc, SAMPLES_PER_FRAME, m_firstBin, m_lastBin, m_scale);
 }
 
@@ -311,11 +315,7 @@ QImage CVantorDlg::BackingImage() const {
 QImage CVantorDlg::ViewsPicture() const {
     const CRect client = ClientRect();
     CSurfaceDC dc(client.Width(), client.Height());
-    FillUncovered(dc);
-    const double span = SpanKHz(ShownSpan());
-    m_plot[SPECTRUM].DrawSpectrum(&dc, SAMPLES_PER_FRAME, span, m_firstBin, m_lastBin, m_cursorX,
-                                  SPECTRUM_TOP_DB, m_scale);
-    m_plot[SCOPE].DrawScope(&dc, m_scopeGain, m_scopeGain, m_scale);
+    DrawStillParts(dc);
     const CPlotArea& waterfall = m_plot[WATERFALL];
     if (waterfall.HasSurface() && waterfall.GetShownRow() >= 0) {
         const CRect r = waterfall.GetRect();

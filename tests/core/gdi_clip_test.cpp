@@ -30,6 +30,43 @@ private:
     int m_size;
 };
 
+// One operation at six hostile values: 0 a line, 1 a fill, 2 a frame,
+// 3 an ellipse, 4 a copy from `other`, 5 a copy within dc, 6 text,
+// 7 reading a pixel.
+void HostileOperation(CDC& dc, CDC& other, CBrush& brush, int which, std::mt19937& random,
+                      HostileInts& next) {
+    const int a = next(random), b = next(random), c = next(random), d = next(random);
+    const int e = next(random), f = next(random);
+    const CRect rect{a, b, c, d};
+    switch (which) {
+    case 0:
+        dc.MoveTo(a, b);
+        dc.LineTo(c, d);
+        break;
+    case 1:
+        dc.FillRect(&rect, &brush);
+        break;
+    case 2:
+        dc.FrameRect(&rect, &brush);
+        break;
+    case 3:
+        dc.Ellipse(a, b, c, d);
+        break;
+    case 4:
+        dc.BitBlt(a, b, c, d, &other, e, f, SRCCOPY);
+        break;
+    case 5:
+        dc.BitBlt(a, b, c, d, &dc, e, f, SRCCOPY);
+        break;
+    case 6:
+        dc.TextOut(a, b, "-200k");
+        break;
+    default:
+        dc.GetPixel(a, b);
+        break;
+    }
+}
+
 } // namespace
 
 TEST(GdiClip, HostileCoordinatesNeverLeaveTheBuffers) {
@@ -45,33 +82,7 @@ TEST(GdiClip, HostileCoordinatesNeverLeaveTheBuffers) {
         std::mt19937 random(static_cast<unsigned>(w * 1000 + h));
         HostileInts next(std::max(w, h));
         for (int trial = 0; trial < 3000; ++trial) {
-            const int a = next(random), b = next(random), c = next(random), d = next(random);
-            const int e = next(random), f = next(random);
-            const CRect rect{a, b, c, d};
-            switch (trial % 7) {
-            case 0:
-                dc.MoveTo(a, b);
-                dc.LineTo(c, d);
-                break;
-            case 1:
-                dc.FillRect(&rect, &brush);
-                break;
-            case 2:
-                dc.FrameRect(&rect, &brush);
-                break;
-            case 3:
-                dc.Ellipse(a, b, c, d);
-                break;
-            case 4:
-                dc.BitBlt(a, b, c, d, &other, e, f, SRCCOPY);
-                break;
-            case 5:
-                dc.BitBlt(a, b, c, d, &dc, e, f, SRCCOPY);
-                break;
-            case 6:
-                dc.TextOut(a, b, "-200k");
-                break;
-            }
+            HostileOperation(dc, other, brush, trial % 7, random, next);
         }
         dc.SelectObject(oldPen);
         dc.SelectObject(oldBrush);
@@ -119,36 +130,7 @@ TEST(GdiClip, HostileOriginsAndClipRectanglesNeverLeaveTheClip) {
                 }
             }
 
-            const int a = next(random), b = next(random), c = next(random), d = next(random);
-            const int e = next(random), f = next(random);
-            const CRect rect{a, b, c, d};
-            switch (trial % 8) {
-            case 0:
-                dc.MoveTo(a, b);
-                dc.LineTo(c, d);
-                break;
-            case 1:
-                dc.FillRect(&rect, &brush);
-                break;
-            case 2:
-                dc.FrameRect(&rect, &brush);
-                break;
-            case 3:
-                dc.Ellipse(a, b, c, d);
-                break;
-            case 4:
-                dc.BitBlt(a, b, c, d, &other, e, f, SRCCOPY);
-                break;
-            case 5:
-                dc.BitBlt(a, b, c, d, &dc, e, f, SRCCOPY);
-                break;
-            case 6:
-                dc.TextOut(a, b, "-200k");
-                break;
-            case 7:
-                dc.GetPixel(a, b);
-                break;
-            }
+            HostileOperation(dc, other, brush, trial % 8, random, next);
 
             ASSERT_TRUE(canvas.PaddingIntact()) << "trial " << trial;
             for (int y = 0; y < h; ++y) {
