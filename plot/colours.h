@@ -13,6 +13,11 @@ constexpr COLORREF kTrace = RGB(255, 255, 255);
 constexpr COLORREF kCursor = RGB(255, 255, 255);
 constexpr COLORREF kText = RGB(200, 200, 200);
 constexpr COLORREF kTextBackground = RGB(0, 0, 0);
+// The hold traces and the markers, apart from the white trace and from each
+// other.
+constexpr COLORREF kMaxHold = RGB(255, 150, 40);
+constexpr COLORREF kMinHold = RGB(70, 170, 255);
+constexpr COLORREF kMarker = RGB(255, 230, 0);
 
 // I/Q scope.
 constexpr COLORREF kScopeGround = RGB(100, 100, 100);

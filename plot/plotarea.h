@@ -7,6 +7,8 @@
 #include "gdi/types.h"
 #include "plot/viewscale.h"
 
+struct SpectrumOverlay;
+
 // The level at the spectrum's top edge, in dB.
 constexpr double SPECTRUM_TOP_DB = 150.0;
 
@@ -45,6 +47,10 @@ public:
     // the window draws with SPECTRUM_TOP_DB.
     void DrawSpectrum(CDC* dc, int n, double span, int first, int last, int cursorX, double top,
                       const ViewScale& scale = ViewScale()) const;
+    // The same with what `overlay` adds; its level range takes the place of
+    // the top level.
+    void DrawSpectrum(CDC* dc, int n, double span, int first, int last, int cursorX,
+                      const SpectrumOverlay& overlay, const ViewScale& scale = ViewScale()) const;
     // Adds scale.lineWidth rows of the latest spectrum.
     void DrawWaterfall(CDC* dc, int len, int first, int last, const ViewScale& scale = ViewScale());
     static COLORREF LevelToColor(double value);

@@ -4,6 +4,7 @@
 #include "plot/labels.h"
 #include "plot/pixels.h"
 #include "plot/plotarea.h"
+#include "plot/spectrumoverlay.h"
 #include "plot/viewcontext.h"
 
 #include <algorithm>
@@ -20,18 +21,32 @@ constexpr int kGridStep = 10;
 
 void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, int cursorX,
                              double top, const ViewScale& scale) const {
+    SpectrumOverlay plain;
+    plain.range.top = top;
+    DrawSpectrum(dc, n, span, first, last, cursorX, plain, scale);
+}
+
+void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, int cursorX,
+                             const SpectrumOverlay& overlay, const ViewScale& scale) const {
     const int W = m_rect.Width();
     const int H = m_rect.Height();
     const int bins = std::max(n, 0);
+    // A trace of the overlay's levels or holds needs one level per bin.
+    const auto fits = [bins](const std::vector<double>* levels) {
+        return levels != nullptr && static_cast<int>(levels->size()) == bins && bins > 0;
+    };
 
     std::vector<double> levels(bins);
     std::vector<double> heights(bins);
-    ComputeLevels(n, levels.data());
+    if (fits(overlay.levels))
+        levels = *overlay.levels;
+    else
+        ComputeLevels(n, levels.data());
     heights = levels;
     int peaks[PEAK_COUNT];
     FindPeaks(heights.data(), bins, peaks);
     for (double& h : heights)
-        h = (h / top) * H;
+        h = overlay.range.Height(h, H);
 
     // The range is kept within the bins, so that no level outside the array
     // is ever read; a range given within them is unchanged.
@@ -76,6 +91,20 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, i
         sdc.TextOut(x, H - scale.gridLabelRise, FormatGridLabel(f));
     }
 
+    const spectrumoverlay::Geometry geometry{a, b, W, H, binWidth};
+    CPen minPen;
+    CPen maxPen;
+    if (fits(overlay.minHold)) {
+        minPen.CreatePen(PS_SOLID, line, plotcolour::kMinHold);
+        view.UsePen(&minPen);
+        spectrumoverlay::DrawHoldTrace(sdc, *overlay.minHold, overlay.range, geometry);
+    }
+    if (fits(overlay.maxHold)) {
+        maxPen.CreatePen(PS_SOLID, line, plotcolour::kMaxHold);
+        view.UsePen(&maxPen);
+        spectrumoverlay::DrawHoldTrace(sdc, *overlay.maxHold, overlay.range, geometry);
+    }
+
     CPen tracePen;
     tracePen.CreatePen(PS_SOLID, line, plotcolour::kTrace);
     view.UsePen(&tracePen);
@@ -104,6 +133,16 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, i
         }
         sdc.TextOut(x, y - scale.peakNumberRise, FormatPeakNumber(k));
     }
+    if (bins > 0)
+        spectrumoverlay::DrawRows(sdc, overlay, levels.data(), bins, peaks, span, scale);
+    spectrumoverlay::DrawOptionsLine(sdc, overlay, W, scale);
+
+    CPen markerPen;
+    if (overlay.markers.Any() && bins > 0) {
+        markerPen.CreatePen(PS_SOLID, line, plotcolour::kMarker);
+        view.UsePen(&markerPen);
+        spectrumoverlay::DrawMarks(sdc, overlay.markers, heights.data(), geometry, scale);
+    }
 
     CPen cursorPen;
     cursorPen.CreatePen(PS_SOLID, line, plotcolour::kCursor);
@@ -115,6 +154,9 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, i
     gridPen.DeleteObject();
     tracePen.DeleteObject();
     cursorPen.DeleteObject();
+    minPen.DeleteObject();
+    maxPen.DeleteObject();
+    markerPen.DeleteObject();
     ground.DeleteObject();
     boxBrush.DeleteObject();
 }

@@ -1,0 +1,55 @@
+#pragma once
+// What the spectrum may draw beyond its plain picture: levels of its own to
+// show (the average) in place of the ring's, the hold traces, the markers,
+// the noise floor with each listed peak's distance from it, a level range
+// and the line that says which options are on. The defaults draw nothing
+// more and change nothing: the picture is the plain one, pixel for pixel.
+#include "plot/levelrange.h"
+#include "plot/markers.h"
+
+#include <string>
+#include <vector>
+
+class CDC;
+struct ViewScale;
+
+struct SpectrumOverlay {
+    // Each used only when it holds one level per bin.
+    const std::vector<double>* levels = nullptr;
+    const std::vector<double>* maxHold = nullptr;
+    const std::vector<double>* minHold = nullptr;
+    LevelRange range;
+    Markers markers;
+    bool snr = false;
+    std::string optionsLine;
+    // The x in the view's own pixels where the options line must end (the
+    // scope's left edge, which covers the spectrum's top-right corner); the
+    // view's width when negative.
+    int optionsRight = -1;
+};
+
+// The pieces, each drawn by the spectrum at its place in the drawing order.
+// heights are pixels above the bottom edge, one per bin; bins first .. last
+// are shown, binWidth pixels apart, in a view of width w and height h.
+namespace spectrumoverlay {
+
+struct Geometry {
+    int first, last, w, h;
+    double binWidth;
+    int X(int bin) const;
+};
+
+// A hold's trace, drawn exactly as the main trace is, in the current pen.
+void DrawHoldTrace(CDC& dc, const std::vector<double>& levels, const LevelRange& range,
+                   const Geometry& g);
+// The floor and SNR rows and the markers' lines, from the row after the
+// peak list's last possible row.
+void DrawRows(CDC& dc, const SpectrumOverlay& overlay, const double* levels, int bins,
+              const int* peaks, double span, const ViewScale& scale);
+// Each marker's mark on the trace with its letter above, in the current pen.
+void DrawMarks(CDC& dc, const Markers& markers, const double* heights, const Geometry& g,
+               const ViewScale& scale);
+// The options line in the top-right corner.
+void DrawOptionsLine(CDC& dc, const SpectrumOverlay& overlay, int w, const ViewScale& scale);
+
+} // namespace spectrumoverlay
