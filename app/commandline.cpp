@@ -3,6 +3,7 @@
 #include "app/keys.h"
 #include "link/capture_playback.h"
 #include "link/netaddress.h"
+#include "plot/levelaverage.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -136,9 +137,27 @@ struct Options {
     QCommandLineOption loop{QStringLiteral("loop"),
                             QStringLiteral("With --play: start again at the end.")};
 
+    QCommandLineOption average{
+        QStringLiteral("average"),
+        QStringLiteral("Show the spectrum averaged in power over the last N frames, 2 to 1000."),
+        QStringLiteral("N")};
+    QCommandLineOption maxHold{QStringLiteral("max-hold"),
+                               QStringLiteral("Add each bin's largest level since the start.")};
+    QCommandLineOption minHold{QStringLiteral("min-hold"),
+                               QStringLiteral("Add each bin's smallest level since the start.")};
+    QCommandLineOption snr{QStringLiteral("snr"),
+                           QStringLiteral("Add the noise floor (the median level) and each "
+                                          "listed peak's level and distance from it.")};
+    QCommandLineOption range{
+        QStringLiteral("range"),
+        QStringLiteral("The levels from the spectrum's bottom to its top edge, in dB (-200 to "
+                       "300; 0:150 unless given)."),
+        QStringLiteral("BOTTOM:TOP")};
+
     void AddTo(QCommandLineParser& parser) const {
         parser.addOptions({help, version, com, listPorts, dump, levels, screenshot, replay, size,
-                           scale, record, play, speed, loop});
+                           scale, record, play, speed, loop, average, maxHold, minHold, snr,
+                           range});
     }
 };
 
@@ -146,7 +165,7 @@ const char* const kSynopsis =
     "usage: vantor [--com N=PATH|N=tcp:HOST:PORT]... [--scale S] [--record FILE]\n"
     "       vantor --play FILE [--speed X] [--loop] [--scale S]\n"
     "       vantor --list-ports\n"
-    "       vantor --dump FILE [--levels]\n"
+    "       vantor --dump FILE [--levels] [--average N] [--max-hold] [--min-hold] [--snr]\n"
     "       vantor --screenshot OUT.png [--replay FILE] [--size WxH] [--scale S]\n"
     "       vantor --help | --version\n";
 
@@ -169,6 +188,10 @@ bool Single(const QCommandLineParser& parser, const QCommandLineOption& option,
     if (!values.isEmpty())
         *value = Bytes(values.front());
     return true;
+}
+
+std::string Decibels(double level) {
+    return std::to_string(static_cast<int>(level));
 }
 
 CommandLine Fail(CommandLine line, const std::string& why) {
@@ -259,6 +282,27 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
     if (play && parser.isSet(options.record))
         return Fail(line, "--record records a device; it cannot be combined with --play");
 
+    std::string average;
+    if (!Single(parser, options.average, &average))
+        return Fail(line, "--average is given twice");
+    if (parser.isSet(options.average) &&
+        (!ParseInt(average, &line.view.average) || line.view.average < CLevelAverage::MIN_FRAMES ||
+         line.view.average > CLevelAverage::MAX_FRAMES))
+        return Fail(line, "--average wants a whole number from " +
+                              std::to_string(CLevelAverage::MIN_FRAMES) + " to " +
+                              std::to_string(CLevelAverage::MAX_FRAMES) + ", not '" + average +
+                              "'");
+    line.view.maxHold = parser.isSet(options.maxHold);
+    line.view.minHold = parser.isSet(options.minHold);
+    line.view.snr = parser.isSet(options.snr);
+    std::string range;
+    if (!Single(parser, options.range, &range))
+        return Fail(line, "--range is given twice");
+    if (parser.isSet(options.range) && !ParseLevelRange(range, &line.view.range))
+        return Fail(line, "--range wants BOTTOM:TOP in dB, BOTTOM below TOP, each from " +
+                              Decibels(LevelRange::LOWEST) + " to " +
+                              Decibels(LevelRange::HIGHEST) + ", not '" + range + "'");
+
     const bool dump = parser.isSet(options.dump);
     const bool shot = parser.isSet(options.screenshot);
     if ((dump || shot) && (play || parser.isSet(options.record)))
@@ -272,6 +316,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
         return Fail(line, "--replay and --size belong to --screenshot");
     if (line.scale > 0 && dump)
         return Fail(line, "--scale has no use with --dump");
+    if (parser.isSet(options.range) && dump)
+        return Fail(line, "--range has no use with --dump");
     if (dump)
         line.mode = CommandLine::Dump;
     else if (shot)

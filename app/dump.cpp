@@ -2,7 +2,9 @@
 
 #include "app/bytefeed.h"
 #include "link/frame_receiver.h"
+#include "plot/framelevels.h"
 #include "plot/labels.h"
+#include "plot/noisefloor.h"
 #include "plot/plotarea.h"
 
 #include <nlohmann/json.hpp>
@@ -12,34 +14,45 @@
 
 namespace {
 
-// The levels array, which the library would print in a spelling of its own.
+// A level, which the library would print in a spelling of its own: null
+// when it is not finite.
+void AppendLevel(double level, std::string* json) {
+    if (!std::isfinite(level)) {
+        *json += "null";
+        return;
+    }
+    char number[32];
+    const auto result = std::to_chars(number, number + sizeof number, level);
+    json->append(number, result.ptr);
+}
+
 void AppendLevels(const std::vector<double>& levels, std::string* json) {
     *json += '[';
-    char number[32];
     for (std::size_t i = 0; i < levels.size(); ++i) {
         if (i > 0)
             *json += ',';
-        if (!std::isfinite(levels[i])) {
-            *json += "null";
-            continue;
-        }
-        const auto result = std::to_chars(number, number + sizeof number, levels[i]);
-        json->append(number, result.ptr);
+        AppendLevel(levels[i], json);
     }
     *json += ']';
 }
 
-FrameReport Report(const CPlotArea& spectrum, long frame, int narrow, bool withLevels) {
+FrameReport Report(std::vector<double> levels, long frame, int narrow, bool withLevels,
+                   bool floor) {
     FrameReport report;
     report.frame = frame;
     report.narrow = narrow ? 1 : 0;
-    std::vector<double> levels(SAMPLES_PER_FRAME);
-    spectrum.ComputeLevels(SAMPLES_PER_FRAME, levels.data());
     report.peaks.assign(CPlotArea::PEAK_COUNT, -1);
     CPlotArea::FindPeaks(levels.data(), SAMPLES_PER_FRAME, report.peaks.data());
     const double span = SpanKHz(narrow);
     for (int k = 0; k < CPlotArea::LISTED_PEAKS && report.peaks[k] != -1; ++k)
         report.rows.push_back(FormatPeakRow(k, BinToKHz(report.peaks[k], span, SAMPLES_PER_FRAME)));
+    if (floor) {
+        report.floor = NoiseFloor(levels.data(), SAMPLES_PER_FRAME);
+        for (std::size_t k = 0; k < report.rows.size(); ++k) {
+            report.peakLevels.push_back(levels[report.peaks[k]]);
+            report.snr.push_back(report.peakLevels.back() - *report.floor);
+        }
+    }
     if (withLevels)
         report.levels = std::move(levels);
     return report;
@@ -55,24 +68,44 @@ std::string FrameJson(const FrameReport& report) {
     object["peaks"] = report.peaks;
     object["rows"] = report.rows;
     std::string json = object.dump();
-    if (!report.levels.empty()) {
-        json.pop_back(); // the closing brace
-        json += ",\"levels\":";
-        AppendLevels(report.levels, &json);
-        json += '}';
+    json.pop_back(); // the closing brace
+    if (report.floor) {
+        json += ",\"floor\":";
+        AppendLevel(*report.floor, &json);
+        json += ",\"level\":";
+        AppendLevels(report.peakLevels, &json);
+        json += ",\"snr\":";
+        AppendLevels(report.snr, &json);
     }
+    for (const auto& [name, levels] :
+         {std::pair{"levels", &report.levels}, {"max", &report.max}, {"min", &report.min}}) {
+        if (levels->empty())
+            continue;
+        json += std::string(",\"") + name + "\":";
+        AppendLevels(*levels, &json);
+    }
+    json += '}';
     return json;
 }
 
-int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err) {
+int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err,
+            const ViewOptions& options) {
     // The spectrum's rings as the window sizes them.
     CPlotArea spectrum;
     spectrum.SetLength(SAMPLES_PER_FRAME);
+    CFrameLevels frames;
+    frames.Configure(options);
+    std::vector<double> frameLevels(SAMPLES_PER_FRAME);
     CFrameReceiver receiver;
     receiver.SetFrameHandler([&](const SampleBlock& block, int narrow) {
         spectrum.Push(block.re, block.im, SAMPLES_PER_FRAME);
-        const std::string line =
-            FrameJson(Report(spectrum, receiver.FramesCompleted(), narrow, levels)) + "\n";
+        spectrum.ComputeLevels(SAMPLES_PER_FRAME, frameLevels.data());
+        frames.Add(frameLevels.data(), SAMPLES_PER_FRAME, SpanKHz(narrow));
+        FrameReport report =
+            Report(frames.Shown(), receiver.FramesCompleted(), narrow, levels, options.snr);
+        report.max = frames.MaxLevels();
+        report.min = frames.MinLevels();
+        const std::string line = FrameJson(report) + "\n";
         std::fputs(line.c_str(), out);
         // A reader of a pipe sees each frame as it is decoded.
         std::fflush(out);

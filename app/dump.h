@@ -6,7 +6,13 @@
 // K counts frames from 1; peaks are those of the spectrum after the frame
 // (-1 for none), rows the peak list the spectrum shows. With levels, also
 // "levels":[1024 dB values], null where a level is not finite.
+// With averaging, the peaks, rows and levels are those of the average; the
+// holds add "max" and "min" arrays of 1024 levels, and the noise floor adds
+// "floor" and, for each row, the peak's "level" and its "snr" above the floor.
+#include "plot/viewoptions.h"
+
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +22,11 @@ struct FrameReport {
     std::vector<int> peaks;
     std::vector<std::string> rows;
     std::vector<double> levels; // empty unless asked for
+    std::optional<double> floor;
+    std::vector<double> peakLevels; // one per row, with the floor
+    std::vector<double> snr;
+    std::vector<double> max; // empty unless held
+    std::vector<double> min;
 };
 
 // Numbers in their shortest text that reads back to the same double.
@@ -23,4 +34,7 @@ std::string FrameJson(const FrameReport& report);
 
 // Needs no application object or display. Returns the exit code: 0, or 2
 // when the capture cannot be read (after one line on err).
-int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err);
+// The options' averaging, holds and noise floor apply; their level range
+// changes no number.
+int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err,
+            const ViewOptions& options = ViewOptions());
