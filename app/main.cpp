@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         return RunListPorts("/", stdout);
     case CommandLine::Dump:
         // The core alone: no application object, no display platform.
-        return RunDump(line.dumpPath, line.levels, stdout, stderr);
+        return RunDump(line.dumpPath, line.levels, stdout, stderr, line.view);
     case CommandLine::Screenshot:
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         qInstallMessageHandler(QuietQtNotes);
@@ -87,7 +87,9 @@ int main(int argc, char** argv) {
     CVantorApp app(argc, argv);
     app.SetPortMap(line.portMap);
     app.SetStartCaptures(std::move(start));
+    app.SetViewOptions(line.view);
     if (line.mode == CommandLine::Screenshot)
-        return RunScreenshot(line.screenshotPath, line.replayPath, line.width, line.height, stderr);
+        return RunScreenshot(line.screenshotPath, line.replayPath, line.width, line.height, stderr,
+                             line.view);
     return app.InitInstance();
 }

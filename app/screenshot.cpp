@@ -27,8 +27,9 @@ void WaitForExposure(QWidget& widget) {
 } // namespace
 
 int RunScreenshot(const std::string& outPath, const std::string& replayPath, int width, int height,
-                  std::FILE* err) {
+                  std::FILE* err, const ViewOptions& options) {
     CVantorDlg dlg;
+    dlg.SetViewOptions(options);
     dlg.resize(width, height);
     dlg.show();
     WaitForExposure(dlg);

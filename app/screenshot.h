@@ -2,10 +2,12 @@
 // The --screenshot mode: the window, built offscreen at a given client size,
 // optionally fed a capture frame by frame with one paint after each frame (so
 // the waterfall holds the history), saved with its controls as a PNG.
+#include "plot/viewoptions.h"
+
 #include <cstdio>
 #include <string>
 
 // Needs a QApplication. Returns the exit code: 0, or 2 when the capture
 // cannot be read or the picture cannot be written (after one line on err).
 int RunScreenshot(const std::string& outPath, const std::string& replayPath, int width, int height,
-                  std::FILE* err);
+                  std::FILE* err, const ViewOptions& options = ViewOptions());

@@ -34,6 +34,7 @@ void CVantorApp::UseLanguageOf(const QLocale& locale) {
 int CVantorApp::InitInstance() {
     CVantorDlg dlg;
     dlg.SetPortMap(m_ports);
+    dlg.SetViewOptions(m_view);
     ApplyStartCaptures(std::move(m_start), dlg);
     const CQuitOnSignals quitOnSignals([&dlg] { dlg.reject(); });
     dlg.exec();

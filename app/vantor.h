@@ -3,6 +3,7 @@
 // modally; the program's working life is that one modal run.
 #include "app/startcaptures.h"
 #include "link/portmap.h"
+#include "plot/viewoptions.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -21,6 +22,8 @@ public:
     void SetPortMap(PortMap ports) { m_ports = std::move(ports); }
     // A recording and a capture to play that the window starts with.
     void SetStartCaptures(StartCaptures start) { m_start = std::move(start); }
+    // The spectrum's options the window starts with.
+    void SetViewOptions(const ViewOptions& options) { m_view = options; }
 
     // Runs the main window until it is closed, by "終了", Esc, Enter or the
     // close box, and gives the program's exit code: 0 either way.
@@ -30,4 +33,5 @@ private:
     QTranslator m_translator;
     PortMap m_ports;
     StartCaptures m_start;
+    ViewOptions m_view;
 };

@@ -21,6 +21,7 @@
 #include "link/frame_receiver.h"
 #include "link/portmap.h"
 #include "plot/plotarea.h"
+#include "plot/spectruminstrument.h"
 #include "plot/viewscale.h"
 
 #include <QDialog>
@@ -75,6 +76,9 @@ public:
     // areas.
     void SetFrameObserver(std::function<void()> observer) { m_frameObserver = std::move(observer); }
     long FramesReceived() const { return m_receiver.FramesCompleted(); }
+
+    // Averaging, holds, noise floor and level range (--average and the rest).
+    void SetViewOptions(const ViewOptions& options) { m_instrument.SetOptions(options); }
 
     // The device nodes COM numbers open (--com N=PATH).
     void SetPortMap(PortMap ports) { m_ports = std::move(ports); }
@@ -227,6 +231,7 @@ private:
     double m_layoutRatio = 0;
     CWaterfallScroll m_waterfallScroll;
     ViewScale m_scale;
+    CSpectrumInstrument m_instrument;
 
     std::function<void()> m_frameObserver;
 

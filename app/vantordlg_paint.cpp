@@ -7,6 +7,7 @@
 #include "gdi/dc.h"
 #include "gdi/pen.h"
 #include "plot/plotlayout.h"
+#include "plot/spectrumoverlay.h"
 
 #include <QBackingStore>
 #include <QPaintEngine>
@@ -227,8 +228,15 @@ void CVantorDlg::FillUncovered(CDC& dc) const {
 void CVantorDlg::DrawStillParts(CDC& dc) const {
     FillUncovered(dc);
     const double span = SpanKHz(ShownSpan());
-    m_plot[SPECTRUM].DrawSpectrum(&dc, SAMPLES_PER_FRAME, span, m_firstBin, m_lastBin, m_cursorX,
-                                  SPECTRUM_TOP_DB, m_scale);
+    if (m_instrument.IsPlain()) {
+        m_plot[SPECTRUM].DrawSpectrum(&dc, SAMPLES_PER_FRAME, span, m_firstBin, m_lastBin,
+                                      m_cursorX, SPECTRUM_TOP_DB, m_scale);
+    } else {
+        // The options line ends where the scope covers the spectrum.
+        const int optionsRight = m_plot[SCOPE].GetRect().left - m_plot[SPECTRUM].GetRect().left;
+        m_plot[SPECTRUM].DrawSpectrum(&dc, SAMPLES_PER_FRAME, span, m_firstBin, m_lastBin,
+                                      m_cursorX, m_instrument.Overlay(optionsRight), m_scale);
+    }
     m_plot[SCOPE].DrawScope(&dc, m_scopeGain, m_scopeGain, m_scale);
 }
 

@@ -18,6 +18,7 @@ void CVantorDlg::OnFrame(const SampleBlock& block) {
     const int order[] = {SPECTRUM, SCOPE, WATERFALL};
     for (int index : order)
         m_plot[index].Push(block.re, block.im, SAMPLES_PER_FRAME);
+    m_instrument.OnFrame(m_plot[SPECTRUM], SAMPLES_PER_FRAME, SpanKHz(m_receiver.NarrowSpan()));
     InvalidateDeviceRect(m_plot[SPECTRUM].GetRect());
     InvalidateDeviceRect(m_plot[SCOPE].GetRect());
     if (!ScrollWaterfall())
