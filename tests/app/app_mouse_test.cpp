@@ -1,9 +1,9 @@
 // The mouse: scope gain, zoom in and out around the bin under the pointer,
 // and the frequency readout, with the spectrum 600 pixels wide.
 #include "app/vantordlg.h"
-#include "app/zoom.h"
 #include "app_frames.h"
 #include "app_support.h"
+#include "plot/viewstate.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -124,7 +124,7 @@ TEST(Zoom, NoWidthChangesNothing) {
 // A window whose spectrum is 600 pixels wide (scope 480..600 x 40..160).
 class MouseOnWindow : public testing::Test {
 protected:
-    void SetUp() override { dlg.LayoutPlots(CRect{0, 0, W, 480}); }
+    void SetUp() override { ResizeClient(dlg, W, 480); }
 
     // Through Qt, as the platform delivers it, at a logical position.
     void Press(Qt::MouseButton button, QPointF at) {
@@ -137,7 +137,7 @@ protected:
                           Qt::NoModifier);
         QApplication::sendEvent(&dlg, &event);
     }
-    QString Readout() const { return dlg.FreqEdit()->text(); }
+    QString Readout() const { return FreqEdit(dlg)->text(); }
 
     CVantorDlg dlg;
 };
@@ -145,25 +145,25 @@ protected:
 TEST_F(MouseOnWindow, ClicksInTheScopeChangeOnlyTheGain) {
     Press(Qt::LeftButton, QPointF(480, 40));
     Press(Qt::LeftButton, QPointF(599, 159));
-    EXPECT_EQ(dlg.ScopeGain(), 4.0);
+    EXPECT_EQ(dlg.Canvas().View().scopeGain, 4.0);
     Press(Qt::RightButton, QPointF(500, 100));
-    EXPECT_EQ(dlg.ScopeGain(), 2.0);
-    EXPECT_EQ(dlg.Bins(), FULL_RANGE);
+    EXPECT_EQ(dlg.Canvas().View().scopeGain, 2.0);
+    EXPECT_EQ(dlg.Canvas().View().bins, FULL_RANGE);
     // Just outside the square: the click zooms.
     Press(Qt::LeftButton, QPointF(479, 100));
-    EXPECT_EQ(dlg.ScopeGain(), 2.0);
-    EXPECT_NE(dlg.Bins(), FULL_RANGE);
+    EXPECT_EQ(dlg.Canvas().View().scopeGain, 2.0);
+    EXPECT_NE(dlg.Canvas().View().bins, FULL_RANGE);
 }
 
 TEST_F(MouseOnWindow, ClicksElsewhereZoom) {
     Press(Qt::LeftButton, QPointF(300, 300)); // waterfall
-    EXPECT_EQ(dlg.Bins(), (BinRange{256, 766}));
+    EXPECT_EQ(dlg.Canvas().View().bins, (BinRange{256, 766}));
     Press(Qt::LeftButton, QPointF(300, 10)); // bare control strip
-    EXPECT_EQ(dlg.Bins(), (BinRange{384, 638}));
+    EXPECT_EQ(dlg.Canvas().View().bins, (BinRange{384, 638}));
     Press(Qt::RightButton, QPointF(300, 100)); // spectrum
-    EXPECT_EQ(dlg.Bins(), (BinRange{321, 701}));
+    EXPECT_EQ(dlg.Canvas().View().bins, (BinRange{321, 701}));
     Press(Qt::MiddleButton, QPointF(300, 100));
-    EXPECT_EQ(dlg.Bins(), (BinRange{321, 701}));
+    EXPECT_EQ(dlg.Canvas().View().bins, (BinRange{321, 701}));
     EXPECT_EQ(Readout(), "") << "a zoom leaves the readout until the next move";
 }
 
@@ -174,29 +174,29 @@ TEST_F(MouseOnWindow, MovesSetCursorAndReadoutInTheWideSpan) {
     } cases[] = {{300, "  -0.12398kHz"}, {450, " +63.29060kHz"}, {599, "+126.28241kHz"}};
     for (const auto& c : cases) {
         Move(QPointF(c.x, 200));
-        EXPECT_EQ(dlg.CursorX(), c.x);
+        EXPECT_EQ(dlg.Canvas().View().cursorX, c.x);
         EXPECT_EQ(Readout(), c.text);
     }
     Move(QPointF(550, 100)); // over the scope, too
-    EXPECT_EQ(dlg.CursorX(), 550);
+    EXPECT_EQ(dlg.Canvas().View().cursorX, 550);
 }
 
 TEST_F(MouseOnWindow, FarPositionsStayOnTheirSide) {
     // A drag can report the pointer far outside the window; its position is
     // held to int's range, not wrapped round.
     Move(QPointF(3e9, 100));
-    EXPECT_EQ(dlg.CursorX(), INT_MAX);
+    EXPECT_EQ(dlg.Canvas().View().cursorX, INT_MAX);
     Move(QPointF(-3e9, 100));
-    EXPECT_EQ(dlg.CursorX(), INT_MIN);
+    EXPECT_EQ(dlg.Canvas().View().cursorX, INT_MIN);
     Press(Qt::LeftButton, QPointF(3e9, 300));
-    EXPECT_EQ(dlg.Bins(), (BinRange{768, 1023}));
+    EXPECT_EQ(dlg.Canvas().View().bins, (BinRange{768, 1023}));
 }
 
 TEST_F(MouseOnWindow, ReadoutInTheNarrowSpan) {
     const Bytes narrow = ToneFrame(0, true);
-    dlg.ProcessBytes(narrow.data(), static_cast<int>(narrow.size()));
+    dlg.Feed(narrow.data(), static_cast<int>(narrow.size()));
     Press(Qt::LeftButton, QPointF(300, 300));
-    ASSERT_EQ(dlg.Bins(), (BinRange{256, 766}));
+    ASSERT_EQ(dlg.Canvas().View().bins, (BinRange{256, 766}));
     Move(QPointF(150, 300));
     EXPECT_EQ(Readout(), "  -7.96556kHz");
 }
@@ -264,7 +264,7 @@ TEST_F(MouseOnWindow, ReadoutShowsItsWholeTextFromTheSign) {
     // Drawing the box settles the window's pending size: make it the one the
     // fixture laid out.
     dlg.resize(W, 480);
-    CReadoutBox* box = dlg.FreqEdit();
+    CReadoutBox* box = FreqEdit(dlg);
     const QRect geometry = box->geometry();
 
     const Bytes narrow = ToneFrame(0, true);
@@ -279,7 +279,7 @@ TEST_F(MouseOnWindow, ReadoutShowsItsWholeTextFromTheSign) {
     };
     for (const auto& c : cases) {
         const Bytes& frame = c.narrow ? narrow : wide;
-        dlg.ProcessBytes(frame.data(), static_cast<int>(frame.size()));
+        dlg.Feed(frame.data(), static_cast<int>(frame.size()));
         Move(QPointF(c.x, 200));
         ASSERT_EQ(Readout().toStdString(), c.text);
         // Every column of the text is there, from the sign to "kHz".
@@ -308,13 +308,13 @@ TEST(ReadoutBox, TooNarrowABoxStillShowsTheSign) {
 }
 
 TEST_F(MouseOnWindow, NothingChangesWithoutASpectrumWidth) {
-    dlg.LayoutPlots(CRect{0, 0, 0, 60});
-    dlg.OnLButtonDown(CPoint{0, 50});
-    dlg.OnRButtonDown(CPoint{0, 50});
-    dlg.OnMouseMove(CPoint{0, 50});
-    EXPECT_EQ(dlg.Bins(), FULL_RANGE);
-    EXPECT_EQ(dlg.ScopeGain(), 1.0);
-    EXPECT_EQ(dlg.CursorX(), -1);
+    ResizeClient(dlg, 0, 60);
+    Click(dlg, Qt::LeftButton, CPoint{0, 50});
+    Click(dlg, Qt::RightButton, CPoint{0, 50});
+    MoveMouse(dlg, CPoint{0, 50});
+    EXPECT_EQ(dlg.Canvas().View().bins, FULL_RANGE);
+    EXPECT_EQ(dlg.Canvas().View().scopeGain, 1.0);
+    EXPECT_EQ(dlg.Canvas().View().cursorX, -1);
     EXPECT_EQ(Readout(), "");
 }
 
