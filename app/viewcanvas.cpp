@@ -244,15 +244,14 @@ void CViewCanvas::FillUncovered(CDC& dc) const {
 void CViewCanvas::DrawStillParts(CDC& dc) const {
     FillUncovered(dc);
     const double span = SpanKHz(m_shownSpan());
-    m_plot[SPECTRUM].DrawSpectrum(&dc, SAMPLES_PER_FRAME, span, m_view.bins.first, m_view.bins.last,
-                                  m_view.cursorX, SPECTRUM_TOP_DB, m_scale);
+    m_plot[SPECTRUM].DrawSpectrum(&dc, SAMPLES_PER_FRAME, span, m_view.bins, m_view.cursorX,
+                                  SPECTRUM_TOP_DB, m_scale);
     m_plot[SCOPE].DrawScope(&dc, m_view.scopeGain, m_view.scopeGain, m_scale);
 }
 
 void CViewCanvas::DrawWindow(CDC& dc) {
     DrawStillParts(dc);
-    m_plot[WATERFALL].DrawWaterfall(&dc, SAMPLES_PER_FRAME, m_view.bins.first, m_view.bins.last,
-                                    m_scale);
+    m_plot[WATERFALL].DrawWaterfall(&dc, SAMPLES_PER_FRAME, m_view.bins, m_scale);
 }
 
 void CViewCanvas::Paint(const QRegion& region) {

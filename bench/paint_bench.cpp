@@ -45,10 +45,10 @@ void BM_Paint(benchmark::State& state) {
     plot[1].Resize(&window, layout.waterfall);
 
     for (auto _ : state) {
-        plot[0].DrawSpectrum(&window, kBins, SPAN_WIDE_KHZ, 0, kBins - 1, width / 3,
+        plot[0].DrawSpectrum(&window, kBins, SPAN_WIDE_KHZ, BinRange{0, kBins - 1}, width / 3,
                              SPECTRUM_TOP_DB, scale);
         plot[2].DrawScope(&window, 1.0, 1.0, scale);
-        plot[1].DrawWaterfall(&window, kBins, 0, kBins - 1, scale);
+        plot[1].DrawWaterfall(&window, kBins, BinRange{0, kBins - 1}, scale);
         benchmark::ClobberMemory();
     }
 }

@@ -5,6 +5,7 @@
 // processing and drawing.
 #include "gdi/dc.h"
 #include "gdi/types.h"
+#include "plot/binrange.h"
 #include "plot/viewscale.h"
 
 // The level at the spectrum's top edge, in dB.
@@ -43,10 +44,11 @@ public:
     // Views, drawn in device pixels with the fixed sizes of `scale`. The
     // spectrum's heights run from 0 dB at its bottom to `top` at its top edge;
     // the window draws with SPECTRUM_TOP_DB.
-    void DrawSpectrum(CDC* dc, int n, double span, int first, int last, int cursorX, double top,
+    void DrawSpectrum(CDC* dc, int n, double span, const BinRange& bins, int cursorX, double top,
                       const ViewScale& scale = ViewScale()) const;
     // Adds scale.lineWidth rows of the latest spectrum.
-    void DrawWaterfall(CDC* dc, int len, int first, int last, const ViewScale& scale = ViewScale());
+    void DrawWaterfall(CDC* dc, int len, const BinRange& bins,
+                       const ViewScale& scale = ViewScale());
     static COLORREF LevelToColor(double value);
     // At gain g a unit of sample value is g logical pixels.
     void DrawScope(CDC* dc, double gainX, double gainY, const ViewScale& scale = ViewScale()) const;

@@ -17,7 +17,9 @@ constexpr int kSegmentSteps = 256;
 
 } // namespace
 
-void CPlotArea::DrawWaterfall(CDC* dc, int len, int first, int last, const ViewScale& scale) {
+void CPlotArea::DrawWaterfall(CDC* dc, int len, const BinRange& range, const ViewScale& scale) {
+    const int first = range.first;
+    const int last = range.last;
     if (m_pOldBitmap == nullptr)
         return;
     const int W = m_rect.Width();

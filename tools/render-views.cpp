@@ -77,10 +77,10 @@ int main(int argc, char** argv) {
         MakeBlock(paint, random, re, im);
         for (CPlotArea* area : {&spectrum, &scope, &waterfall})
             area->Push(re.data(), im.data(), kBins);
-        spectrum.DrawSpectrum(&window, kBins, SPAN_WIDE_KHZ, 0, kBins - 1, width * 5 / 8,
+        spectrum.DrawSpectrum(&window, kBins, SPAN_WIDE_KHZ, BinRange{0, kBins - 1}, width * 5 / 8,
                               SPECTRUM_TOP_DB);
         scope.DrawScope(&window, kScopeGain, kScopeGain);
-        waterfall.DrawWaterfall(&window, kBins, 0, kBins - 1);
+        waterfall.DrawWaterfall(&window, kBins, BinRange{0, kBins - 1});
     }
 
     // The surface's pixels are 0xFFRRGGBB, which is what RGB32 expects.

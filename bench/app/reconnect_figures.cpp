@@ -14,6 +14,7 @@
 #include "window_support.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <algorithm>
 #include <atomic>
@@ -40,14 +41,14 @@ public:
     long framesAtArm = -1;
 
     void Arm() {
-        framesAtArm = FramesReceived();
+        framesAtArm = Stream().Receiver().FramesCompleted();
         firstFramePaint = {};
     }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         CVantorDlg::paintEvent(event);
-        if (framesAtArm >= 0 && FramesReceived() > framesAtArm &&
+        if (framesAtArm >= 0 && Stream().Receiver().FramesCompleted() > framesAtArm &&
             firstFramePaint == Clock::time_point{})
             firstFramePaint = Clock::now();
     }
@@ -131,8 +132,8 @@ std::vector<double> SerialRounds(TimedWindow& window, int rounds) {
     const std::string link = dir + "/receiver";
     std::vector<double> times;
     auto device = std::make_unique<PtyDevice>(link);
-    ComEdit(window)->setText(QString::fromStdString(link));
-    ConnectButton(window)->click();
+    window.findChild<QLineEdit*>("com")->setText(QString::fromStdString(link));
+    window.findChild<QPushButton*>("connect")->click();
     if (!WaitFor([&] { return window.Stream().Receiver().FramesCompleted() > 0; }, 10))
         return times;
     for (int round = 0; round < rounds; ++round) {
@@ -172,8 +173,8 @@ std::vector<double> NetworkRounds(TimedWindow& window, int rounds) {
     std::vector<double> times;
     auto device = std::make_unique<TcpDevice>("0");
     const std::string port = std::to_string(device->server.Port());
-    ComEdit(window)->setText(QString::fromStdString("tcp:127.0.0.1:" + port));
-    ConnectButton(window)->click();
+    window.findChild<QLineEdit*>("com")->setText(QString::fromStdString("tcp:127.0.0.1:" + port));
+    window.findChild<QPushButton*>("connect")->click();
     if (!device->ok || !WaitFor([&] { return window.Stream().IsLive(); }, 10))
         return times;
     const long before = window.Stream().Receiver().FramesCompleted();

@@ -16,6 +16,7 @@
 #include "window_support.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <chrono>
@@ -129,8 +130,8 @@ int main(int argc, char** argv) {
     std::printf("first paint: %.0f ms after process start (%.0f ms after main)\n",
                 window.firstPaintFromStart * 1e3, window.firstPaintFromMain * 1e3);
 
-    ComEdit(window)->setText(QString::fromLocal8Bit(options.port.c_str()));
-    ConnectButton(window)->click();
+    window.findChild<QLineEdit*>("com")->setText(QString::fromLocal8Bit(options.port.c_str()));
+    window.findChild<QPushButton*>("connect")->click();
     if (!window.Stream().IsLive()) {
         std::fprintf(stderr, "run_figures: cannot open %s\n", options.port.c_str());
         return 1;

@@ -15,6 +15,7 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <chrono>
@@ -87,8 +88,8 @@ int main(int argc, char** argv) {
     const int deviceWidth = static_cast<int>(window.width() * dpr);
     const int deviceHeight = static_cast<int>(window.height() * dpr);
 
-    ComEdit(window)->setText(QString::fromLocal8Bit(options.port.c_str()));
-    ConnectButton(window)->click();
+    window.findChild<QLineEdit*>("com")->setText(QString::fromLocal8Bit(options.port.c_str()));
+    window.findChild<QPushButton*>("connect")->click();
     if (!window.Stream().IsLive()) {
         std::fprintf(stderr, "screen_figures: cannot open %s\n", options.port.c_str());
         return 1;
