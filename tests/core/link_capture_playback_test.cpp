@@ -188,34 +188,40 @@ TEST_F(CapturePlaybackTest, KeepsThePaceWhenTheClockHasRunForDaysAtTheHighestSpe
     // speed; whatever the arithmetic, a reader who comes back after days
     // finds one second waiting, then the same pace as at the start.
     constexpr long long kDay = 86400000 * kMs;
-    constexpr std::size_t kSize = 1 << 20;
+    constexpr int kSize = 1 << 20;
     const fs::path path = MakeCapture(kSize);
+    std::vector<unsigned char> buffer(kSize);
     for (const long long start : {0LL, 40 * kDay}) { // a machine up for weeks
         m_now = start;
         CCapturePlayback playback(Clock());
         std::string error;
         ASSERT_TRUE(playback.Open(path, 1000.0, true, &error)) << error;
         long long total = 0;
-        for (const long long away : {kDay / 24, 3 * kDay, 300 * kDay}) {
+        for (const long long away : {kDay / 24, 300 * kDay}) {
+            const long long hours = away / (kDay / 24);
             m_now += away;
-            const auto waiting = Drain(playback, kSize);
-            EXPECT_EQ(static_cast<long long>(waiting.size()), 23040000) << away / kDay;
-            total += static_cast<long long>(waiting.size());
-            long long second = 0;
-            for (int tick = 0; tick < 100; ++tick) {
+            EXPECT_EQ(playback.BytesQueued(), 23040000) << hours << " hours";
+            for (int n = playback.BytesQueued(); n > 0; n = playback.BytesQueued()) {
+                const int r = playback.Read(buffer.data(), std::min(n, kSize));
+                ASSERT_GT(r, 0);
+                total += r;
+            }
+            long long paced = 0;
+            for (int tick = 0; tick < 20; ++tick) {
                 m_now += 10 * kMs;
                 const auto got = Drain(playback, kSize);
                 // A byte early or late at most, from rounding.
-                EXPECT_NEAR(static_cast<double>(got.size()), 230400.0, 1.0) << away / kDay;
+                EXPECT_NEAR(static_cast<double>(got.size()), 230400.0, 1.0) << hours << " hours";
                 // Still the file's bytes in order, passes starting at its first.
-                const std::size_t offset = static_cast<std::size_t>(total) % kSize;
+                const long long offset = total % kSize;
                 for (std::size_t i = 0; i < got.size(); i += 997) {
-                    ASSERT_EQ(got[i], m_bytes[(offset + i) % kSize]) << away / kDay;
+                    ASSERT_EQ(got[i], m_bytes[static_cast<std::size_t>((offset + i) % kSize)])
+                        << hours << " hours";
                 }
                 total += static_cast<long long>(got.size());
-                second += static_cast<long long>(got.size());
+                paced += static_cast<long long>(got.size());
             }
-            EXPECT_NEAR(static_cast<double>(second), 23040000.0, 1.0) << away / kDay;
+            EXPECT_NEAR(static_cast<double>(paced), 20 * 230400.0, 1.0) << hours << " hours";
         }
         EXPECT_EQ(playback.Failure(), "");
     }

@@ -229,7 +229,7 @@ TEST(LinkConnection, ADeviceBackAtAnotherNodeIsFoundByItsStableName) {
         CConnection link(tree.Root(), clock.Clock());
         std::string node = "/dev/ttyUSB0";
         PseudoTerminal* device = &tree.Plug(node);
-        tree.NameStably("/dev/ttyUSB0");
+        tree.NameStably(node);
         ASSERT_EQ(link.Request(asked, PortMap{}), CConnection::Result::Opened)
             << DescribeFailure(link.Failure());
         EXPECT_EQ(link.Name(), asked);
@@ -384,32 +384,30 @@ TEST(LinkConnection, ARequestEndsTheWatchForALostDevice) {
         std::string name; // the open source's name afterwards, or empty
     } cases[] = {
         {"/dev/ttyUSB1", CConnection::Result::Opened, "/dev/ttyUSB1"},
-        {"/dev/ttyUSB9", CConnection::Result::Failed, ""},   // no such node
-        {"tcp:no port", CConnection::Result::Failed, ""},    // not a name at all
-        {listener.Name(), CConnection::Result::Pending, ""}, // a server
+        {"/dev/ttyUSB9", CConnection::Result::Failed, ""},                // no such node
+        {"tcp:no port", CConnection::Result::Failed, ""},                 // not a name at all
+        {listener.Name(), CConnection::Result::Pending, listener.Name()}, // a server
     };
     for (const auto& c : cases) {
         DeviceTree tree;
         SteppedClock clock;
         CConnection link(tree.Root(), clock.Clock());
-        PseudoTerminal* lost = &tree.Plug("/dev/ttyUSB0");
+        PseudoTerminal& lost = tree.Plug("/dev/ttyUSB0");
         tree.Plug("/dev/ttyUSB1");
         ASSERT_EQ(link.Request("/dev/ttyUSB0", PortMap{}), CConnection::Result::Opened);
-        ASSERT_TRUE(HangUp(link, *lost));
+        ASSERT_TRUE(HangUp(link, lost));
         ASSERT_TRUE(link.IsWatching());
 
         EXPECT_EQ(link.Request(c.text, PortMap{}), c.result) << c.text;
         EXPECT_FALSE(link.IsWatching()) << c.text;
         // The lost device comes back; nothing reopens it.
-        lost = &tree.Plug("/dev/ttyUSB0");
+        tree.Plug("/dev/ttyUSB0");
         for (int i = 0; i < 3; ++i) {
             clock.now += 1000ms;
             const CConnection::Event event = PollUntilEvent(link);
             EXPECT_NE(event, CConnection::Event::Reconnected) << c.text;
         }
-        EXPECT_EQ(link.IsOpen() ? link.Name() : std::string(),
-                  c.result == CConnection::Result::Pending ? listener.Name() : c.name)
-            << c.text;
+        EXPECT_EQ(link.IsOpen() ? link.Name() : std::string(), c.name) << c.text;
         listener.HangUpAll();
     }
 }
