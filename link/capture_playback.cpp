@@ -109,19 +109,20 @@ long long CCapturePlayback::PlayedNanoseconds() const {
     return m_playedBefore + (now > m_resumedAt ? now - m_resumedAt : 0);
 }
 
-long long CCapturePlayback::DueBytes() const {
+long long CCapturePlayback::BytesIn(long long nanoseconds) const {
     // In long double: nanoseconds times bytes per second leaves the range of
-    // a 64-bit integer after a few days at the highest speed.
+    // a 64-bit integer after minutes at the highest speed, days at the line
+    // rate.
     const long double rate = static_cast<long double>(LINE_BYTES_PER_SECOND) * m_speed;
-    const long double due = static_cast<long double>(PlayedNanoseconds()) * rate / kNsPerSecond;
-    return static_cast<long long>(due) - m_skippedDue;
+    return static_cast<long long>(static_cast<long double>(nanoseconds) * rate / kNsPerSecond);
+}
+
+long long CCapturePlayback::DueBytes() const {
+    return BytesIn(PlayedNanoseconds()) - m_skippedDue;
 }
 
 void CCapturePlayback::Catch() {
-    // A reader that stopped asking for a while (a stalled window) finds at
-    // most one second of the stream waiting, not everything it missed.
-    const long long backlogLimit =
-        static_cast<long long>(static_cast<long double>(LINE_BYTES_PER_SECOND) * m_speed) + 1;
+    const long long backlogLimit = BytesIn(MAX_BACKLOG_NANOSECONDS);
     const long long backlog = DueBytes() - m_handedOut;
     if (backlog > backlogLimit)
         m_skippedDue += backlog - backlogLimit;

@@ -17,6 +17,9 @@ public:
     // Speeds accepted, as multiples of the line rate.
     static constexpr double MIN_SPEED = 0.1;
     static constexpr double MAX_SPEED = 1000.0;
+    // A reader that stopped asking for a while (a stalled window) finds at
+    // most this much playing time of the stream waiting, not all it missed.
+    static constexpr long long MAX_BACKLOG_NANOSECONDS = 1000000000;
 
     explicit CCapturePlayback(Clock clock = MonotonicNanoseconds);
     ~CCapturePlayback() override;
@@ -54,6 +57,8 @@ public:
 
 private:
     long long PlayedNanoseconds() const;
+    // The stream's bytes in `nanoseconds` of playing time at the speed.
+    long long BytesIn(long long nanoseconds) const;
     long long DueBytes() const;
     void Catch();
     bool Rewind();

@@ -53,7 +53,11 @@ int SocketError(int fd) {
 
 } // namespace
 
-CTcpSource::CTcpSource(const NetAddress& address, int timeoutMs)
+int CTcpSource::SystemResolver(const NetAddress& address, std::vector<Endpoint>& endpoints) {
+    return Resolve(address, 0, endpoints);
+}
+
+CTcpSource::CTcpSource(const NetAddress& address, int timeoutMs, Resolver resolver)
     : m_subject(FormatHostPort(address)),
       m_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs)) {
     m_attemptFailure = {LinkFailure::System, m_subject, ECONNREFUSED};
@@ -66,9 +70,9 @@ CTcpSource::CTcpSource(const NetAddress& address, int timeoutMs)
     try {
         // Detached: getaddrinfo cannot be interrupted, and a source given up
         // must not wait for it. The lookup it fills is shared.
-        std::thread([lookup = m_lookup, address] {
+        std::thread([lookup = m_lookup, address, resolver = std::move(resolver)] {
             std::vector<Endpoint> endpoints;
-            const int error = Resolve(address, 0, endpoints);
+            const int error = resolver(address, endpoints);
             const std::lock_guard<std::mutex> hold(lookup->mutex);
             lookup->error = error;
             lookup->endpoints = std::move(endpoints);

@@ -8,6 +8,7 @@
 #include "link/netaddress.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <sys/socket.h>
 #include <vector>
@@ -19,8 +20,21 @@ public:
 
     enum class State { Connecting, Connected, Failed, Closed };
 
-    // Starts resolving and connecting; see Poll.
-    explicit CTcpSource(const NetAddress& address, int timeoutMs = CONNECT_TIMEOUT_MS);
+    struct Endpoint {
+        sockaddr_storage address;
+        socklen_t length;
+    };
+    // Looks a host name up, on a thread of its own: 0 with the endpoints in
+    // the order to try them, or getaddrinfo's error code.
+    using Resolver =
+        std::function<int(const NetAddress& address, std::vector<Endpoint>& endpoints)>;
+    // getaddrinfo.
+    static int SystemResolver(const NetAddress& address, std::vector<Endpoint>& endpoints);
+
+    // Starts resolving and connecting; see Poll. Address literals are read
+    // without the resolver.
+    explicit CTcpSource(const NetAddress& address, int timeoutMs = CONNECT_TIMEOUT_MS,
+                        Resolver resolver = SystemResolver);
     ~CTcpSource() override;
     CTcpSource(const CTcpSource&) = delete;
     CTcpSource& operator=(const CTcpSource&) = delete;
@@ -47,11 +61,6 @@ public:
     struct Lookup; // shared with the resolver thread, which may outlive us
 
 private:
-    struct Endpoint {
-        sockaddr_storage address;
-        socklen_t length;
-    };
-
     void TryNextEndpoint();
     void Fail(LinkFailure failure);
     void Lost(LinkFailure failure);

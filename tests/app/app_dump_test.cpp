@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -99,42 +100,48 @@ TEST(CommandLine, Parses) {
     EXPECT_EQ(ParseCommandLine(V{"--version"}, START_W, START_H).mode, CommandLine::Version);
 }
 
-TEST(CommandLine, RejectsWhatItCannotUse) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"},
-        {"file.bin"},
-        {"--com"},
-        {"--com", "3"},
-        {"--com", "x=/dev/tty"},
-        {"--com", "3="},
-        {"--com", "99999999999=/dev/tty"},
-        {"--dump"},
-        {"--dump", "a", "--dump", "b"},
-        {"--levels"},
-        {"--dump", "a", "--screenshot", "b.png"},
-        {"--replay", "a"},
-        {"--size", "10x10"},
-        {"--screenshot", "o.png", "--size", "900"},
-        {"--screenshot", "o.png", "--size", "0x10"},
-        {"--screenshot", "o.png", "--size", "100000x10"},
-        {"--screenshot", "o.png", "--size", " 9x9"},
-        {"--scale", "0.4"},
-        {"--scale", "4.5"},
-        {"--scale", "-2"},
-        {"--scale", "nan"},
-        {"--scale", "1e0"},
-        {"--scale", "2x"},
-        {"--scale", ""},
-        {"--scale", "2", "--scale", "2"},
-        {"--dump", "a", "--scale", "2"},
+TEST(CommandLine, RejectsWhatItCannotUseWithTheReason) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--bogus"}, "Unknown option 'bogus'. (try --help)"},
+        {{"file.bin"}, "unknown argument 'file.bin' (try --help)"},
+        {{"--com"}, "Missing value after '--com'. (try --help)"},
+        {{"--com", "3"}, "--com wants N=PATH or N=tcp:HOST:PORT, not '3'"},
+        {{"--com", "x=/dev/tty"}, "--com wants N=PATH or N=tcp:HOST:PORT, not 'x=/dev/tty'"},
+        {{"--com", "3="}, "--com wants N=PATH or N=tcp:HOST:PORT, not '3='"},
+        {{"--com", "99999999999=/dev/tty"},
+         "--com wants N=PATH or N=tcp:HOST:PORT, not '99999999999=/dev/tty'"},
+        {{"--dump"}, "Missing value after '--dump'. (try --help)"},
+        {{"--dump", "a", "--dump", "b"}, "--dump is given twice"},
+        {{"--levels"}, "--levels belongs to --dump"},
+        {{"--dump", "a", "--screenshot", "b.png"}, "--dump and --screenshot cannot be combined"},
+        {{"--replay", "a"}, "--replay and --size belong to --screenshot"},
+        {{"--size", "10x10"}, "--replay and --size belong to --screenshot"},
+        {{"--screenshot", "o.png", "--size", "900"}, "--size wants WxH, each 1 to 4096, not '900'"},
+        {{"--screenshot", "o.png", "--size", "0x10"},
+         "--size wants WxH, each 1 to 4096, not '0x10'"},
+        {{"--screenshot", "o.png", "--size", "100000x10"},
+         "--size wants WxH, each 1 to 4096, not '100000x10'"},
+        {{"--screenshot", "o.png", "--size", " 9x9"},
+         "--size wants WxH, each 1 to 4096, not ' 9x9'"},
+        {{"--scale", "0.4"}, "--scale wants a number from 0.5 to 4, not '0.4'"},
+        {{"--scale", "4.5"}, "--scale wants a number from 0.5 to 4, not '4.5'"},
+        {{"--scale", "-2"}, "--scale wants a number from 0.5 to 4, not '-2'"},
+        {{"--scale", "nan"}, "--scale wants a number from 0.5 to 4, not 'nan'"},
+        {{"--scale", "1e0"}, "--scale wants a number from 0.5 to 4, not '1e0'"},
+        {{"--scale", "2x"}, "--scale wants a number from 0.5 to 4, not '2x'"},
+        {{"--scale", ""}, "--scale wants a number from 0.5 to 4, not ''"},
+        {{"--scale", "2", "--scale", "2"}, "--scale is given twice"},
+        {{"--dump", "a", "--scale", "2"}, "--scale has no use with --dump"},
     };
-    for (const auto& args : bad) {
-        const CommandLine line = ParseCommandLine(args, START_W, START_H);
+    for (const auto& c : cases) {
         std::string joined;
-        for (const auto& a : args)
+        for (const auto& a : c.args)
             joined += a + " ";
-        EXPECT_FALSE(line.error.empty()) << joined;
-        EXPECT_EQ(line.error.find('\n'), std::string::npos) << "one line: " << joined;
+        const CommandLine line = ParseCommandLine(c.args, START_W, START_H);
+        EXPECT_EQ(line.error, c.error) << joined;
     }
 }
 
@@ -246,10 +253,14 @@ TEST_F(Dump, LevelsOfASilentFrameAreNull) {
 }
 
 TEST_F(Dump, UnreadableCaptureIsExitCodeTwo) {
-    EXPECT_EQ(RunPath(dir.filePath("missing.bin").toStdString(), false), 2);
-    EXPECT_EQ(Lines(err).size(), 1u);
-    EXPECT_NE(err.find("missing.bin"), std::string::npos);
-    EXPECT_EQ(RunPath(dir.path().toStdString(), false), 2) << "a directory";
+    const std::string missing = dir.filePath("missing.bin").toStdString();
+    EXPECT_EQ(RunPath(missing, false), 2);
+    // The system's words for the error, in the locale's language.
+    EXPECT_EQ(err, "vantor: cannot open " + missing + ": " + std::strerror(ENOENT) + "\n");
+    EXPECT_EQ(out, "");
+    const std::string folder = dir.path().toStdString();
+    EXPECT_EQ(RunPath(folder, false), 2) << "a directory";
+    EXPECT_EQ(err, "vantor: cannot read " + folder + ": " + std::strerror(EISDIR) + "\n");
     EXPECT_EQ(out, "");
 }
 
@@ -289,9 +300,19 @@ TEST_F(Program, ExitCodes) {
     EXPECT_NE(out.find("opens the about box"), std::string::npos) << out;
     EXPECT_EQ(Run("--version"), 0);
     EXPECT_EQ(out.rfind("vantor 1.0.0", 0), 0u) << out;
-    for (const char* args : {"--bogus", "--size 3x3", "--dump /nonexistent/capture.bin"}) {
-        EXPECT_EQ(Run(args), 2) << args;
-        EXPECT_EQ(Lines(err).size(), 1u) << args << ": " << err;
+    const struct {
+        const char* args;
+        std::string error;
+    } refused[] = {
+        {"--bogus", "vantor: Unknown option 'bogus'. (try --help)\n"},
+        {"--size 3x3", "vantor: --replay and --size belong to --screenshot\n"},
+        {"--dump /nonexistent/capture.bin", "vantor: cannot open /nonexistent/capture.bin: " +
+                                                std::string(std::strerror(ENOENT)) + "\n"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(Run(c.args), 2) << c.args;
+        EXPECT_EQ(err, c.error) << c.args;
+        EXPECT_EQ(out, "") << c.args;
     }
     EXPECT_EQ(Run("--com 1=/dev/null --screenshot /nonexistent/dir/x.png"), 2);
     EXPECT_EQ(Run("--dump /dev/null"), 0);

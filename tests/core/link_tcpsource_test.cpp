@@ -3,7 +3,10 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
@@ -141,7 +144,132 @@ TEST(LinkTcpSource, ReadsTheServersStreamOverIPv4AndIPv6) {
     }
 }
 
-TEST(LinkTcpSource, AHostNameResolvesOffTheCallersThread) {
+// A resolver the test controls: it answers with `answer` (as set when the
+// source is made) once the test releases it, and gives up, saying so, if it
+// is never released.
+class HeldResolver {
+public:
+    std::vector<CTcpSource::Endpoint> answer;
+
+    CTcpSource::Resolver Resolver() {
+        return [state = m_state, answer = answer](const NetAddress&,
+                                                  std::vector<CTcpSource::Endpoint>& endpoints) {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            state->thread = std::this_thread::get_id();
+            state->started = true;
+            state->changed.notify_all();
+            state->released = state->changed.wait_for(lock, 10s, [&] { return state->release; });
+            endpoints = answer;
+            state->finished = true;
+            state->changed.notify_all();
+            return 0;
+        };
+    }
+    // Waits (bounded) until the lookup has started; false if it never did.
+    bool WaitUntilStarted() {
+        return Wait([&] { return m_state->started; });
+    }
+    void Release() {
+        const std::lock_guard<std::mutex> hold(m_state->mutex);
+        m_state->release = true;
+        m_state->changed.notify_all();
+    }
+    // Waits (bounded) until the lookup has answered.
+    bool WaitUntilFinished() {
+        return Wait([&] { return m_state->finished; });
+    }
+    // Whether the answer came because the test released it, not because the
+    // resolver gave up waiting: the caller never waited for the lookup.
+    bool AnsweredOnRelease() const {
+        const std::lock_guard<std::mutex> hold(m_state->mutex);
+        return m_state->released;
+    }
+    bool RanOnAnotherThread() const {
+        const std::lock_guard<std::mutex> hold(m_state->mutex);
+        return m_state->started && m_state->thread != std::this_thread::get_id();
+    }
+
+private:
+    struct State {
+        mutable std::mutex mutex;
+        std::condition_variable changed;
+        bool started = false;
+        bool release = false;
+        bool released = false;
+        bool finished = false;
+        std::thread::id thread;
+    };
+    template <typename Condition> bool Wait(Condition condition) {
+        std::unique_lock<std::mutex> lock(m_state->mutex);
+        return m_state->changed.wait_for(lock, 15s, condition);
+    }
+
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+CTcpSource::Endpoint LoopbackEndpoint(const std::string& port) {
+    CTcpSource::Endpoint endpoint{};
+    auto* in4 = reinterpret_cast<sockaddr_in*>(&endpoint.address);
+    in4->sin_family = AF_INET;
+    in4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    in4->sin_port = htons(static_cast<uint16_t>(std::stoi(port)));
+    endpoint.length = sizeof *in4;
+    return endpoint;
+}
+
+TEST(LinkTcpSource, PollingNeverWaitsForASlowLookup) {
+    LoopbackServer server;
+    ASSERT_TRUE(server.Ok());
+    LoopbackServer closed;
+    ASSERT_TRUE(closed.Ok());
+    const std::string freePort = closed.Port();
+    closed.Close();
+    HeldResolver resolver;
+    // The addresses are tried in the resolver's order: the first refuses.
+    resolver.answer = {LoopbackEndpoint(freePort), LoopbackEndpoint(server.Port())};
+
+    CTcpSource source({"receiver-pi", server.Port()}, CTcpSource::CONNECT_TIMEOUT_MS,
+                      resolver.Resolver());
+    ASSERT_TRUE(resolver.WaitUntilStarted());
+    EXPECT_TRUE(resolver.RanOnAnotherThread());
+    // The lookup is held: every call of the window's tick comes back at once
+    // with nothing (a call that waited for the lookup would still be waiting
+    // when the resolver gives up).
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(source.Poll(), CTcpSource::State::Connecting);
+        EXPECT_EQ(source.BytesQueued(), 0);
+        unsigned char byte = 0;
+        EXPECT_EQ(source.Read(&byte, 1), 0);
+        EXPECT_EQ(source.Descriptor(), -1);
+        EXPECT_EQ(source.Failure(), "");
+    }
+    resolver.Release();
+    EXPECT_EQ(Settle(source), CTcpSource::State::Connected) << source.Failure();
+    EXPECT_TRUE(resolver.AnsweredOnRelease());
+    ASSERT_TRUE(server.Accept());
+    const std::vector<unsigned char> sent = Pattern(1000);
+    ASSERT_TRUE(server.Send(sent));
+    EXPECT_EQ(ReadUpTo(source, sent.size()), sent);
+}
+
+TEST(LinkTcpSource, GivesUpOnALookupThatTakesTooLongWithoutWaitingForIt) {
+    HeldResolver resolver;
+    {
+        CTcpSource source({"receiver-pi", "7000"}, 100, resolver.Resolver());
+        ASSERT_TRUE(resolver.WaitUntilStarted());
+        EXPECT_EQ(Settle(source), CTcpSource::State::Failed);
+        EXPECT_EQ(source.LastFailure().kind, LinkFailure::System);
+        EXPECT_EQ(source.LastFailure().code, ETIMEDOUT);
+        EXPECT_EQ(source.LastFailure().subject, "receiver-pi:7000");
+        // The source goes while its lookup is still running.
+    }
+    resolver.Release();
+    // The lookup finishes into what it shares with the source that is gone.
+    EXPECT_TRUE(resolver.WaitUntilFinished());
+    EXPECT_TRUE(resolver.AnsweredOnRelease()) << "the source waited for its lookup";
+}
+
+TEST(LinkTcpSource, AHostNameIsResolvedAndItsAddressesTriedInTurn) {
     LoopbackServer server;
     ASSERT_TRUE(server.Ok());
     CTcpSource source({"localhost", server.Port()});
