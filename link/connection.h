@@ -19,8 +19,11 @@ public:
     static constexpr int SERIAL_RETRY_MS = 250;
     static constexpr int NETWORK_RETRY_MS = 1000;
 
-    // `root` is where /dev is looked up for the stable by-id names.
-    explicit CConnection(std::string root = "/") : m_root(std::move(root)) {}
+    // `root` is where /dev is looked up for the stable by-id names. A network
+    // source silent for `networkSilenceMs` is lost, and reconnected to.
+    explicit CConnection(std::string root = "/",
+                         int networkSilenceMs = CTcpSource::SILENCE_LIMIT_MS)
+        : m_root(std::move(root)), m_networkSilenceMs(networkSilenceMs) {}
     void SetRoot(std::string root) { m_root = std::move(root); }
     CConnection(const CConnection&) = delete;
     CConnection& operator=(const CConnection&) = delete;
@@ -68,8 +71,10 @@ private:
     void Adopt(std::unique_ptr<CByteSource> source, const std::string& name);
     Event PollPending();
     Event Rewatch();
+    std::unique_ptr<CTcpSource> Dial(const NetAddress& address) const;
 
     std::string m_root;
+    int m_networkSilenceMs;
     std::unique_ptr<CByteSource> m_source;
     std::string m_name;
     std::string m_byId; // the open node's stable name, if it has one

@@ -2,7 +2,8 @@
 // length. A small model of the receiving rules reads the same bytes; each
 // frame the receiver completes must be the model's next one, with the same
 // span, and its samples must encode back to that frame's payload in every
-// bit that carries data. After every piece the two states must agree. Every
+// bit that carries data. After every piece the two states, and their counts
+// of skipped bytes and of frames cut short, must agree. Every
 // completed block then goes through the level computation and the peak
 // search as the spectrum takes it.
 #include "link/frame_receiver.h"
@@ -37,26 +38,48 @@ struct ReceiverModel {
     int shift = 0;
     int narrow = 0;
     std::vector<unsigned char> payload = std::vector<unsigned char>(PAYLOAD_BYTES);
+    // What could not be used: the bytes of hunts that ended, less each
+    // one's sync word; frames a sync word cut into.
+    long long skippedInEndedHunts = 0;
+    int hunted = 0; // bytes of the hunt under way
+    long cutShort = 0;
+    bool syncInPayload = false;
+    bool lastFrameCut = false;
 
     // True when b completes a frame.
     bool Feed(unsigned char b) {
         shift = ((shift << 8) | b) & 0xFFFFFF;
+        const bool sync = shift == SYNC_WIDE || shift == SYNC_NARROW;
         if (state == RX_HUNT) {
             count = 0;
-            if (shift == SYNC_WIDE) {
-                narrow = 0;
+            ++hunted;
+            if (sync) {
+                narrow = shift == SYNC_NARROW ? 1 : 0;
                 state = RX_PAYLOAD;
-            } else if (shift == SYNC_NARROW) {
-                narrow = 1;
-                state = RX_PAYLOAD;
+                skippedInEndedHunts += std::max(0, hunted - SYNC_BYTES);
+                // The sync word began before the hunt: in the frame before.
+                if (hunted < SYNC_BYTES && !lastFrameCut)
+                    ++cutShort;
+                hunted = 0;
+                syncInPayload = false;
             }
             return false;
         }
+        syncInPayload = syncInPayload || sync;
         payload[count++] = b;
         if (count < PAYLOAD_BYTES)
             return false;
         state = RX_HUNT;
+        lastFrameCut = syncInPayload;
+        if (syncInPayload)
+            ++cutShort;
         return true;
+    }
+
+    // A hunt under way has skipped all but its last two bytes, which may
+    // still begin a sync word.
+    long long Skipped() const {
+        return skippedInEndedHunts + (state == RX_HUNT ? std::max(0, hunted - 2) : 0);
     }
 };
 
@@ -160,8 +183,13 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // A fresh hunt, as after connecting; the span stays as it was.
+    // A fresh hunt, as after connecting; the span stays as it was. The
+    // receiver's counts run on from earlier inputs.
     g_receiver->Reset();
+    const long long skippedBefore = g_receiver->BytesSkipped();
+    const long cutBefore = g_receiver->FramesCutShort();
+    const long long fedBefore = g_receiver->BytesFed();
+    long long fed = 0;
     ReceiverModel model;
     model.narrow = g_receiver->NarrowSpan();
     FuzzedDataProvider input(data, size);
@@ -182,9 +210,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else {
             g_receiver->Feed(piece.data(), static_cast<int>(piece.size()));
         }
+        fed += static_cast<long long>(piece.size());
         FUZZ_CHECK(g_expected.empty());
         FUZZ_CHECK(g_receiver->FramesCompleted() - before == frames);
         CheckStateMatches(model);
+        FUZZ_CHECK(g_receiver->BytesSkipped() - skippedBefore == model.Skipped());
+        FUZZ_CHECK(g_receiver->FramesCutShort() - cutBefore == model.cutShort);
+        FUZZ_CHECK(g_receiver->BytesFed() - fedBefore == fed);
     }
     return 0;
 }
