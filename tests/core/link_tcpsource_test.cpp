@@ -248,14 +248,17 @@ TEST(LinkTcpSource, ASilentConnectionIsLostAfterTheLimit) {
     ASSERT_EQ(Settle(source), CTcpSource::State::Connected);
     ASSERT_TRUE(server.Accept());
     const auto start = std::chrono::steady_clock::now();
+    auto lastByte = start;
     while (std::chrono::steady_clock::now() - start < 2 * kLimit) {
+        std::this_thread::sleep_for(50ms);
+        // Taken before the source sees the byte: the silence counts from
+        // no earlier than this.
+        lastByte = std::chrono::steady_clock::now();
         ASSERT_TRUE(server.Send(Pattern(10)));
         EXPECT_EQ(ReadUpTo(source, 10).size(), 10u);
-        std::this_thread::sleep_for(50ms);
     }
     EXPECT_EQ(source.Failure(), "") << "bytes kept arriving";
 
-    const auto lastByte = std::chrono::steady_clock::now();
     while (source.Failure().empty() && std::chrono::steady_clock::now() - lastByte < 10s) {
         source.BytesQueued();
         std::this_thread::sleep_for(10ms);
