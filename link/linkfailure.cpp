@@ -107,6 +107,9 @@ FailureCause CauseOfErrno(int error) {
         return FailureCause::ConnectionRefused;
     case ETIMEDOUT:
         return FailureCause::TimedOut;
+    // A reset is the server ending the connection without the orderly close.
+    case ECONNRESET:
+        return FailureCause::ClosedByPeer;
     case EHOSTUNREACH:
     case ENETUNREACH:
     case ENETDOWN:

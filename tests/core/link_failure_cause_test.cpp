@@ -37,7 +37,8 @@ TEST(FailureCause, CommonFailuresHaveTheirOwnCause) {
         {{LinkFailure::System, "/data/a.cap", EIO}, FailureCause::InputOutput},
         {{LinkFailure::System, "/data/a.cap", ENOENT}, FailureCause::Removed},
         {{LinkFailure::System, "/data/a.cap", EACCES}, FailureCause::PermissionDenied},
-        {{LinkFailure::System, "host:5000", ECONNRESET}, FailureCause::Other},
+        {{LinkFailure::System, "host:5000", ECONNRESET}, FailureCause::ClosedByPeer},
+        {{LinkFailure::System, "host:5000", EPROTO}, FailureCause::Other},
         {{LinkFailure::System, "/data/a.cap", EFBIG}, FailureCause::Other},
     };
     for (const auto& c : cases) {
