@@ -68,6 +68,7 @@ bool CCapturePlayback::Open(const std::string& path, double speed, bool loop, st
     m_pass = 0;
     m_ended = false;
     m_failure.clear();
+    m_reason = {};
     m_paused = false;
     m_playedBefore = 0;
     m_resumedAt = m_clock();
@@ -82,6 +83,11 @@ bool CCapturePlayback::Close() {
     const int fd = m_fd;
     m_fd = -1;
     return close(fd) == 0;
+}
+
+void CCapturePlayback::ReadFailed(int error) {
+    m_failure = Because("cannot read " + m_path, error);
+    m_reason = {LinkFailure::System, m_path, error};
 }
 
 std::string CCapturePlayback::Failure() const {
@@ -142,7 +148,7 @@ int CCapturePlayback::BytesQueued() {
 
 bool CCapturePlayback::Rewind() {
     if (lseek(m_fd, 0, SEEK_SET) != 0) {
-        m_failure = Because("cannot read " + m_path, errno);
+        ReadFailed(errno);
         return false;
     }
     m_position = 0;
@@ -173,7 +179,7 @@ int CCapturePlayback::Read(unsigned char* buffer, int count) {
         got = read(m_fd, buffer, static_cast<size_t>(want));
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
-        m_failure = Because("cannot read " + m_path, errno);
+        ReadFailed(errno);
         return -1;
     }
     if (got == 0) {

@@ -4,6 +4,7 @@
 // in (the monotonic clock in the program, a stepped one in tests). Playback
 // can pause, and can start again at the end instead of ending.
 #include "link/bytesource.h"
+#include "link/linkfailure.h"
 
 #include <functional>
 #include <string>
@@ -39,6 +40,9 @@ public:
     // Empty while playing or paused; says the capture ended once its last
     // byte was read (never when looping), or why reading failed.
     std::string Failure() const override;
+    // Why reading failed, classified for wording it in the user's
+    // language; None unless a read failed.
+    const LinkFailure& FailureReason() const { return m_reason; }
 
     // A paused capture hands out nothing, and its clock stands still.
     void Pause();
@@ -62,6 +66,7 @@ private:
     long long DueBytes() const;
     void Catch();
     bool Rewind();
+    void ReadFailed(int error);
 
     Clock m_clock;
     std::string m_path;
@@ -73,6 +78,7 @@ private:
     int m_pass = 0;
     bool m_ended = false;
     std::string m_failure;
+    LinkFailure m_reason;
 
     // Playing time: what earlier stretches added up to, and when the
     // current one began (while not paused).

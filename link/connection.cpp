@@ -43,7 +43,7 @@ CConnection::Result CConnection::Request(const std::string& text, const PortMap&
         return Result::Failed;
     }
     if (target.kind == ComTarget::Network) {
-        m_pending = std::make_unique<CTcpSource>(target.address);
+        m_pending = Dial(target.address);
         m_pendingName = name;
         return Result::Pending;
     }
@@ -52,6 +52,11 @@ CConnection::Result CConnection::Request(const std::string& text, const PortMap&
         return Result::Failed;
     Adopt(std::move(source), name);
     return Result::Opened;
+}
+
+std::unique_ptr<CTcpSource> CConnection::Dial(const NetAddress& address) const {
+    return std::make_unique<CTcpSource>(address, CTcpSource::CONNECT_TIMEOUT_MS,
+                                        m_networkSilenceMs);
 }
 
 std::unique_ptr<CByteSource> CConnection::OpenNode(const std::string& path) {
@@ -115,7 +120,7 @@ CConnection::Event CConnection::Rewatch() {
         m_nextLook = m_clock() + std::chrono::milliseconds(NETWORK_RETRY_MS);
         NetAddress address;
         ParseHostPort(m_watch.substr(sizeof TCP_SCHEME - 1), address);
-        m_pending = std::make_unique<CTcpSource>(address);
+        m_pending = Dial(address);
         m_pendingName = m_watch;
         m_pendingIsWatch = true;
         return PollPending();

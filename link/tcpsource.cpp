@@ -4,6 +4,8 @@
 #include <cstring>
 #include <mutex>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <thread>
@@ -57,9 +59,10 @@ int CTcpSource::SystemResolver(const NetAddress& address, std::vector<Endpoint>&
     return Resolve(address, 0, endpoints);
 }
 
-CTcpSource::CTcpSource(const NetAddress& address, int timeoutMs, Resolver resolver)
+CTcpSource::CTcpSource(const NetAddress& address, int timeoutMs, Resolver resolver, int silenceMs)
     : m_subject(FormatHostPort(address)),
-      m_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs)) {
+      m_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs)),
+      m_silenceLimit(silenceMs) {
     m_attemptFailure = {LinkFailure::System, m_subject, ECONNREFUSED};
     // Literals need no resolver and no thread.
     if (Resolve(address, AI_NUMERICHOST, m_endpoints) == 0) {
@@ -112,7 +115,7 @@ CTcpSource::State CTcpSource::Poll() {
             break;
         const int error = SocketError(m_fd);
         if (error == 0) {
-            m_state = State::Connected;
+            BecomeConnected();
             return m_state;
         }
         m_attemptFailure = {LinkFailure::System, m_subject, error};
@@ -127,6 +130,21 @@ CTcpSource::State CTcpSource::Poll() {
     return m_state;
 }
 
+void CTcpSource::BecomeConnected() {
+    m_state = State::Connected;
+    m_lastByte = std::chrono::steady_clock::now();
+    // Best effort: without keepalive the silence limit still ends a dead
+    // connection.
+    const int on = 1;
+    const int idle = KEEPALIVE_IDLE_S;
+    const int interval = KEEPALIVE_INTERVAL_S;
+    const int probes = KEEPALIVE_PROBES;
+    setsockopt(m_fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    setsockopt(m_fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    setsockopt(m_fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    setsockopt(m_fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+}
+
 void CTcpSource::TryNextEndpoint() {
     while (m_nextEndpoint < m_endpoints.size()) {
         const Endpoint& endpoint = m_endpoints[m_nextEndpoint++];
@@ -139,7 +157,7 @@ void CTcpSource::TryNextEndpoint() {
         if (connect(fd, reinterpret_cast<const sockaddr*>(&endpoint.address), endpoint.length) ==
             0) {
             m_fd = fd;
-            m_state = State::Connected;
+            BecomeConnected();
             return;
         }
         if (errno == EINPROGRESS) {
@@ -162,13 +180,19 @@ int CTcpSource::BytesQueued() {
         Lost(FailureFromErrno(errno, m_subject));
         return 0;
     }
-    if (queued > 0)
+    const auto now = std::chrono::steady_clock::now();
+    if (queued > 0) {
+        m_lastByte = now;
         return queued;
+    }
     // Nothing waiting, yet readable: the peer has closed or reset the
     // connection. Everything it sent before has been read by now.
     pollfd entry{m_fd, POLLIN, 0};
-    if (poll(&entry, 1, 0) <= 0)
+    if (poll(&entry, 1, 0) <= 0) {
+        if (now - m_lastByte >= m_silenceLimit)
+            Lost({LinkFailure::System, m_subject, ENODATA});
         return 0;
+    }
     unsigned char probe;
     const ssize_t n = recv(m_fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
     if (n == 0)

@@ -2,6 +2,7 @@
 #include "app/commandline.h"
 #include "app/dump.h"
 #include "app_frames.h"
+#include "link/frame_receiver.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -224,7 +225,10 @@ TEST_F(Dump, OneLinePerCompletedFrame) {
     const Bytes capture =
         Bytes{1, 2, 3} + ToneFrame(100) + ToneFrame(-100, true) + Head(ToneFrame(5), 1000);
     ASSERT_EQ(Run(capture, false), 0);
-    EXPECT_EQ(err, "");
+    // The three bytes before the first sync word are skipped; the frame cut
+    // off by the end is neither a frame nor skipped.
+    EXPECT_EQ(err, "vantor: 2 frames, " + std::to_string(capture.size()) +
+                       " bytes read, 3 bytes skipped\n");
     const auto lines = Lines(out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("{\"frame\":1,\"narrow\":0,\"peaks\":[612,", 0), 0u) << lines[0];
@@ -262,6 +266,31 @@ TEST_F(Dump, UnreadableCaptureIsExitCodeTwo) {
     EXPECT_EQ(RunPath(folder, false), 2) << "a directory";
     EXPECT_EQ(err, "vantor: cannot read " + folder + ": " + std::strerror(EISDIR) + "\n");
     EXPECT_EQ(out, "");
+}
+
+// The summary of the fuzzers' hardest streams (short frames, sync words
+// inside payloads) counts what the receiver counts for the same bytes,
+// whatever pieces the file is read in.
+TEST_F(Dump, SummaryCountsWhatTheReceiverCounts) {
+    const QDir corpus(QStringLiteral(VANTOR_TEST_DATA "/../fuzz/corpus_receiver"));
+    const QStringList files = corpus.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty()) << corpus.path().toStdString();
+    for (const QString& file : files) {
+        const std::string path = corpus.filePath(file).toStdString();
+        ASSERT_EQ(RunPath(path, false), 0) << path;
+        QFile in(corpus.filePath(file));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        CFrameReceiver receiver;
+        receiver.Feed(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                      static_cast<int>(bytes.size()));
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "vantor: %ld frames, %lld bytes read, %lld bytes skipped\n",
+                      receiver.FramesCompleted(), receiver.BytesFed(), receiver.BytesSkipped());
+        EXPECT_EQ(err, line) << path;
+        EXPECT_EQ(Lines(out).size(), static_cast<std::size_t>(receiver.FramesCompleted())) << path;
+    }
 }
 
 // The built program, next to this test program's build directory.

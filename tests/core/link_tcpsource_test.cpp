@@ -1,5 +1,7 @@
 // The network source against servers on the loopback interface.
+#include "link/connection.h"
 #include "link/tcpsource.h"
+#include "link/tick.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -8,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -53,8 +56,12 @@ public:
     }
     bool Ok() const { return m_listen >= 0; }
     std::string Port() const { return std::to_string(m_port); }
-    // Waits (bounded) for the source's connection.
+    // Waits (bounded) for the source's connection; one accepted before is
+    // closed.
     bool Accept() {
+        if (m_client >= 0)
+            close(m_client);
+        m_client = -1;
         pollfd entry{m_listen, POLLIN, 0};
         if (poll(&entry, 1, 5000) != 1)
             return false;
@@ -356,6 +363,106 @@ TEST(LinkTcpSource, AConnectionEndedMidFrameDeliversEverythingSentThenFails) {
         EXPECT_EQ(source.Descriptor(), -1) << "the socket is released";
         EXPECT_EQ(source.BytesQueued(), 0);
     }
+}
+
+// A connection that brings nothing is lost after the silence limit, and
+// only then: bytes arriving now and then keep it, however long it lasts.
+TEST(LinkTcpSource, ASilentConnectionIsLostAfterTheLimit) {
+    LoopbackServer server;
+    ASSERT_TRUE(server.Ok());
+    constexpr auto kLimit = 1000ms;
+    CTcpSource source({"127.0.0.1", server.Port()}, CTcpSource::CONNECT_TIMEOUT_MS,
+                      CTcpSource::SystemResolver, static_cast<int>(kLimit.count()));
+    ASSERT_EQ(Settle(source), CTcpSource::State::Connected);
+    ASSERT_TRUE(server.Accept());
+    const auto start = std::chrono::steady_clock::now();
+    auto lastByte = start;
+    while (std::chrono::steady_clock::now() - start < 2 * kLimit) {
+        std::this_thread::sleep_for(50ms);
+        // Taken before the source sees the byte: the silence counts from
+        // no earlier than this.
+        lastByte = std::chrono::steady_clock::now();
+        ASSERT_TRUE(server.Send(Pattern(10)));
+        EXPECT_EQ(ReadUpTo(source, 10).size(), 10u);
+    }
+    EXPECT_EQ(source.Failure(), "") << "bytes kept arriving";
+
+    while (source.Failure().empty() && std::chrono::steady_clock::now() - lastByte < 10s) {
+        source.BytesQueued();
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - lastByte, kLimit);
+    EXPECT_EQ(source.GetState(), CTcpSource::State::Failed);
+    EXPECT_EQ(CauseOf(source.LastFailure()), FailureCause::Silent) << source.Failure();
+    EXPECT_EQ(source.Failure(),
+              FormatHostPort({"127.0.0.1", server.Port()}) + ": nothing received for 10 s");
+    EXPECT_EQ(source.Descriptor(), -1) << "the socket is released";
+}
+
+// Keepalive notices a peer that died without a word within half a minute,
+// even where the silence limit does not apply.
+TEST(LinkTcpSource, KeepaliveProbesADeadPeerSoon) {
+    LoopbackServer server;
+    ASSERT_TRUE(server.Ok());
+    CTcpSource source({"127.0.0.1", server.Port()});
+    ASSERT_EQ(Settle(source), CTcpSource::State::Connected);
+    const int fd = source.Descriptor();
+    const auto option = [fd](int level, int name) {
+        int value = -1;
+        socklen_t length = sizeof value;
+        return getsockopt(fd, level, name, &value, &length) == 0 ? value : -1;
+    };
+    EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+    const int idle = option(IPPROTO_TCP, TCP_KEEPIDLE);
+    const int interval = option(IPPROTO_TCP, TCP_KEEPINTVL);
+    const int probes = option(IPPROTO_TCP, TCP_KEEPCNT);
+    ASSERT_GT(idle, 0);
+    EXPECT_LE(idle + interval * probes, 30) << idle << " + " << interval << " x " << probes;
+}
+
+// The connection reconnects by itself after its source went silent, as
+// after any loss, and reads the server's stream again.
+TEST(LinkConnection, ReconnectsAfterTheServerWentSilent) {
+    LoopbackServer server;
+    ASSERT_TRUE(server.Ok());
+    CConnection connection("/", std::chrono::steady_clock::now, 500);
+    ASSERT_EQ(connection.Request("tcp:127.0.0.1:" + server.Port(), PortMap()),
+              CConnection::Result::Pending);
+    const auto waitFor = [&connection](CConnection::Event want) {
+        const auto giveUp = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < giveUp) {
+            if (connection.Poll() == want)
+                return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    };
+    // Reads as the tick does until `count` bytes came or the source is lost.
+    const auto read = [&connection](std::size_t count) {
+        unsigned char buffer[MAX_BYTES_PER_TICK];
+        std::size_t got = 0;
+        const auto giveUp = std::chrono::steady_clock::now() + 10s;
+        while (got < count && std::chrono::steady_clock::now() < giveUp) {
+            if (connection.CheckLost())
+                return false;
+            got += static_cast<std::size_t>(ReadTick(*connection.Source(), buffer));
+            std::this_thread::sleep_for(5ms);
+        }
+        return got >= count;
+    };
+    ASSERT_TRUE(waitFor(CConnection::Event::Connected));
+    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(server.Send(Pattern(100)));
+    EXPECT_TRUE(read(100));
+
+    // The server stays connected and says nothing.
+    EXPECT_FALSE(read(1)) << "a silent source is lost";
+    EXPECT_EQ(CauseOf(connection.Failure()), FailureCause::Silent);
+    EXPECT_TRUE(connection.IsWatching());
+    ASSERT_TRUE(waitFor(CConnection::Event::Reconnected));
+    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(server.Send(Pattern(100)));
+    EXPECT_TRUE(read(100));
 }
 
 } // namespace
