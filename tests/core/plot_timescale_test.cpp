@@ -1,3 +1,4 @@
+#include "plot/colours.h"
 #include "plot/plotarea.h"
 #include "plot/timescale.h"
 #include "plot_canvas.h"
@@ -164,8 +165,9 @@ TEST(PlotTimeScale, MarksFollowTheirLinesThroughTheSurface) {
                     << "after line " << k << ", mark " << mark.label;
                 ASSERT_EQ(line % LinesPerMark(scale), 0);
             }
-            if (k >= LinesPerMark(scale) + H / lineWidth)
+            if (k >= LinesPerMark(scale) + H / lineWidth) {
                 ASSERT_FALSE(marks.empty()) << k;
+            }
         }
     }
 }
@@ -184,8 +186,9 @@ TEST(PlotTimeScale, DrawsTicksAndLabelsOnlyWithinTheView) {
 
     for (int y = 0; y < 260; ++y)
         for (int x = 0; x < 240; ++x)
-            if (!view.PtInRect(CPoint{x, y}))
+            if (!view.PtInRect(CPoint{x, y})) {
                 ASSERT_EQ(window.GetPixel(x, y), kUntouched) << x << "," << y;
+            }
     for (const TimeMark& mark : marks) {
         const int y = view.top + mark.row;
         for (int x = view.left; x < view.left + scale.timeTickLength; ++x)

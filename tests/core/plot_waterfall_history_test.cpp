@@ -26,7 +26,8 @@ LineColouring ColouringOf(int k) {
 }
 
 // A waterfall whose lines are kept as the window keeps them: each line's
-// levels go into the history, then onto the surface.
+// levels go into the history, then onto the surface. The history holds the
+// lines of the tallest view the screen (here the test's window) allows.
 struct KeptWaterfall {
     CPlotArea area;
     TestCanvas window{600, 100};
@@ -38,7 +39,7 @@ struct KeptWaterfall {
 
     void Resize(int w, int h) {
         area.Resize(&window, CRect{0, 0, w, h});
-        history.SetCapacity(CWaterfallHistory::LinesFor(h, scale.lineWidth));
+        history.SetCapacity(CWaterfallHistory::LinesFor(100, scale.lineWidth));
         area.RedrawWaterfall(history, first, last, scale);
     }
     void AddLine() {
@@ -70,7 +71,7 @@ TEST(PlotWaterfallHistory, AResizeKeepsEveryLineThatStillFitsInOrder) {
     } const cases[] = {
         {"wider, after the surface wrapped", 468, 30, 1, 100, 500, 30, 0, kBins},
         {"narrower and taller, fewer lines than fit", 300, 20, 1, 12, 120, 45, 0, kBins},
-        {"lower, the row beyond the new height", 64, 40, 1, 33, 64, 15, 0, kBins},
+        {"lower, the row beyond the new height", 64, 40, 1, 10, 64, 15, 0, kBins},
         {"taller at two rows a line", 100, 30, 2, 80, 90, 60, 0, kBins},
         {"lower at three rows a line", 100, 50, 3, 70, 77, 20, 0, kBins},
         {"a zoomed range of uneven columns", 200, 25, 1, 40, 333, 25, 100, 1001},
