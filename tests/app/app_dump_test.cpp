@@ -94,6 +94,21 @@ TEST(CommandLine, Parses) {
         EXPECT_EQ(ParseCommandLine(V{"--scale", text}, START_W, START_H).scale, scale) << text;
     }
 
+    EXPECT_EQ(none.colorMap, ColorMap::Classic);
+    EXPECT_FALSE(none.waterfallTime);
+    for (const ColorMap map : kColorMaps) {
+        const std::string name(ColorMapName(map));
+        EXPECT_EQ(ParseCommandLine(V{"--colormap", name}, START_W, START_H).colorMap, map) << name;
+        EXPECT_EQ(
+            ParseCommandLine(V{"--play", "c.bin", "--colormap=" + name}, START_W, START_H).colorMap,
+            map)
+            << name;
+    }
+    const CommandLine timed =
+        ParseCommandLine(V{"--screenshot", "o.png", "--waterfall-time"}, START_W, START_H);
+    EXPECT_TRUE(timed.error.empty());
+    EXPECT_TRUE(timed.waterfallTime);
+
     EXPECT_EQ(ParseCommandLine(V{"--dump", "x", "--help"}, START_W, START_H).mode,
               CommandLine::Help);
     EXPECT_EQ(ParseCommandLine(V{"--version"}, START_W, START_H).mode, CommandLine::Version);
@@ -127,6 +142,12 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
         {"--scale", ""},
         {"--scale", "2", "--scale", "2"},
         {"--dump", "a", "--scale", "2"},
+        {"--colormap", "jet"},
+        {"--colormap", "Turbo"},
+        {"--colormap", ""},
+        {"--colormap", "grey", "--colormap", "grey"},
+        {"--dump", "a", "--colormap", "grey"},
+        {"--dump", "a", "--waterfall-time"},
     };
     for (const auto& args : bad) {
         const CommandLine line = ParseCommandLine(args, START_W, START_H);
