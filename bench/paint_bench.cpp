@@ -82,6 +82,7 @@ void BM_PaintKeptLines(benchmark::State& state) {
     const int rows = layout.waterfall.Height();
     CWaterfallHistory history(CWaterfallHistory::LinesFor(rows, scale.lineWidth));
     std::vector<double> levels(kBins);
+    CTimeScale timeScalePainter;
     std::int64_t ms = 1797336000000; // noon, and a line every 270 ms
     auto paint = [&] {
         plot[0].DrawSpectrum(&window, kBins, SPAN_WIDE_KHZ, 0, kBins - 1, width / 3,
@@ -92,7 +93,8 @@ void BM_PaintKeptLines(benchmark::State& state) {
         ms += 270;
         plot[1].DrawWaterfallLevels(&window, levels.data(), kBins, 0, kBins - 1, scale);
         if (timeScale)
-            DrawTimeScale(&window, layout.waterfall, TimeScaleMarks(history, rows, scale), scale);
+            timeScalePainter.Draw(&window, layout.waterfall, TimeScaleMarks(history, rows, scale),
+                                  scale);
     };
     for (int line = 0; line < history.Capacity(); ++line)
         paint();

@@ -31,31 +31,63 @@ std::vector<TimeMark> TimeScaleMarks(const CWaterfallHistory& history, int viewH
     return marks;
 }
 
-void DrawTimeScale(CDC* dc, const CRect& view, const std::vector<TimeMark>& marks,
-                   const ViewScale& scale) {
+CTimeScale::Label CTimeScale::Make(const std::string& text, const ViewScale& scale) const {
+    CSize extent;
+    {
+        CSurfaceDC measure(1, 1);
+        measure.SetFontPixelSize(scale.fontPixels);
+        extent = measure.GetTextExtent(text);
+    }
+    // The label is centred on the tick; the box under both keeps the tick
+    // legible on the brightest colours as well as the darkest.
+    const int textTop = (scale.lineWidth - extent.cy) / 2;
+    const int top = std::min(textTop, 0);
+    const int bottom = std::max(textTop + extent.cy, scale.lineWidth);
+    Label label{text, std::make_unique<CSurfaceDC>(scale.timeLabelLeft + extent.cx, bottom - top),
+                -top};
+    CDC& dc = *label.picture;
+    CBrush ground;
+    ground.CreateSolidBrush(plotcolour::kTextBackground);
+    const CRect box{0, 0, scale.timeLabelLeft + extent.cx, bottom - top};
+    dc.FillRect(&box, &ground);
+    ground.DeleteObject();
+    CBrush tick;
+    tick.CreateSolidBrush(plotcolour::kText);
+    const CRect line{0, -top, scale.timeTickLength, -top + scale.lineWidth};
+    dc.FillRect(&line, &tick);
+    tick.DeleteObject();
+    dc.SetBkColor(plotcolour::kTextBackground);
+    dc.SetTextColor(plotcolour::kText);
+    dc.SetFontPixelSize(scale.fontPixels);
+    dc.TextOut(scale.timeLabelLeft, textTop - top, text);
+    return label;
+}
+
+void CTimeScale::Draw(CDC* dc, const CRect& view, const std::vector<TimeMark>& marks,
+                      const ViewScale& scale) {
+    if (scale.fontPixels != m_scale.fontPixels || scale.lineWidth != m_scale.lineWidth ||
+        scale.timeTickLength != m_scale.timeTickLength ||
+        scale.timeLabelLeft != m_scale.timeLabelLeft)
+        m_labels.clear();
+    m_scale = scale;
+    // Labels no mark uses any more are let go.
+    std::vector<Label> kept;
+    kept.reserve(marks.size());
+    for (const TimeMark& mark : marks) {
+        auto found = std::find_if(m_labels.begin(), m_labels.end(),
+                                  [&](const Label& label) { return label.text == mark.label; });
+        if (found != m_labels.end() && found->picture != nullptr)
+            kept.push_back(std::move(*found));
+        else
+            kept.push_back(Make(mark.label, scale));
+    }
+    m_labels = std::move(kept);
     if (marks.empty())
         return;
     CViewContext context(dc, view);
-    CDC& vdc = context.DC();
-    vdc.SetBkColor(plotcolour::kTextBackground);
-    vdc.SetTextColor(plotcolour::kText);
-    vdc.SetFontPixelSize(scale.fontPixels);
-    CBrush ground;
-    ground.CreateSolidBrush(plotcolour::kTextBackground);
-    CBrush tick;
-    tick.CreateSolidBrush(plotcolour::kText);
-    for (const TimeMark& mark : marks) {
-        const CSize text = vdc.GetTextExtent(mark.label);
-        // The label is centred on the tick; the box under both keeps the
-        // tick legible on the brightest colours as well as the darkest.
-        const int top = mark.row + (scale.lineWidth - text.cy) / 2;
-        const CRect box{0, std::min(top, mark.row), scale.timeLabelLeft + text.cx,
-                        std::max(top + text.cy, mark.row + scale.lineWidth)};
-        vdc.FillRect(&box, &ground);
-        const CRect line{0, mark.row, scale.timeTickLength, mark.row + scale.lineWidth};
-        vdc.FillRect(&line, &tick);
-        vdc.TextOut(scale.timeLabelLeft, top, mark.label);
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        CSurfaceDC& picture = *m_labels[i].picture;
+        context.DC().BitBlt(0, marks[i].row - m_labels[i].rise, picture.Bitmap().Width(),
+                            picture.Bitmap().Height(), &picture, 0, 0, SRCCOPY);
     }
-    tick.DeleteObject();
-    ground.DeleteObject();
 }

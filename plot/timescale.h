@@ -8,6 +8,7 @@
 #include "plot/viewscale.h"
 #include "plot/waterfallhistory.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,27 @@ int LinesPerMark(const ViewScale& scale);
 std::vector<TimeMark> TimeScaleMarks(const CWaterfallHistory& history, int viewHeight,
                                      const ViewScale& scale);
 
-// Draws the marks over the view `view` of `dc`, clipped to it: a tick from
-// the left edge at each mark's row and its label beside it, in the views'
-// text on their text background, so that it reads over any colour.
-void DrawTimeScale(CDC* dc, const CRect& view, const std::vector<TimeMark>& marks,
-                   const ViewScale& scale);
+// Draws the marks over a view, clipped to it: a tick from the left edge at
+// each mark's row and its label beside it, in the views' text on their text
+// background, so that it reads over any colour. A label keeps its picture
+// while it stays on view: marks move down with their lines from paint to
+// paint, and are then only copied.
+class CTimeScale {
+public:
+    void Draw(CDC* dc, const CRect& view, const std::vector<TimeMark>& marks,
+              const ViewScale& scale);
+
+private:
+    struct Label {
+        std::string text;
+        // The tick and the label on their box; the box's top lies `rise`
+        // rows above the mark's row.
+        std::unique_ptr<CSurfaceDC> picture;
+        int rise = 0;
+    };
+    Label Make(const std::string& text, const ViewScale& scale) const;
+
+    std::vector<Label> m_labels;
+    // The figures the labels were made with.
+    ViewScale m_scale;
+};

@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
         waterfall.DrawWaterfallLevels(&window, levels.data(), kBins, 0, kBins - 1, scale, *map);
     }
     if (timeScale)
-        DrawTimeScale(&window, layout.waterfall,
-                      TimeScaleMarks(history, layout.waterfall.Height(), scale), scale);
+        CTimeScale().Draw(&window, layout.waterfall,
+                          TimeScaleMarks(history, layout.waterfall.Height(), scale), scale);
 
     // The surface's pixels are 0xFFRRGGBB, which is what RGB32 expects.
     const QImage image(reinterpret_cast<const uchar*>(window.Bitmap().Bits()), width, height,

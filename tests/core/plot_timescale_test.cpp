@@ -182,7 +182,8 @@ TEST(PlotTimeScale, DrawsTicksAndLabelsOnlyWithinTheView) {
     bright.DeleteObject();
     // One mark cut by the view's top edge, one inside, one cut by the bottom.
     const std::vector<TimeMark> marks = {{2, "12:00:00"}, {100, "12:01:00"}, {198, "12:02:00"}};
-    DrawTimeScale(&window, view, marks, scale);
+    CTimeScale timeScale;
+    timeScale.Draw(&window, view, marks, scale);
 
     for (int y = 0; y < 260; ++y)
         for (int x = 0; x < 240; ++x)
@@ -207,6 +208,15 @@ TEST(PlotTimeScale, DrawsTicksAndLabelsOnlyWithinTheView) {
     EXPECT_GT(text, 50);
     EXPECT_GT(ground, 500);
     EXPECT_EQ(window.GetPixel(view.right - 1, view.top + 100), RGB(255, 255, 0));
+
+    // Labels kept from the paint before, at new rows, and new ones, look as
+    // freshly drawn ones do.
+    const std::vector<TimeMark> moved = {{30, "12:00:00"}, {70, "12:03:00"}, {150, "12:01:00"}};
+    TestCanvas again(240, 260), fresh(240, 260);
+    timeScale.Draw(&again, view, moved, scale);
+    CTimeScale().Draw(&fresh, view, moved, scale);
+    for (int y = 0; y < 260; ++y)
+        ASSERT_EQ(again.Row(y), fresh.Row(y)) << "row " << y;
 }
 
 } // namespace
