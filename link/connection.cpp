@@ -56,7 +56,7 @@ CConnection::Result CConnection::Request(const std::string& text, const PortMap&
 
 std::unique_ptr<CTcpSource> CConnection::Dial(const NetAddress& address) const {
     return std::make_unique<CTcpSource>(address, CTcpSource::CONNECT_TIMEOUT_MS,
-                                        m_networkSilenceMs);
+                                        CTcpSource::SystemResolver, m_networkSilenceMs);
 }
 
 std::unique_ptr<CByteSource> CConnection::OpenNode(const std::string& path) {

@@ -96,6 +96,21 @@ TEST(CommandLine, Parses) {
         EXPECT_EQ(ParseCommandLine(V{"--scale", text}, START_W, START_H).scale, scale) << text;
     }
 
+    EXPECT_EQ(none.colorMap, ColorMap::Classic);
+    EXPECT_FALSE(none.waterfallTime);
+    for (const ColorMap map : kColorMaps) {
+        const std::string name(ColorMapName(map));
+        EXPECT_EQ(ParseCommandLine(V{"--colormap", name}, START_W, START_H).colorMap, map) << name;
+        EXPECT_EQ(
+            ParseCommandLine(V{"--play", "c.bin", "--colormap=" + name}, START_W, START_H).colorMap,
+            map)
+            << name;
+    }
+    const CommandLine timed =
+        ParseCommandLine(V{"--screenshot", "o.png", "--waterfall-time"}, START_W, START_H);
+    EXPECT_TRUE(timed.error.empty());
+    EXPECT_TRUE(timed.waterfallTime);
+
     EXPECT_EQ(ParseCommandLine(V{"--dump", "x", "--help"}, START_W, START_H).mode,
               CommandLine::Help);
     EXPECT_EQ(ParseCommandLine(V{"--version"}, START_W, START_H).mode, CommandLine::Version);
@@ -136,6 +151,17 @@ TEST(CommandLine, RejectsWhatItCannotUseWithTheReason) {
         {{"--scale", ""}, "--scale wants a number from 0.5 to 4, not ''"},
         {{"--scale", "2", "--scale", "2"}, "--scale is given twice"},
         {{"--dump", "a", "--scale", "2"}, "--scale has no use with --dump"},
+        {{"--colormap", "jet"},
+         "--colormap wants one of classic, turbo, viridis, inferno, grey, not 'jet'"},
+        {{"--colormap", "Turbo"},
+         "--colormap wants one of classic, turbo, viridis, inferno, grey, not 'Turbo'"},
+        {{"--colormap", ""},
+         "--colormap wants one of classic, turbo, viridis, inferno, grey, not ''"},
+        {{"--colormap", "grey", "--colormap", "grey"}, "--colormap is given twice"},
+        {{"--dump", "a", "--colormap", "grey"},
+         "--colormap and --waterfall-time have no use with --dump"},
+        {{"--dump", "a", "--waterfall-time"},
+         "--colormap and --waterfall-time have no use with --dump"},
     };
     for (const auto& c : cases) {
         std::string joined;
