@@ -1,6 +1,7 @@
 #pragma once
 // The program's command line.
 #include "link/portmap.h"
+#include "plot/colormap.h"
 #include "plot/viewoptions.h"
 
 #include <string>
@@ -29,6 +30,9 @@ struct CommandLine {
     // The window, --screenshot and --dump: --average N, --max-hold,
     // --min-hold, --snr, --range BOTTOM:TOP (not with --dump).
     ViewOptions view;
+    // The waterfall: --colormap NAME, --waterfall-time
+    ColorMap colorMap = ColorMap::Classic;
+    bool waterfallTime = false;
     // Set when the arguments are not understood: one line saying why.
     std::string error;
 };

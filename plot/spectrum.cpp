@@ -19,15 +19,17 @@ constexpr int kGridStep = 10;
 
 } // namespace
 
-void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, int cursorX,
+void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, const BinRange& range, int cursorX,
                              double top, const ViewScale& scale) const {
     SpectrumOverlay plain;
     plain.range.top = top;
-    DrawSpectrum(dc, n, span, first, last, cursorX, plain, scale);
+    DrawSpectrum(dc, n, span, range, cursorX, plain, scale);
 }
 
-void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, int cursorX,
+void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, const BinRange& range, int cursorX,
                              const SpectrumOverlay& overlay, const ViewScale& scale) const {
+    const int first = range.first;
+    const int last = range.last;
     const int W = m_rect.Width();
     const int H = m_rect.Height();
     const int bins = std::max(n, 0);

@@ -27,7 +27,7 @@ struct View {
     }
     void Draw(const SpectrumOverlay& overlay, int first = 0, int last = 1023,
               const ViewScale& scale = ViewScale()) {
-        area.DrawSpectrum(&window, 1024, kWide, first, last, 700, overlay, scale);
+        area.DrawSpectrum(&window, 1024, kWide, BinRange{first, last}, 700, overlay, scale);
     }
     std::vector<double> Levels() const {
         std::vector<double> levels(1024);
@@ -61,8 +61,8 @@ TEST(PlotSpectrumOverlay, AnEmptyOverlayIsThePlainPicture) {
             SCOPED_TRACE(testing::Message() << ratio << " " << first << ".." << last);
             const ViewScale scale = ViewScale::ForRatio(ratio);
             View plain(kTone);
-            plain.area.DrawSpectrum(&plain.window, 1024, kWide, first, last, 700, SPECTRUM_TOP_DB,
-                                    scale);
+            plain.area.DrawSpectrum(&plain.window, 1024, kWide, BinRange{first, last}, 700,
+                                    SPECTRUM_TOP_DB, scale);
             View overlaid(kTone);
             const std::vector<double> levels = overlaid.Levels();
             SpectrumOverlay overlay;
