@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class CCapturePlayback;
+struct LinkHealthStatus;
 
 // "Vantor", or "Vantor — part — part" for the non-empty parts.
 QString ComposeTitle(const QStringList& parts);
@@ -16,3 +17,7 @@ QString PlaybackTitlePart(const CCapturePlayback& playback, const QString& name)
 
 // While the picture is held: how many frames arrived since.
 QString HoldTitlePart(long framesSinceHold);
+
+// The device or server the picture comes from: its name, then how it is
+// doing (the frame rate, a stall, bytes without frames, the bytes skipped).
+QString LinkTitlePart(const QString& source, const LinkHealthStatus& health);

@@ -120,7 +120,7 @@ TEST_F(Device, TheFailureBoxGivesTheReason) {
         {"tcp:localhost",
          "tcp:localhost: ポート番号、デバイスのパス、tcp:ホスト:ポートのいずれでもありません"},
         {"tcp:127.0.0.1:" + freePort, "127.0.0.1:" + freePort + ": 接続を拒否されました"},
-        {"tcp:no..such.invalid:5000", "no..such.invalid:5000: ホスト名を解決できません"},
+        {"tcp:no..such.invalid:5000", "no..such.invalid:5000: ホストが見つかりません"},
     };
     for (const auto& c : cases) {
         const auto boxes = PressAndWaitForBox(c.text);
