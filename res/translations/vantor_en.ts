@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>ホストが見つかりません</source>
-        <translation type="unfinished"></translation>
+        <translation>host not found</translation>
     </message>
     <message>
         <source>ネットワークに到達できません</source>
@@ -227,7 +227,7 @@
     <message>
         <source>%1、再接続を待っています</source>
         <extracomment>The title after the device was lost and is watched for: %1 the reason (e.g. the device was disconnected), after the device&apos;s name.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1; waiting to reconnect</translation>
     </message>
     <message>
         <source>%1 フレーム/秒</source>
