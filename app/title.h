@@ -1,7 +1,7 @@
 #pragma once
-// The window's title: the program's name, then what the window is doing
-// beyond showing a device (playing a capture, holding the picture,
-// recording, a passing notice), each part after a dash.
+// The window's title: the program's name, then the device being read and
+// how its link is doing, or the capture being played, the held picture, the
+// recording and a passing notice, each part after a dash.
 #include <QString>
 #include <QStringList>
 

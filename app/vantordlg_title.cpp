@@ -1,5 +1,6 @@
-// The window's title: the program's name, then what the device is doing
-// (connecting, lost), the capture being played, the hold, the recording and a
+// The window's title: the program's name, then the device or server the
+// picture comes from and how its link is doing (frames, stalls, connecting,
+// lost), the capture being played, the hold, the recording and a
 // passing notice.
 #include "app/strings.h"
 #include "app/title.h"

@@ -1,5 +1,6 @@
-// How every reason a device cannot be opened or is lost reads for the user,
-// in both of the window's languages, with and without the node or address it
+// How every reason a device cannot be opened or is lost, or a capture cannot
+// be written or read, reads for the user: one row or more per cause, in both
+// of the window's languages, with and without the node, address or file it
 // concerns.
 #include "app/failuretext.h"
 #include "app_english.h"
