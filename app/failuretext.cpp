@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 
-#include <cerrno>
 #include <cstring>
 #include <netdb.h>
 
@@ -15,37 +14,50 @@ QString Tr(const char* text) {
 }
 
 QString Reason(const LinkFailure& failure) {
-    switch (failure.kind) {
-    case LinkFailure::None:
+    switch (CauseOf(failure)) {
+    case FailureCause::None:
         return {};
-    case LinkFailure::NoSuchDevice:
+    case FailureCause::NoSuchDevice:
         return Tr(QT_TRANSLATE_NOOP("FailureText", "デバイスがありません"));
-    case LinkFailure::PermissionDenied:
+    case FailureCause::PermissionDenied:
         return Tr(QT_TRANSLATE_NOOP("FailureText", "アクセスが拒否されました"));
-    case LinkFailure::Busy:
+    case FailureCause::Busy:
         return Tr(QT_TRANSLATE_NOOP("FailureText", "他のプログラムが使用中です"));
-    case LinkFailure::NotSerialDevice:
+    case FailureCause::NotSerialDevice:
         return Tr(QT_TRANSLATE_NOOP("FailureText", "シリアルデバイスではありません"));
-    case LinkFailure::SettingsRefused:
+    case FailureCause::SettingsRefused:
         return Tr(QT_TRANSLATE_NOOP("FailureText", "ドライバが通信設定を受け付けません"));
-    case LinkFailure::BadAddress:
+    case FailureCause::BadAddress:
         return Tr(QT_TRANSLATE_NOOP(
             "FailureText", "ポート番号、デバイスのパス、tcp:ホスト:ポートのいずれでもありません"));
-    case LinkFailure::Unresolved:
-        return Tr(QT_TRANSLATE_NOOP("FailureText", "ホスト名を解決できません (%1)"))
-            .arg(QString::fromLocal8Bit(gai_strerror(failure.code)));
-    case LinkFailure::HungUp:
-        return Tr(QT_TRANSLATE_NOOP("FailureText", "デバイスが切断されました"));
-    case LinkFailure::ClosedByPeer:
-        return Tr(QT_TRANSLATE_NOOP("FailureText", "サーバーが接続を閉じました"));
-    case LinkFailure::System:
-        break;
-    }
-    if (failure.code == ETIMEDOUT)
+    case FailureCause::HostNotFound:
+        return Tr(QT_TRANSLATE_NOOP("FailureText", "ホストが見つかりません"));
+    case FailureCause::ConnectionRefused:
+        return Tr(QT_TRANSLATE_NOOP("FailureText", "接続を拒否されました"));
+    case FailureCause::TimedOut:
         return Tr(QT_TRANSLATE_NOOP("FailureText", "%1 秒以内に応答がありません"))
             .arg(CTcpSource::CONNECT_TIMEOUT_MS / 1000);
-    if (failure.code == ECONNREFUSED)
-        return Tr(QT_TRANSLATE_NOOP("FailureText", "接続を拒否されました"));
+    case FailureCause::NetworkUnreachable:
+        return Tr(QT_TRANSLATE_NOOP("FailureText", "ネットワークに到達できません"));
+    case FailureCause::ClosedByPeer:
+        return Tr(QT_TRANSLATE_NOOP("FailureText", "サーバーが接続を閉じました"));
+    case FailureCause::Silent:
+        return Tr(QT_TRANSLATE_NOOP("FailureText", "%1 秒間何も受信していません"))
+            .arg(CTcpSource::SILENCE_LIMIT_MS / 1000);
+    case FailureCause::HungUp:
+        return Tr(QT_TRANSLATE_NOOP("FailureText", "デバイスが切断されました"));
+    case FailureCause::DiskFull:
+        return Tr(QT_TRANSLATE_NOOP("FailureText", "ディスクがいっぱいです"));
+    case FailureCause::InputOutput:
+        return Tr(QT_TRANSLATE_NOOP("FailureText", "入出力エラー"));
+    case FailureCause::Removed:
+        return Tr(QT_TRANSLATE_NOOP("FailureText", "ファイルまたはフォルダがありません"));
+    case FailureCause::Other:
+        break;
+    }
+    // Rare enough to be left in the system's own words.
+    if (failure.kind == LinkFailure::Unresolved)
+        return QString::fromLocal8Bit(gai_strerror(failure.code));
     return QString::fromLocal8Bit(std::strerror(failure.code));
 }
 
@@ -69,4 +81,10 @@ QString FailureText(const LinkFailure& failure) {
                 .arg(group);
     }
     return text;
+}
+
+QString FailureReasonText(const LinkFailure& failure) {
+    LinkFailure unnamed = failure;
+    unnamed.subject.clear();
+    return FailureText(unnamed);
 }

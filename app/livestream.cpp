@@ -13,7 +13,7 @@ constexpr int DEVICE_POLL_MS = 50;
 
 } // namespace
 
-CLiveStream::CLiveStream() {
+CLiveStream::CLiveStream(CLinkHealth::Clock clock) : m_health(std::move(clock)) {
     m_timer.setInterval(TICK_INTERVAL_MS);
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { Tick(false); });
@@ -63,6 +63,7 @@ void CLiveStream::Request(const std::string& text) {
 
 void CLiveStream::StartReceiving() {
     m_receiver.Reset();
+    m_health.Start(CountsOf(m_receiver));
     StartPolling();
     if (!m_link.IsPending() && !m_link.IsWatching())
         m_deviceTimer.stop();
@@ -91,6 +92,7 @@ void CLiveStream::OnDeviceTimer() {
 void CLiveStream::Play(std::unique_ptr<CCapturePlayback> playback) {
     // The capture takes the device's place.
     m_link.Close();
+    m_health.Stop();
     m_deviceTimer.stop();
     m_playback = std::move(playback);
     m_playPass = 0;
@@ -193,6 +195,8 @@ void CLiveStream::Tick(bool wokenByReadable) {
             m_receiver.Reset();
         }
         Feed(buffer, n);
+        if (!m_playback)
+            m_health.Observe(CountsOf(m_receiver));
     }
     if (m_playback) {
         if (!m_playback->Failure().empty()) {
@@ -206,6 +210,7 @@ void CLiveStream::Tick(bool wokenByReadable) {
         // The views keep their last picture; the link watches for the same
         // device where it can.
         StopPolling();
+        m_health.Stop();
         if (m_link.IsWatching())
             m_deviceTimer.start(DEVICE_POLL_MS);
         SetState(State::Lost);

@@ -11,6 +11,7 @@
 #include "link/capture_playback.h"
 #include "link/connection.h"
 #include "link/frame_receiver.h"
+#include "link/linkhealth.h"
 #include "link/portmap.h"
 
 #include <QElapsedTimer>
@@ -32,7 +33,8 @@ public:
         Ended,      // the capture ended or could not be read on
     };
 
-    CLiveStream();
+    // The clock times the link's health (the monotonic clock but in tests).
+    explicit CLiveStream(CLinkHealth::Clock clock = std::chrono::steady_clock::now);
     ~CLiveStream();
     CLiveStream(const CLiveStream&) = delete;
     CLiveStream& operator=(const CLiveStream&) = delete;
@@ -72,6 +74,8 @@ public:
 
     const CConnection& Link() const { return m_link; }
     const CFrameReceiver& Receiver() const { return m_receiver; }
+    // How the device or server being read is doing; Idle while none is.
+    LinkHealthStatus Health() const { return m_health.Status(); }
     // The capture being played (or ended), or null.
     CCapturePlayback* Playback() const { return m_playback.get(); }
     const CHold& Hold() const { return m_hold; }
@@ -109,6 +113,8 @@ private:
     std::unique_ptr<CCapturePlayback> m_playback;
     int m_playPass = 0;
     CFrameReceiver m_receiver;
+    // Watches the device or server from its connect to its loss.
+    CLinkHealth m_health;
     CRecording m_recording;
     CHold m_hold;
 

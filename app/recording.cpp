@@ -1,6 +1,7 @@
 #include "app/recording.h"
 
 #include "app/datedfile.h"
+#include "app/failuretext.h"
 #include "app/strings.h"
 
 #include <QCoreApplication>
@@ -63,7 +64,11 @@ long long CRecording::BytesRecorded() const {
 }
 
 QString CRecording::Failure() const {
-    return m_current ? QString::fromLocal8Bit(m_current->Failure().c_str()) : QString();
+    if (!m_current)
+        return {};
+    if (const LinkFailure reason = m_current->FailureReason())
+        return FailureText(reason);
+    return QString::fromLocal8Bit(m_current->Failure().c_str());
 }
 
 QString CRecording::TitlePart() const {

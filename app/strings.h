@@ -35,11 +35,21 @@ inline constexpr char TEXT_OK[] = QT_TRANSLATE_NOOP("Vantor", "OK");
 // The device, in the title and in the COM box's tooltip.
 //: The title while a network connect is under way: %1 the address.
 inline constexpr char TEXT_CONNECTING[] = QT_TRANSLATE_NOOP("Vantor", "接続中: %1");
-//: The title after the device was lost and is watched for: %1 the reason.
+//: The title after the device was lost and is watched for: %1 the reason
+//: (e.g. the device was disconnected), after the device's name.
 inline constexpr char TEXT_LOST_WATCHING[] =
-    QT_TRANSLATE_NOOP("Vantor", "切断 (%1)、再接続を待っています");
-//: The title after the device was lost: %1 the reason.
-inline constexpr char TEXT_LOST[] = QT_TRANSLATE_NOOP("Vantor", "切断 (%1)");
+    QT_TRANSLATE_NOOP("Vantor", "%1、再接続を待っています");
+//: The title while frames arrive: %1 frames per second, e.g. 3.7.
+inline constexpr char TEXT_FRAME_RATE[] = QT_TRANSLATE_NOOP("Vantor", "%1 フレーム/秒");
+//: The title once bytes were skipped while looking for frames: %1 how many.
+inline constexpr char TEXT_BYTES_SKIPPED[] = QT_TRANSLATE_NOOP("Vantor", "%1 バイトをスキップ");
+//: The title while a connected device sends no frames: %1 seconds since the last.
+inline constexpr char TEXT_NO_FRAMES_FOR[] =
+    QT_TRANSLATE_NOOP("Vantor", "%1 秒間フレームがありません");
+//: The title while bytes arrive that make no frames: %1 the line's baud rate.
+inline constexpr char TEXT_BYTES_WITHOUT_FRAMES[] =
+    QT_TRANSLATE_NOOP("Vantor", "バイトは届きますがフレームになりません: %1 "
+                                "以外のボーレートか、別の機器がつながっていませんか?");
 inline constexpr char TEXT_PORT_TIP[] =
     QT_TRANSLATE_NOOP("Vantor", "ポート番号、デバイスのパス、または tcp:ホスト:ポート");
 inline constexpr char TEXT_NO_PORTS[] =

@@ -1,7 +1,10 @@
 #include "app/title.h"
 
+#include "app/failuretext.h"
 #include "app/strings.h"
 #include "link/capture_playback.h"
+#include "link/linkhealth.h"
+#include "link/wireformat.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -25,6 +28,8 @@ QString PlaybackTitlePart(const CCapturePlayback& playback, const QString& name)
         return UiText(TEXT_PLAY_ENDED).arg(part);
     if (playback.IsPaused())
         return UiText(TEXT_PLAY_PAUSED).arg(part);
+    if (playback.FailureReason())
+        return part + QStringLiteral(": ") + FailureText(playback.FailureReason());
     if (!playback.Failure().empty())
         return part + QStringLiteral(": ") + QString::fromLocal8Bit(playback.Failure().c_str());
     return UiText(TEXT_PLAYING).arg(part);
@@ -32,4 +37,26 @@ QString PlaybackTitlePart(const CCapturePlayback& playback, const QString& name)
 
 QString HoldTitlePart(long framesSinceHold) {
     return UiText(TEXT_HOLD).arg(framesSinceHold);
+}
+
+QString LinkTitlePart(const QString& source, const LinkHealthStatus& health) {
+    QStringList pieces{source};
+    switch (health.state) {
+    case LinkHealthStatus::Idle:
+        break;
+    case LinkHealthStatus::Receiving:
+        if (health.framesPerSecond >= 0.0)
+            pieces
+                << UiText(TEXT_FRAME_RATE).arg(QLocale().toString(health.framesPerSecond, 'f', 1));
+        break;
+    case LinkHealthStatus::Stalled:
+        pieces << UiText(TEXT_NO_FRAMES_FOR).arg(health.secondsWithoutFrames);
+        break;
+    case LinkHealthStatus::NoFrames:
+        pieces << UiText(TEXT_BYTES_WITHOUT_FRAMES).arg(LINE_BAUD);
+        break;
+    }
+    if (health.bytesSkipped > 0)
+        pieces << UiText(TEXT_BYTES_SKIPPED).arg(QLocale().toString(health.bytesSkipped));
+    return pieces.join(QStringLiteral(" \u00b7 "));
 }

@@ -1,11 +1,14 @@
-// The window's title: the program's name, then what the device is doing
-// (connecting, lost), the capture being played, the hold, the recording and a
+// The window's title: the program's name, then the device or server the
+// picture comes from and how its link is doing (frames, stalls, connecting,
+// lost), the capture being played, the hold, the recording and a
 // passing notice.
 #include "app/strings.h"
 #include "app/title.h"
 #include "app/vantordlg.h"
 
 #include "app/failuretext.h"
+
+#include <QFile>
 
 namespace {
 
@@ -34,14 +37,22 @@ void CVantorDlg::ShowNotice(const QString& text) {
 
 QString CVantorDlg::DeviceNote() const {
     const CConnection& link = m_stream.Link();
+    QString note;
+    // The source the picture comes from, named once, then what befell it.
+    if (link.IsOpen() || m_stream.GetState() == CLiveStream::State::Lost)
+        note = LinkTitlePart(QFile::decodeName(link.Name().c_str()), m_stream.Health());
     if (m_stream.GetState() == CLiveStream::State::Lost) {
-        const QString reason = FailureText(link.Failure());
-        return link.IsWatching() ? UiText(TEXT_LOST_WATCHING).arg(reason)
-                                 : UiText(TEXT_LOST).arg(reason);
+        const QString reason = FailureReasonText(link.Failure());
+        note += QStringLiteral(" \u00b7 ") +
+                (link.IsWatching() ? UiText(TEXT_LOST_WATCHING).arg(reason) : reason);
     }
-    if (link.IsPending())
-        return UiText(TEXT_CONNECTING).arg(m_requested);
-    return {};
+    // A lost server's own reconnect is said by the note above.
+    const bool reconnecting = m_stream.GetState() == CLiveStream::State::Lost && link.IsWatching();
+    if (link.IsPending() && !reconnecting) {
+        const QString connecting = UiText(TEXT_CONNECTING).arg(m_requested);
+        note = note.isEmpty() ? connecting : note + QStringLiteral(" \u2014 ") + connecting;
+    }
+    return note;
 }
 
 void CVantorDlg::UpdateTitle() {

@@ -28,10 +28,6 @@
         <translation>neither a port number, a device path nor tcp:HOST:PORT</translation>
     </message>
     <message>
-        <source>ホスト名を解決できません (%1)</source>
-        <translation>cannot resolve the host name (%1)</translation>
-    </message>
-    <message>
         <source>デバイスが切断されました</source>
         <translation>the device was disconnected</translation>
     </message>
@@ -50,6 +46,30 @@
     <message>
         <source>グループ「%1」に参加すると開けます: sudo usermod -aG %1 $USER (参加後にログインし直してください)</source>
         <translation>Join the group &quot;%1&quot; to open it: sudo usermod -aG %1 $USER (then log in again)</translation>
+    </message>
+    <message>
+        <source>ホストが見つかりません</source>
+        <translation>host not found</translation>
+    </message>
+    <message>
+        <source>ネットワークに到達できません</source>
+        <translation>network unreachable</translation>
+    </message>
+    <message>
+        <source>%1 秒間何も受信していません</source>
+        <translation>nothing received for %1 s</translation>
+    </message>
+    <message>
+        <source>ディスクがいっぱいです</source>
+        <translation>disk full</translation>
+    </message>
+    <message>
+        <source>入出力エラー</source>
+        <translation>input/output error</translation>
+    </message>
+    <message>
+        <source>ファイルまたはフォルダがありません</source>
+        <translation>the file or its folder is gone</translation>
     </message>
 </context>
 <context>
@@ -197,22 +217,37 @@
         <translation>connecting: %1</translation>
     </message>
     <message>
-        <source>切断 (%1)、再接続を待っています</source>
-        <extracomment>The title after the device was lost and is watched for: %1 the reason.</extracomment>
-        <translation>disconnected (%1), waiting to reconnect</translation>
-    </message>
-    <message>
-        <source>切断 (%1)</source>
-        <extracomment>The title after the device was lost: %1 the reason.</extracomment>
-        <translation>disconnected (%1)</translation>
-    </message>
-    <message>
         <source>ポート番号、デバイスのパス、または tcp:ホスト:ポート</source>
         <translation>A port number, a device path, or tcp:HOST:PORT</translation>
     </message>
     <message>
         <source>シリアルポートが見つかりません</source>
         <translation>No serial ports found</translation>
+    </message>
+    <message>
+        <source>%1、再接続を待っています</source>
+        <extracomment>The title after the device was lost and is watched for: %1 the reason (e.g. the device was disconnected), after the device&apos;s name.</extracomment>
+        <translation>%1; waiting to reconnect</translation>
+    </message>
+    <message>
+        <source>%1 フレーム/秒</source>
+        <extracomment>The title while frames arrive: %1 frames per second, e.g. 3.7.</extracomment>
+        <translation>%1 frames/s</translation>
+    </message>
+    <message>
+        <source>%1 バイトをスキップ</source>
+        <extracomment>The title once bytes were skipped while looking for frames: %1 how many.</extracomment>
+        <translation>%1 bytes skipped</translation>
+    </message>
+    <message>
+        <source>%1 秒間フレームがありません</source>
+        <extracomment>The title while a connected device sends no frames: %1 seconds since the last.</extracomment>
+        <translation>no frames for %1 s</translation>
+    </message>
+    <message>
+        <source>バイトは届きますがフレームになりません: %1 以外のボーレートか、別の機器がつながっていませんか?</source>
+        <extracomment>The title while bytes arrive that make no frames: %1 the line&apos;s baud rate.</extracomment>
+        <translation>bytes arrive without frames: another baud rate than %1, or another device on the port?</translation>
     </message>
 </context>
 </TS>

@@ -120,7 +120,7 @@ TEST_F(Device, TheFailureBoxGivesTheReason) {
         {"tcp:localhost",
          "tcp:localhost: ポート番号、デバイスのパス、tcp:ホスト:ポートのいずれでもありません"},
         {"tcp:127.0.0.1:" + freePort, "127.0.0.1:" + freePort + ": 接続を拒否されました"},
-        {"tcp:no..such.invalid:5000", "no..such.invalid:5000: ホスト名を解決できません"},
+        {"tcp:no..such.invalid:5000", "no..such.invalid:5000: ホストが見つかりません"},
     };
     for (const auto& c : cases) {
         const auto boxes = PressAndWaitForBox(c.text);
@@ -215,7 +215,8 @@ TEST_F(Device, ReconnectsWhenTheSameNameComesBack) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().IsLive(); }));
     RecordProperty("reconnected_after_ms", static_cast<int>(clock.elapsed()));
     EXPECT_TRUE(dlg.Stream().IsPolling());
-    EXPECT_EQ(Title(), QString::fromUtf8(TEXT_APP_TITLE));
+    // The loss is no longer told; the device is named.
+    EXPECT_EQ(Title(), QStringLiteral("Vantor \u2014 ") + QString::fromStdString(link));
     EXPECT_EQ(dlg.Stream().Receiver().State(), RX_HUNT) << "the receive state starts afresh";
     ASSERT_TRUE(Send(second, ToneFrame(-60)));
     ASSERT_TRUE(WaitForFrames(2));
@@ -368,7 +369,8 @@ TEST_F(Device, ANetworkSourceIsLostAndFoundLikeADevice) {
     StreamServer back(port, -1, -30);
     ASSERT_TRUE(back.Ok());
     ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().IsLive(); }, 10000));
-    EXPECT_EQ(Title(), QString::fromUtf8(TEXT_APP_TITLE));
+    EXPECT_EQ(Title(),
+              QStringLiteral("Vantor \u2014 tcp:127.0.0.1:") + QString::fromStdString(port));
     ASSERT_TRUE(WaitForFrames(4));
     EXPECT_EQ(StrongestBin(dlg), 512 - 30);
 }

@@ -1,14 +1,18 @@
-// How every reason a device cannot be opened or is lost reads for the user,
-// in both of the window's languages, with and without the node or address it
+// How every reason a device cannot be opened or is lost, or a capture cannot
+// be written or read, reads for the user: one row or more per cause, in both
+// of the window's languages, with and without the node, address or file it
 // concerns.
 #include "app/failuretext.h"
 #include "app_english.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 #include <netdb.h>
+#include <set>
 #include <string>
 
 namespace {
@@ -62,10 +66,10 @@ const Row kRows[] = {
      "ポート番号、デバイスのパス、tcp:ホスト:ポートのいずれでもありません",
      "neither a port number, a device path nor tcp:HOST:PORT"},
     {LinkFailure::Unresolved, EAI_NONAME, "", "receiver-pi:7000",
-     "receiver-pi:7000: ホスト名を解決できません (%s)",
-     "receiver-pi:7000: cannot resolve the host name (%s)"},
-    {LinkFailure::Unresolved, EAI_AGAIN, "", "", "ホスト名を解決できません (%s)",
-     "cannot resolve the host name (%s)"},
+     "receiver-pi:7000: ホストが見つかりません", "receiver-pi:7000: host not found"},
+    {LinkFailure::Unresolved, EAI_NODATA, "", "", "ホストが見つかりません", "host not found"},
+    // No resolver reachable: rare, in the resolver's own words.
+    {LinkFailure::Unresolved, EAI_AGAIN, "", "", "%s", "%s"},
     {LinkFailure::HungUp, EIO, "", "/dev/ttyUSB0", "/dev/ttyUSB0: デバイスが切断されました",
      "/dev/ttyUSB0: the device was disconnected"},
     {LinkFailure::HungUp, 0, "", "", "デバイスが切断されました", "the device was disconnected"},
@@ -83,9 +87,32 @@ const Row kRows[] = {
     {LinkFailure::System, ECONNREFUSED, "", "127.0.0.1:7000",
      "127.0.0.1:7000: 接続を拒否されました", "127.0.0.1:7000: connection refused"},
     {LinkFailure::System, ECONNREFUSED, "", "", "接続を拒否されました", "connection refused"},
+    {LinkFailure::System, ENETUNREACH, "", "receiver-pi:7000",
+     "receiver-pi:7000: ネットワークに到達できません", "receiver-pi:7000: network unreachable"},
+    {LinkFailure::System, EHOSTUNREACH, "", "", "ネットワークに到達できません",
+     "network unreachable"},
+    {LinkFailure::System, ECONNRESET, "", "", "サーバーが接続を閉じました",
+     "the server closed the connection"},
+    // A connection silent for the network source's limit, 10 seconds.
+    {LinkFailure::System, ENODATA, "", "receiver-pi:7000",
+     "receiver-pi:7000: 10 秒間何も受信していません",
+     "receiver-pi:7000: nothing received for 10 s"},
+    // Recording and playback.
+    {LinkFailure::System, ENOSPC, "", "/home/u/a.cap", "/home/u/a.cap: ディスクがいっぱいです",
+     "/home/u/a.cap: disk full"},
+    {LinkFailure::System, EDQUOT, "", "", "ディスクがいっぱいです", "disk full"},
+    {LinkFailure::System, EIO, "", "/home/u/a.cap", "/home/u/a.cap: 入出力エラー",
+     "/home/u/a.cap: input/output error"},
+    {LinkFailure::System, ENOENT, "", "/home/u/a.cap",
+     "/home/u/a.cap: ファイルまたはフォルダがありません",
+     "/home/u/a.cap: the file or its folder is gone"},
+    {LinkFailure::System, ENOTDIR, "", "", "ファイルまたはフォルダがありません",
+     "the file or its folder is gone"},
+    {LinkFailure::System, EACCES, "", "/home/u/a.cap", "/home/u/a.cap: アクセスが拒否されました",
+     "/home/u/a.cap: permission denied"},
     // A rare error: the system's own words.
     {LinkFailure::System, EOVERFLOW, "", "/dev/ttyUSB0", "/dev/ttyUSB0: %s", "/dev/ttyUSB0: %s"},
-    {LinkFailure::System, ENETUNREACH, "", "", "%s", "%s"},
+    {LinkFailure::System, EROFS, "", "", "%s", "%s"},
 };
 
 // The system's text for the row's code, where the row shows one.
@@ -110,6 +137,27 @@ TEST(FailureText, EveryReasonInJapanese) {
         EXPECT_EQ(FailureText(FailureOf(row)).toStdString(),
                   Expected(row, row.japanese).toStdString())
             << "kind " << row.kind << ", code " << row.code << ", subject '" << row.subject << "'";
+    }
+}
+
+TEST(FailureText, TheTableHoldsEveryCause) {
+    std::set<FailureCause> seen;
+    for (const Row& row : kRows)
+        seen.insert(CauseOf(FailureOf(row)));
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(FailureCause::Other) + 1);
+}
+
+TEST(FailureText, JapaneseReasonsHoldNoEnglish) {
+    for (const Row& row : kRows) {
+        LinkFailure failure = FailureOf(row);
+        if (CauseOf(failure) == FailureCause::Other)
+            continue;
+        failure.subject.clear();
+        failure.group.clear();
+        // The address form "tcp:ホスト:ポート" names the program's own syntax.
+        const QString text = FailureText(failure).remove(QStringLiteral("tcp:"));
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}"))))
+            << text.toStdString();
     }
 }
 

@@ -130,8 +130,13 @@ TEST_F(Live, FullDiskStopsTheRecordingOnceAndTheViewGoesOn) {
     Send(ToneFrame(100), 1);
     ASSERT_TRUE(
         ProcessEventsUntil([&] { return dlg.windowTitle().contains("recording stopped"); }, 10000));
-    EXPECT_EQ(dlg.windowTitle(),
-              "Vantor \u2014 recording stopped: cannot write /dev/full: No space left on device");
+    // The reason in the user's words, after the device's name and figures.
+    EXPECT_TRUE(dlg.windowTitle().startsWith(QStringLiteral("Vantor \u2014 ") +
+                                             QString::fromStdString(pty.SlavePath())))
+        << dlg.windowTitle().toStdString();
+    EXPECT_TRUE(dlg.windowTitle().endsWith(
+        QStringLiteral(" \u2014 recording stopped: /dev/full: disk full")))
+        << dlg.windowTitle().toStdString();
     Send(ToneFrame(-50), 2);
     EXPECT_EQ(StrongestBin(dlg), 462);
     EXPECT_TRUE(dlg.Stream().IsPolling());

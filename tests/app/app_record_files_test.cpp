@@ -92,8 +92,8 @@ TEST(Recording, WriteFailureShowsItsReasonUntilTheNextRecording) {
     recording.Append(bytes, 64);
     for (int i = 0; i < 1000 && recording.IsRecording(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(recording.TitlePart(),
-              "recording stopped: cannot write /dev/full: No space left on device");
+    // The cause in the user's words, not the C library's.
+    EXPECT_EQ(recording.TitlePart(), "recording stopped: /dev/full: disk full");
     recording.Stop();
     EXPECT_TRUE(recording.TitlePart().startsWith("recording stopped:"));
     QTemporaryDir dir;
