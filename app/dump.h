@@ -24,3 +24,9 @@ std::string FrameJson(const FrameReport& report);
 // Needs no application object or display. Returns the exit code: 0, or 2
 // when the capture cannot be read (after one line on err).
 int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err);
+
+// --dump --csv: the same frames as comma-separated values
+// (plot/levels_csv.h): frame, time where the capture has times
+// (link/frame_times.h), span, the listed peaks, and with levels the 1024
+// levels. Exit code as RunDump's.
+int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* err);

@@ -96,6 +96,8 @@ public:
     void OnRecordKey();
     void OnPauseKey();
     void OnSaveKey();
+    void OnSaveCaptionedKey();
+    void SavePicture(bool captioned);
     bool IsHeld() const { return m_hold.IsHeld(); }
     // The picture Ctrl+S saved last, or empty.
     const QString& SavedPicture() const { return m_savedPicture; }

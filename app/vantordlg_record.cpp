@@ -1,6 +1,7 @@
 // Keeping what was seen: playing a capture in place of a device, recording
 // the stream, holding the picture, saving it as a PNG, and the title that
 // says which of these is going on.
+#include "app/caption.h"
 #include "app/datedfile.h"
 #include "app/strings.h"
 #include "app/title.h"
@@ -45,6 +46,7 @@ void CVantorDlg::CreateKeepKeys() {
     add({QKeySequence(Qt::CTRL | Qt::Key_Space), QKeySequence(Qt::Key_Pause)},
         &CVantorDlg::OnPauseKey);
     add({QKeySequence(Qt::CTRL | Qt::Key_S)}, &CVantorDlg::OnSaveKey);
+    add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, &CVantorDlg::OnSaveCaptionedKey);
 
     m_noticeTimer.setSingleShot(true);
     connect(&m_noticeTimer, &QTimer::timeout, this, [this] {
@@ -154,8 +156,18 @@ void CVantorDlg::OnRecordKey() {
 }
 
 void CVantorDlg::OnSaveKey() {
+    SavePicture(false);
+}
+
+void CVantorDlg::OnSaveCaptionedKey() {
+    SavePicture(true);
+}
+
+void CVantorDlg::SavePicture(bool captioned) {
     // The picture --screenshot saves: the client area with its controls.
-    const QPixmap picture = grab();
+    const QPixmap shot = grab();
+    const QImage picture =
+        captioned ? WithCaption(shot, CaptionLines(*this, ShownSource(*this))) : shot.toImage();
     const QString folder = OrStandard(m_pictureFolder, QStandardPaths::PicturesLocation);
     QString path;
     QString error;

@@ -4,6 +4,8 @@
 #include <cstring>
 
 void CFrameReceiver::Feed(const unsigned char* bytes, int count) {
+    if (count <= 0)
+        return;
     int i = 0;
     while (i < count) {
         if (m_rxState == RX_HUNT) {
@@ -32,9 +34,11 @@ void CFrameReceiver::Feed(const unsigned char* bytes, int count) {
         i += take;
         if (m_rxCount >= PAYLOAD_BYTES) {
             m_rxState = RX_HUNT;
+            m_frameEnd = m_fed + i;
             CompleteFrame();
         }
     }
+    m_fed += count;
 }
 
 void CFrameReceiver::Reset() {
@@ -45,6 +49,11 @@ void CFrameReceiver::Reset() {
 
 void CFrameReceiver::CompleteFrame() {
     DecodePayload(m_samples.re, m_samples.im, m_payload, PAYLOAD_BYTES);
+    // The payload now holds data values: in range means below 0x80.
+    unsigned char high = 0;
+    for (const unsigned char d : m_payload)
+        high |= d;
+    m_wellFormed = (high & 0x80) == 0;
     ++m_frames;
     if (m_handler)
         m_handler(m_samples, m_narrowSpan);

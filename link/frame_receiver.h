@@ -34,6 +34,15 @@ public:
     int NarrowSpan() const { return m_narrowSpan; }
     const SampleBlock& Samples() const { return m_samples; }
     long FramesCompleted() const { return m_frames; }
+    // Bytes fed before and including the last byte of the latest completed
+    // frame: where that frame ends in the stream, counted from the first
+    // byte ever fed (a reset does not restart it).
+    long long FrameEnd() const { return m_frameEnd; }
+    // Whether every payload byte of the latest completed frame lay in the
+    // range a device sends (0x20..0x9F). A frame cut short on the line takes
+    // the next sync word's bytes (0x03, 0x0A, 0x0D) into its payload, so it
+    // fails this test.
+    bool WellFormed() const { return m_wellFormed; }
 
 private:
     // Every byte enters the register, in both states. The top byte is
@@ -50,4 +59,7 @@ private:
     unsigned char m_payload[PAYLOAD_BYTES] = {};
     SampleBlock m_samples = {};
     long m_frames = 0;
+    long long m_fed = 0;
+    long long m_frameEnd = 0;
+    bool m_wellFormed = false;
 };

@@ -1,0 +1,204 @@
+// Taking the data elsewhere: a recording made in the window carries its
+// frames' times into the SigMF export; the export's command line; bad input
+// ends with one line, exit status 2 and no file left behind.
+#include "app/commandline.h"
+#include "app/dump.h"
+#include "app/export.h"
+#include "app/vantordlg.h"
+#include "app_english.h"
+#include "app_frames.h"
+#include "app_support.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+namespace {
+
+std::string Read(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        text += static_cast<char>(c);
+    return text;
+}
+
+void WriteFile(const QString& path, const Bytes& bytes) {
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+// A window connected to a pseudo-terminal records with Ctrl+R; the frames
+// come a little apart, as a device's do. The export gives every frame a time,
+// in order, within the recording's span of wall-clock time.
+TEST(ExportRecording, EveryFrameOfAWindowRecordingHasItsTime) {
+    InEnglish english;
+    QTemporaryDir dir;
+    PtyMaster pty;
+    ASSERT_TRUE(pty.IsOpen());
+    CVantorDlg dlg;
+    dlg.SetUserFolders(dir.filePath("Documents"), dir.filePath("Pictures"));
+    dlg.ComEdit()->setText(QString::fromStdString(pty.SlavePath()));
+    dlg.ConnectButton()->click();
+    ASSERT_TRUE(dlg.IsConnected());
+    const auto send = [&](const Bytes& bytes, long frames) {
+        ASSERT_TRUE(pty.WriteAll(bytes.data(), static_cast<int>(bytes.size())));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.FramesReceived() == frames; }, 10000));
+    };
+    // Half a frame before the recording starts: its end is in the capture
+    // but it is no frame there.
+    const Bytes first = ToneFrame(5);
+    ASSERT_TRUE(pty.WriteAll(first.data(), 3000));
+    IdleFor(100);
+
+    QAction* record = nullptr;
+    for (QAction* action : dlg.actions())
+        if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_R)))
+            record = action;
+    ASSERT_NE(record, nullptr);
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    record->trigger();
+    ASSERT_TRUE(dlg.Recording().IsRecording());
+    const QString capture = dlg.Recording().Path();
+    send(Bytes(first.begin() + 3000, first.end()) + ToneFrame(40), 2);
+    IdleFor(60);
+    send(ToneFrame(-80, true), 3);
+    IdleFor(60);
+    send(ToneFrame(-81, true), 4);
+    IdleFor(60);
+    send(ToneFrame(120), 5);
+    record->trigger();
+    const QDateTime after = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            QFile times(capture + ".times");
+            return times.open(QIODevice::ReadOnly) && times.readAll().count('\n') == 1 + 4;
+        },
+        10000));
+
+    const QString out = dir.filePath("rec");
+    std::FILE* report = std::tmpfile();
+    ASSERT_EQ(RunExport(capture.toStdString(), out.toStdString(), {}, report, stderr), 0);
+    EXPECT_NE(Read(report).find("wrote 4 frames as 3 recordings"), std::string::npos)
+        << Read(report);
+    std::fclose(report);
+
+    QDateTime last = before.addMSecs(-1);
+    int timed = 0;
+    for (const char* part : {"-1", "-2", "-3"}) {
+        QFile meta(out + part + ".sigmf-meta");
+        ASSERT_TRUE(meta.open(QIODevice::ReadOnly)) << part;
+        const QJsonArray captures = QJsonDocument::fromJson(meta.readAll())["captures"].toArray();
+        for (const QJsonValue& segment : captures) {
+            const QString text = segment["core:datetime"].toString();
+            ASSERT_TRUE(text.endsWith('Z')) << text.toStdString();
+            const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+            ASSERT_TRUE(time.isValid()) << text.toStdString();
+            EXPECT_GT(time, last) << text.toStdString();
+            EXPECT_GE(time, before.addMSecs(-1));
+            EXPECT_LE(time, after.addMSecs(1));
+            last = time;
+            ++timed;
+        }
+    }
+    EXPECT_EQ(timed, 4);
+}
+
+TEST(ExportCommandLine, ReadsItsOptionsAndRefusesTheirMisuse) {
+    using V = std::vector<std::string>;
+    const CommandLine line = ParseCommandLine(
+        V{"--export", "r.cap", "-o", "out", "--center-frequency", "433.92e6", "--no-annotations"},
+        468, 478);
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(line.mode, CommandLine::Export);
+    EXPECT_EQ(line.exportPath, "r.cap");
+    EXPECT_EQ(line.exportOut, "out");
+    EXPECT_EQ(line.centerFrequency, 433.92e6);
+    EXPECT_FALSE(line.annotations);
+    const CommandLine csv = ParseCommandLine(V{"--dump", "-", "--csv", "--levels"}, 468, 478);
+    EXPECT_EQ(csv.error, "");
+    EXPECT_TRUE(csv.csv && csv.levels);
+    EXPECT_TRUE(ParseCommandLine(V{"--screenshot", "a.png", "--annotate"}, 468, 478).annotate);
+
+    const struct {
+        V args;
+        const char* error;
+    } cases[] = {
+        {{"--export", "a", "--export", "b"}, "--export and --output are each given once"},
+        {{"--export", "a", "--dump", "b"}, "--export stands alone"},
+        {{"--export", "a", "--record", "b"}, "--play and --record belong to the window"},
+        {{"--export", "-"}, "--export - needs --output OUT"},
+        {{"--export", "a", "--center-frequency", "fast"}, "--center-frequency wants"},
+        {{"--export", "a", "--center-frequency", "2e12"}, "--center-frequency wants"},
+        {{"--export", "a", "--center-frequency", "nan"}, "--center-frequency wants"},
+        {{"-o", "x"}, "belong to --export"},
+        {{"--no-annotations"}, "belong to --export"},
+        {{"--csv"}, "--csv belongs to --dump"},
+        {{"--annotate"}, "--annotate belongs to --screenshot"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine bad = ParseCommandLine(c.args, 468, 478);
+        EXPECT_NE(bad.error.find(c.error), std::string::npos)
+            << c.args.front() << ": " << bad.error;
+    }
+    EXPECT_EQ(DefaultExportBase("dir.d/rec.cap"), "dir.d/rec");
+    EXPECT_EQ(DefaultExportBase("dir.d/rec"), "dir.d/rec");
+    EXPECT_EQ(DefaultExportBase(".hidden"), ".hidden");
+}
+
+// Bad input and a bad place to write: one line, exit status 2, and the
+// folder as it was.
+TEST(ExportRecording, BadInputEndsWithOneLineAndLeavesNothing) {
+    QTemporaryDir dir;
+    std::vector<unsigned char> noise(200000);
+    std::mt19937 random(11);
+    for (auto& b : noise)
+        b = static_cast<unsigned char>(random());
+    WriteFile(dir.filePath("empty.cap"), {});
+    WriteFile(dir.filePath("noise.cap"), noise);
+    WriteFile(dir.filePath("cut.cap"), Head(ToneFrame(3), -10));
+    WriteFile(dir.filePath("good.cap"), ToneFrame(3));
+    WriteFile(dir.filePath("taken.sigmf-meta"), {'x'});
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+    const struct {
+        const char* capture;
+        const char* out;
+        const char* says;
+    } cases[] = {
+        {"missing.cap", "o", "cannot open"},
+        {"empty.cap", "o", "no whole frame"},
+        {"noise.cap", "o", "no whole frame"},
+        {"cut.cap", "o", "(1 frame cut short)"},
+        {"good.cap", "no/such/o", "No such file or directory"},
+        {"good.cap", "taken", "taken.sigmf-meta exists"},
+        {"good.cap", "taken.sigmf-meta", "taken.sigmf-meta exists"},
+    };
+    for (const auto& c : cases) {
+        std::FILE* err = std::tmpfile();
+        const int status = RunExport(dir.filePath(c.capture).toStdString(),
+                                     dir.filePath(c.out).toStdString(), {}, stdout, err);
+        const std::string said = Read(err);
+        std::fclose(err);
+        EXPECT_EQ(status, 2) << c.capture;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.capture << ": " << said;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before) << c.capture;
+    }
+}
+
+} // namespace
