@@ -7,6 +7,8 @@
 #include "link/sigmf_writer.h"
 #include "plot/plotarea.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {

@@ -28,9 +28,11 @@ std::string TempPath(const std::string& name) {
            "-" + name;
 }
 
-// Two tones over noise, a new phase every frame.
+// Two tones over noise, a new phase every frame; removed when the program
+// ends.
 std::string MakeCapture() {
-    const std::string path = TempPath("export.cap");
+    static const std::string path = TempPath("export.cap");
+    std::atexit([] { std::remove(path.c_str()); });
     std::ofstream out(path, std::ios::binary);
     std::mt19937 random(5);
     std::normal_distribution<double> noise(0.0, 20.0);

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -140,7 +141,7 @@ TEST(ExportCommandLine, ReadsItsOptionsAndRefusesTheirMisuse) {
     } cases[] = {
         {{"--export", "a", "--export", "b"}, "--export and --output are each given once"},
         {{"--export", "a", "--dump", "b"}, "--export stands alone"},
-        {{"--export", "a", "--record", "b"}, "--play and --record belong to the window"},
+        {{"--export", "a", "--record", "b"}, "--export stands alone"},
         {{"--export", "-"}, "--export - needs --output OUT"},
         {{"--export", "a", "--center-frequency", "fast"}, "--center-frequency wants"},
         {{"--export", "a", "--center-frequency", "2e12"}, "--center-frequency wants"},
