@@ -18,14 +18,16 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string Description(const std::string& capturePath) {
+std::string Description(const std::string& capturePath, bool annotations) {
     const std::string source =
         capturePath == "-" ? "a Vantor capture" : "the Vantor capture " + NameOf(capturePath);
     return "Frames of " + source +
            ": every 1024 samples are one frame, a separate snapshot of the receiver's baseband "
            "with a gap of unknown length before the next, so the samples are continuous only "
            "within a frame. One capture segment per frame, with the time it was received "
-           "where known; annotations mark each frame's three strongest peaks, one bin wide.";
+           "where known." +
+           (annotations ? " Annotations mark each frame's three strongest peaks, one bin wide."
+                        : "");
 }
 
 // The bins of the spectrum's listed peaks for the block, strongest first.
@@ -71,7 +73,7 @@ int RunExport(const std::string& capturePath, const std::string& out, const Expo
 
     SigmfSettings settings;
     settings.recorder = std::string("vantor ") + VANTOR_VERSION;
-    settings.description = Description(capturePath);
+    settings.description = Description(capturePath, options.annotations);
     settings.centreHz = options.centreHz;
     settings.annotations = options.annotations;
     const std::string base = SigmfBase(out);

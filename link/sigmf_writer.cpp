@@ -271,6 +271,12 @@ bool CSigmfWriter::Finish(std::vector<std::string>* written, std::string* error)
         }
         bases.push_back(base);
     }
+    for (const auto& run : m_runs) {
+        unlink(run->dataTemp.c_str());
+        unlink(run->metaTemp.c_str());
+        run->dataTemp.clear();
+        run->metaTemp.clear();
+    }
     m_done = true;
     *written = std::move(bases);
     return true;

@@ -25,6 +25,14 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     return parts;
 }
 
+// The rows of a text, each ending in a newline.
+std::vector<std::string> Lines(const std::string& text) {
+    EXPECT_TRUE(!text.empty() && text.back() == '\n') << text;
+    std::vector<std::string> lines = Split(text, '\n');
+    lines.pop_back();
+    return lines;
+}
+
 CsvFrame Frame(long number, double span, bool withLevels) {
     CsvFrame frame;
     frame.frame = number;
@@ -44,7 +52,7 @@ TEST(LevelsCsv, HeaderAndRowsUnderACommaLocale) {
     CLevelsCsv csv;
     CsvFrame first = Frame(1, 253.90625, true);
     first.time = "2026-12-15T15:50:00.123456Z";
-    const std::vector<std::string> lines = Split(csv.Rows(first), '\n');
+    const std::vector<std::string> lines = Lines(csv.Rows(first));
     if (!saved.empty())
         std::setlocale(LC_ALL, "C");
     ASSERT_EQ(lines.size(), 2u);
@@ -74,11 +82,11 @@ TEST(LevelsCsv, ANewSpanBringsANewHeader) {
     } frames[] = {{253.90625, true}, {253.90625, false}, {63.476563, true}, {253.90625, true}};
     long number = 0;
     for (const auto& f : frames) {
-        const std::vector<std::string> lines =
-            Split(csv.Rows(Frame(++number, f.span, false)), '\n');
+        const std::vector<std::string> lines = Lines(csv.Rows(Frame(++number, f.span, false)));
         ASSERT_EQ(lines.size(), f.header ? 2u : 1u) << "frame " << number;
-        if (f.header)
+        if (f.header) {
             EXPECT_EQ(Split(lines[0], ',').size(), 9u) << "without levels, no level columns";
+        }
         EXPECT_EQ(lines.back().substr(0, lines.back().find(',')), std::to_string(number));
     }
 }
