@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The README's picture of an exported capture in inspectrum: exports
-# tests/data/demo_tones.bin, opens it in inspectrum on Xvfb and saves the
-# screen as docs/inspectrum.png. Needs the Debian packages inspectrum, xvfb,
+# The README's picture of an exported capture in inspectrum: exports 200
+# frames of the simulator's demo signal, opens them in inspectrum on Xvfb,
+# zoomed in so that single frames and their peaks' labels show, and saves
+# the screen as docs/inspectrum.png. Needs the Debian packages inspectrum, xvfb,
 # x11-apps (xwd) and netpbm.
 #   tools/inspectrum-shot.sh [BUILD_DIR]
 set -euo pipefail
@@ -16,7 +17,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$build/app/vantor" --export tests/data/demo_tones.bin -o "$work/demo_tones"
+"$build/tools/vantor-sim" --fast --frames 200 --demo --out "$work/demo.cap"
+"$build/app/vantor" --export "$work/demo.cap" -o "$work/demo_tones"
 Xvfb "$display" -screen 0 1400x700x24 -nolisten tcp &
 pids+=($!)
 sleep 1
@@ -27,6 +29,11 @@ pids+=($!)
 sleep 4
 window=$(DISPLAY=$display xdotool search --sync --onlyvisible --class inspectrum | head -1)
 DISPLAY=$display xdotool windowmove "$window" 0 0 windowsize "$window" 1400 700
+sleep 1
+# The controls' sliders, by keyboard: a smaller transform, then zoom in.
+slider() { DISPLAY=$display xdotool mousemove "$1" "$2" click 1 key --repeat "$3" "$4"; }
+slider 228 141 1 Left
+slider 157 164 2 Right
 sleep 2
 DISPLAY=$display xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > docs/inspectrum.png
 echo "wrote docs/inspectrum.png"
