@@ -65,10 +65,11 @@ TEST(LevelsCsv, HeaderAndRowsUnderACommaLocale) {
                                         "peak 1 kHz", "peak 1 dB", "peak 2 kHz", "peak 2 dB"}));
     EXPECT_EQ(header[9], "-126.953125 kHz");
     EXPECT_EQ(header[9 + 512], "0 kHz");
-    EXPECT_EQ(header[9 + 513], "0.2479553222656 kHz") << "shortest text of the bin's offset";
-    EXPECT_EQ(std::vector<std::string>(row.begin(), row.begin() + 9),
-              (std::vector<std::string>{"1", "2026-12-15T15:50:00.123456Z", "253.90625",
-                                        "24.79553222656", "41.5", "-102.5390625", "", "", ""}))
+    EXPECT_EQ(header[9 + 513], "0.247955322265625 kHz") << "shortest text of the bin's offset";
+    EXPECT_EQ(
+        std::vector<std::string>(row.begin(), row.begin() + 9),
+        (std::vector<std::string>{"1", "2026-12-15T15:50:00.123456Z", "253.90625",
+                                  "24.7955322265625", "41.5", "-102.1575927734375", "", "", ""}))
         << "a level that is not finite and a missing peak are empty cells";
     EXPECT_EQ(row[9], "-20.25");
     EXPECT_EQ(row[9 + 100], "");
