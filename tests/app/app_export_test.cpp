@@ -1,9 +1,11 @@
 // Taking the data elsewhere: a recording made in the window carries its
 // frames' times into the SigMF export; the export's command line; bad input
 // ends with one line, exit status 2 and no file left behind.
+#include "app/caption.h"
 #include "app/commandline.h"
 #include "app/dump.h"
 #include "app/export.h"
+#include "app/screenshot.h"
 #include "app/vantordlg.h"
 #include "app_english.h"
 #include "app_frames.h"
@@ -13,11 +15,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -200,6 +204,40 @@ TEST(ExportRecording, BadInputEndsWithOneLineAndLeavesNothing) {
         EXPECT_NE(said.find(c.says), std::string::npos) << c.capture << ": " << said;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before) << c.capture;
     }
+}
+
+// The captioned picture is the plain one with a strip beneath that says
+// what it shows; the plain picture stays as it was.
+TEST(CaptionedPicture, IsThePlainPictureOverACaptionStrip) {
+    InEnglish english;
+    QTemporaryDir dir;
+    const std::string demo = std::string(VANTOR_TEST_DATA) + "/demo_tones.bin";
+    const QString plainPath = dir.filePath("plain.png");
+    const QString captionedPath = dir.filePath("captioned.png");
+    ASSERT_EQ(RunScreenshot(plainPath.toStdString(), demo, 468, 478, stderr), 0);
+    ASSERT_EQ(RunScreenshot(captionedPath.toStdString(), demo, 468, 478, stderr, true), 0);
+    const QImage plain(plainPath);
+    const QImage captioned(captionedPath);
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_EQ(captioned.width(), plain.width());
+    ASSERT_GT(captioned.height(), plain.height());
+    EXPECT_EQ(captioned.copy(plain.rect()).convertToFormat(QImage::Format_RGB32),
+              plain.convertToFormat(QImage::Format_RGB32));
+    int lit = 0;
+    for (int y = plain.height(); y < captioned.height(); ++y)
+        for (int x = 0; x < captioned.width(); ++x)
+            lit += qGray(captioned.pixel(x, y)) > 128 ? 1 : 0;
+    EXPECT_GT(lit, 100) << "the caption's text is drawn";
+
+    CVantorDlg dlg;
+    const Bytes narrow = ToneFrame(30, true);
+    dlg.ProcessBytes(narrow.data(), static_cast<int>(narrow.size()));
+    const QStringList lines = CaptionLines(dlg, "demo_tones.bin");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith("UTC   source demo_tones.bin   span 63.476563 kHz"))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1], "shown -31.7382815 to 31.67629267 kHz   scope gain ×1   color offset " +
+                            QString::number(dlg.ColorSlider()->value()));
 }
 
 } // namespace
