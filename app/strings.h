@@ -79,8 +79,7 @@ inline constexpr char TEXT_CAPTION_SCOPE_GAIN[] = QT_TRANSLATE_NOOP("Vantor", "�
 //: %1 the waterfall's colour offset (the slider).
 inline constexpr char TEXT_CAPTION_COLOUR[] = QT_TRANSLATE_NOOP("Vantor", "色オフセット %1");
 inline constexpr char TEXT_CAPTION_HELD[] = QT_TRANSLATE_NOOP("Vantor", "ホールド中");
-inline constexpr char TEXT_KEY_SAVE_CAPTIONED[] =
-    QT_TRANSLATE_NOOP("Vantor", "説明付きの画像を PNG で保存");
+inline constexpr char TEXT_KEY_SAVE_CAPTIONED[] = QT_TRANSLATE_NOOP("Vantor", "説明付きで保存");
 
 // The window's keys, as the about box lists them, each beside its key.
 inline constexpr char TEXT_KEY_ABOUT[] = QT_TRANSLATE_NOOP("Vantor", "バージョン情報");

@@ -244,8 +244,8 @@
         <translation>held</translation>
     </message>
     <message>
-        <source>説明付きの画像を PNG で保存</source>
-        <translation>save as PNG with a caption</translation>
+        <source>説明付きで保存</source>
+        <translation>save with caption</translation>
     </message>
 </context>
 </TS>
