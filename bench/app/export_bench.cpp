@@ -2,7 +2,8 @@
 // line) written as a SigMF recording, with and without the peaks'
 // annotations, in frames per second. The whole mode is timed as the command
 // runs it: reading the capture, decoding, the spectrum and peaks for the
-// annotations, writing and syncing the files.
+// annotations, writing and syncing the files. frames/s is of wall-clock
+// time, syncs included; frames/cpu-s of the process's CPU time.
 #include "app/export.h"
 #include "link/wireformat.h"
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -57,6 +59,7 @@ void BM_Export(benchmark::State& state) {
     options.annotations = state.range(0) != 0;
     const std::string out = TempPath("export-out");
     std::FILE* quiet = std::fopen("/dev/null", "w");
+    const std::clock_t cpuStart = std::clock();
     for (auto _ : state) {
         if (RunExport(capture, out, options, quiet, stderr) != 0) {
             state.SkipWithError("the export failed");
@@ -67,7 +70,12 @@ void BM_Export(benchmark::State& state) {
         std::filesystem::remove(out + ".sigmf-meta");
         state.ResumeTiming();
     }
+    const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     std::fclose(quiet);
+    // Of CPU time: the figure that does not depend on the disk's sync or on
+    // what else the machine runs.
+    state.counters["frames/cpu-s"] =
+        static_cast<double>(kFrames) * static_cast<double>(state.iterations()) / cpuSeconds;
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(kFrames) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
