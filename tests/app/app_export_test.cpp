@@ -206,6 +206,26 @@ TEST(ExportRecording, BadInputEndsWithOneLineAndLeavesNothing) {
     }
 }
 
+// --dump --csv: a row per frame after the header, with the frame's time
+// where the capture's times name it; the peaks are those --dump reports.
+TEST(DumpCsv, RowsCarryTheFramesTimesAndPeaks) {
+    QTemporaryDir dir;
+    const QString capture = dir.filePath("two.cap");
+    WriteFile(capture, Bytes{0x41} + ToneFrame(100) + ToneFrame(-50, true));
+    std::ofstream(capture.toStdString() + ".times")
+        << "# times\n"
+        << 1 + FRAME_BYTES << " 2026-12-15T15:50:00.5Z\n";
+    std::FILE* out = std::tmpfile();
+    ASSERT_EQ(RunDumpCsv(capture.toStdString(), false, out, stderr), 0);
+    const QStringList lines = QString::fromStdString(Read(out)).split('\n');
+    std::fclose(out);
+    ASSERT_EQ(lines.size(), 5) << "two headers, two rows, the last newline";
+    EXPECT_TRUE(lines[1].startsWith("1,2026-12-15T15:50:00.5Z,253.90625,24.7955322265625,"))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("frame,time,span kHz,")) << "the new span's header";
+    EXPECT_TRUE(lines[3].startsWith("2,,63.476563,-3.0994")) << lines[3].toStdString();
+}
+
 // The captioned picture is the plain one with a strip beneath that says
 // what it shows; the plain picture stays as it was.
 TEST(CaptionedPicture, IsThePlainPictureOverACaptionStrip) {
