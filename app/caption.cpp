@@ -1,16 +1,15 @@
 #include "app/caption.h"
 
+#include "app/livestream.h"
 #include "app/strings.h"
-#include "app/vantordlg.h"
-#include "link/capture_playback.h"
+#include "app/viewcanvas.h"
 #include "plot/labels.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFontMetrics>
-#include <QLineEdit>
 #include <QPainter>
 #include <QtMath>
-#include <QSlider>
 
 namespace {
 
@@ -24,16 +23,18 @@ QString Number(double value) {
 
 } // namespace
 
-QString ShownSource(const CVantorDlg& dlg) {
-    if (dlg.Playback() != nullptr)
-        return dlg.windowTitle().section(QStringLiteral(" \u2014 "), 1, 1);
-    return dlg.ComEdit()->text();
+QString ShownSource(const CLiveStream& stream) {
+    if (stream.Playback() != nullptr)
+        return stream.PlayName();
+    return QFile::decodeName(stream.Link().Name().c_str());
 }
 
-QStringList CaptionLines(const CVantorDlg& dlg, const QString& source) {
-    const int narrow = dlg.Receiver().NarrowSpan();
-    const double span = SpanKHz(narrow);
-    const BinRange bins = dlg.Bins();
+QStringList CaptionLines(const CLiveStream& stream, const CViewCanvas& canvas,
+                         const QString& source) {
+    // While held the views show the span of the held frame, not the
+    // receiver's latest.
+    const double span = SpanKHz(stream.ShownSpan());
+    const ViewState& view = canvas.View();
     const QString when =
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"));
     QStringList first{when};
@@ -42,10 +43,10 @@ QStringList CaptionLines(const CVantorDlg& dlg, const QString& source) {
     first << UiText(TEXT_CAPTION_SPAN).arg(Number(span));
     QStringList second{
         UiText(TEXT_CAPTION_SHOWN)
-            .arg(Number(BinToKHz(bins.first, span)), Number(BinToKHz(bins.last, span))),
-        UiText(TEXT_CAPTION_SCOPE_GAIN).arg(Number(dlg.ScopeGain())),
-        UiText(TEXT_CAPTION_COLOUR).arg(dlg.ColorSlider()->value())};
-    if (dlg.IsHeld())
+            .arg(Number(BinToKHz(view.bins.first, span)), Number(BinToKHz(view.bins.last, span))),
+        UiText(TEXT_CAPTION_SCOPE_GAIN).arg(Number(view.scopeGain)),
+        UiText(TEXT_CAPTION_COLOUR).arg(canvas.Plot(CViewCanvas::WATERFALL).GetColorOffset())};
+    if (stream.Hold().IsHeld())
         second << UiText(TEXT_CAPTION_HELD);
     const QString gap = QStringLiteral("   ");
     return {first.join(gap), second.join(gap)};

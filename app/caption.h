@@ -8,16 +8,18 @@
 #include <QString>
 #include <QStringList>
 
-class CVantorDlg;
+class CLiveStream;
+class CViewCanvas;
 
-// The caption's lines for the window as it is now; `source` names what it
-// shows (a capture's name or the port).
-QStringList CaptionLines(const CVantorDlg& dlg, const QString& source);
+// The caption's lines for the views as they are now; `source` names what
+// they show (a capture's name or the port).
+QStringList CaptionLines(const CLiveStream& stream, const CViewCanvas& canvas,
+                         const QString& source);
 
 // The picture with the lines in a strip of the window's colours beneath it,
 // at the picture's own scale.
 QImage WithCaption(const QPixmap& picture, const QStringList& lines);
 
-// What the window shows, for its caption: the capture it plays, else the
-// port in its COM box.
-QString ShownSource(const CVantorDlg& dlg);
+// What the stream reads, for the caption: the capture it plays, else the
+// open source's name (empty when none is open).
+QString ShownSource(const CLiveStream& stream);

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -91,6 +92,14 @@ bool ParseFrequency(const std::string& text, std::optional<double>* hz) {
         return false;
     *hz = v;
     return true;
+}
+
+// " classic, turbo, ..." for a message or the help.
+std::string ColorMapNames() {
+    std::string names;
+    for (const ColorMap map : kColorMaps)
+        names += (names.empty() ? " " : ", ") + std::string(ColorMapName(map));
+    return names;
 }
 
 // The options, each with the text --help shows for it. A new option is one
@@ -175,11 +184,20 @@ struct Options {
         QStringLiteral("annotate"),
         QStringLiteral("With --screenshot: add a caption strip under the picture with the time, "
                        "the capture, the span and the display settings.")};
+    QCommandLineOption colorMap{QStringLiteral("colormap"),
+                                QString::fromStdString("The waterfall's colours, one of" +
+                                                       ColorMapNames() +
+                                                       "; the first is the default."),
+                                QStringLiteral("NAME")};
+    QCommandLineOption waterfallTime{
+        QStringLiteral("waterfall-time"),
+        QStringLiteral("Show the time of the waterfall's lines along its left edge.")};
 
     void AddTo(QCommandLineParser& parser) const {
         parser.addOptions({help, version, com, listPorts, dump, levels, screenshot, replay, size,
                            scale, record, play, speed, loop});
         parser.addOptions({exportSigmf, output, centerFrequency, noAnnotations, csv, annotate});
+        parser.addOptions({colorMap, waterfallTime});
     }
 };
 
@@ -302,6 +320,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
         return Fail(line, "--speed and --loop belong to --play");
     if (play && parser.isSet(options.record))
         return Fail(line, "--record records a device; it cannot be combined with --play");
+
+    std::string colorMap;
+    if (!Single(parser, options.colorMap, &colorMap))
+        return Fail(line, "--colormap is given twice");
+    if (parser.isSet(options.colorMap)) {
+        const std::optional<ColorMap> map = ColorMapByName(colorMap);
+        if (!map)
+            return Fail(line,
+                        "--colormap wants one of" + ColorMapNames() + ", not '" + colorMap + "'");
+        line.colorMap = *map;
+    }
+    line.waterfallTime = parser.isSet(options.waterfallTime);
+    if ((parser.isSet(options.colorMap) || line.waterfallTime) && parser.isSet(options.dump))
+        return Fail(line, "--colormap and --waterfall-time have no use with --dump");
 
     const bool dump = parser.isSet(options.dump);
     const bool shot = parser.isSet(options.screenshot);

@@ -1,6 +1,7 @@
 #pragma once
 // The program's command line.
 #include "link/portmap.h"
+#include "plot/colormap.h"
 
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ struct CommandLine {
     std::string playPath;
     double speed = 1.0;
     bool loop = false;
+    // The waterfall: --colormap NAME, --waterfall-time
+    ColorMap colorMap = ColorMap::Classic;
+    bool waterfallTime = false;
     // Taking the data elsewhere: --export CAPTURE [--output OUT]
     // [--center-frequency HZ] [--no-annotations]; --dump FILE --csv;
     // --screenshot OUT --annotate.

@@ -38,8 +38,8 @@ int RunScreenshot(const std::string& outPath, const std::string& replayPath, int
         dlg.SetFrameObserver([&dlg] { dlg.repaint(); });
         std::string error;
         const bool ok = FeedCapture(
-            replayPath,
-            [&](const unsigned char* bytes, int count) { dlg.ProcessBytes(bytes, count); }, &error);
+            replayPath, [&](const unsigned char* bytes, int count) { dlg.Feed(bytes, count); },
+            &error);
         dlg.SetFrameObserver(nullptr);
         if (!ok) {
             std::fprintf(err, "vantor: %s\n", error.c_str());
@@ -50,8 +50,9 @@ int RunScreenshot(const std::string& outPath, const std::string& replayPath, int
     const QImage picture =
         annotate
             ? WithCaption(
-                  shot, CaptionLines(
-                            dlg, QFileInfo(QString::fromLocal8Bit(replayPath.c_str())).fileName()))
+                  shot,
+                  CaptionLines(dlg.Stream(), dlg.Canvas(),
+                               QFileInfo(QString::fromLocal8Bit(replayPath.c_str())).fileName()))
             : shot.toImage();
     if (!picture.save(QString::fromLocal8Bit(outPath.c_str()), "PNG")) {
         std::fprintf(err, "vantor: cannot write %s\n", outPath.c_str());

@@ -57,12 +57,17 @@ TEST(ExportRecording, EveryFrameOfAWindowRecordingHasItsTime) {
     ASSERT_TRUE(pty.IsOpen());
     CVantorDlg dlg;
     dlg.SetUserFolders(dir.filePath("Documents"), dir.filePath("Pictures"));
-    dlg.ComEdit()->setText(QString::fromStdString(pty.SlavePath()));
-    dlg.ConnectButton()->click();
-    ASSERT_TRUE(dlg.IsConnected());
+    auto* com = dlg.findChild<QLineEdit*>(QStringLiteral("com"));
+    auto* connect = dlg.findChild<QPushButton*>(QStringLiteral("connect"));
+    ASSERT_NE(com, nullptr);
+    ASSERT_NE(connect, nullptr);
+    com->setText(QString::fromStdString(pty.SlavePath()));
+    connect->click();
+    ASSERT_EQ(dlg.Stream().GetState(), CLiveStream::State::Receiving);
     const auto send = [&](const Bytes& bytes, long frames) {
         ASSERT_TRUE(pty.WriteAll(bytes.data(), static_cast<int>(bytes.size())));
-        ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.FramesReceived() == frames; }, 10000));
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] { return dlg.Stream().Receiver().FramesCompleted() == frames; }, 10000));
     };
     // Half a frame before the recording starts: its end is in the capture
     // but it is no frame there.
@@ -77,8 +82,8 @@ TEST(ExportRecording, EveryFrameOfAWindowRecordingHasItsTime) {
     ASSERT_NE(record, nullptr);
     const QDateTime before = QDateTime::currentDateTimeUtc();
     record->trigger();
-    ASSERT_TRUE(dlg.Recording().IsRecording());
-    const QString capture = dlg.Recording().Path();
+    ASSERT_TRUE(dlg.Stream().Recording().IsRecording());
+    const QString capture = dlg.Stream().Recording().Path();
     send(Bytes(first.begin() + 3000, first.end()) + ToneFrame(40), 2);
     IdleFor(60);
     send(ToneFrame(-80, true), 3);
@@ -251,13 +256,31 @@ TEST(CaptionedPicture, IsThePlainPictureOverACaptionStrip) {
 
     CVantorDlg dlg;
     const Bytes narrow = ToneFrame(30, true);
-    dlg.ProcessBytes(narrow.data(), static_cast<int>(narrow.size()));
-    const QStringList lines = CaptionLines(dlg, "demo_tones.bin");
+    dlg.Feed(narrow.data(), static_cast<int>(narrow.size()));
+    const QStringList lines = CaptionLines(dlg.Stream(), dlg.Canvas(), "demo_tones.bin");
+    auto* color = dlg.findChild<QSlider*>(QStringLiteral("color"));
+    ASSERT_NE(color, nullptr);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].endsWith("UTC   source demo_tones.bin   span 63.476563 kHz"))
         << lines[0].toStdString();
     EXPECT_EQ(lines[1], "shown -31.7382815 to 31.67629267 kHz   scope gain ×1   color offset " +
-                            QString::number(dlg.ColorSlider()->value()));
+                            QString::number(color->value()));
+
+    // Held, the caption tells the span of the held picture, not that of the
+    // frames arriving meanwhile.
+    QAction* hold = nullptr;
+    for (QAction* action : dlg.actions())
+        if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Space)))
+            hold = action;
+    ASSERT_NE(hold, nullptr);
+    hold->trigger();
+    const Bytes wide = ToneFrame(30);
+    dlg.Feed(wide.data(), static_cast<int>(wide.size()));
+    ASSERT_EQ(dlg.Stream().Receiver().NarrowSpan(), 0);
+    const QStringList held = CaptionLines(dlg.Stream(), dlg.Canvas(), "demo_tones.bin");
+    ASSERT_EQ(held.size(), 2);
+    EXPECT_TRUE(held[0].endsWith("span 63.476563 kHz")) << held[0].toStdString();
+    EXPECT_TRUE(held[1].endsWith("   held")) << held[1].toStdString();
 }
 
 } // namespace
