@@ -82,6 +82,19 @@ bool ParseScale(const std::string& text, double* scale) {
     return true;
 }
 
+// A frequency in Hz, such as 433920000 or 433.92e6, the C locale's way.
+bool ParseFrequency(const std::string& text, std::optional<double>* hz) {
+    if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos)
+        return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v) ||
+        std::fabs(v) > MAX_CENTER_FREQUENCY)
+        return false;
+    *hz = v;
+    return true;
+}
+
 // " classic, turbo, ..." for a message or the help.
 std::string ColorMapNames() {
     std::string names;
@@ -146,6 +159,32 @@ struct Options {
     QCommandLineOption loop{QStringLiteral("loop"),
                             QStringLiteral("With --play: start again at the end.")};
 
+    QCommandLineOption exportSigmf{
+        QStringLiteral("export"),
+        QStringLiteral("Write a capture's frames as a SigMF recording (OUT.sigmf-data, "
+                       "OUT.sigmf-meta) that other SDR tools open, with each frame's time where "
+                       "the capture has them and its three peaks as annotations."),
+        QStringLiteral("CAPTURE")};
+    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
+                              QStringLiteral("With --export: the recording's name OUT, without "
+                                             "extension; new files only (default: the capture's "
+                                             "name without its extension)."),
+                              QStringLiteral("OUT")};
+    QCommandLineOption centerFrequency{
+        QStringLiteral("center-frequency"),
+        QStringLiteral("With --export: the receiver's centre frequency in Hz, written to the "
+                       "recording; the peaks' edges are then absolute frequencies."),
+        QStringLiteral("HZ")};
+    QCommandLineOption noAnnotations{
+        QStringLiteral("no-annotations"),
+        QStringLiteral("With --export: leave out the peaks' annotations.")};
+    QCommandLineOption csv{QStringLiteral("csv"),
+                           QStringLiteral("With --dump: comma-separated values, one row per frame "
+                                          "after a header row, in place of JSON.")};
+    QCommandLineOption annotate{
+        QStringLiteral("annotate"),
+        QStringLiteral("With --screenshot: add a caption strip under the picture with the time, "
+                       "the capture, the span and the display settings.")};
     QCommandLineOption colorMap{QStringLiteral("colormap"),
                                 QString::fromStdString("The waterfall's colours, one of" +
                                                        ColorMapNames() +
@@ -175,6 +214,7 @@ struct Options {
     void AddTo(QCommandLineParser& parser) const {
         parser.addOptions({help, version, com, listPorts, dump, levels, screenshot, replay, size,
                            scale, record, play, speed, loop});
+        parser.addOptions({exportSigmf, output, centerFrequency, noAnnotations, csv, annotate});
         parser.addOptions({colorMap, waterfallTime});
         parser.addOptions({average, maxHold, minHold, snr, range});
     }
@@ -186,6 +226,9 @@ const char* const kSynopsis =
     "       vantor --list-ports\n"
     "       vantor --dump FILE [--levels] [--average N] [--max-hold] [--min-hold] [--snr]\n"
     "       vantor --screenshot OUT.png [--replay FILE] [--size WxH] [--scale S]\n"
+    "       vantor --dump FILE --csv [--levels]\n"
+    "       vantor --screenshot OUT.png --annotate [--replay FILE] [--size WxH] [--scale S]\n"
+    "       vantor --export CAPTURE [-o OUT] [--center-frequency HZ] [--no-annotations]\n"
     "       vantor --help | --version\n";
 
 const char* const kKeysHeading = "Keys in the window:\n";
@@ -350,6 +393,40 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
         return Fail(line, "--scale has no use with --dump");
     if (parser.isSet(options.range) && dump)
         return Fail(line, "--range has no use with --dump");
+    // Taking the data elsewhere.
+    const bool exporting = parser.isSet(options.exportSigmf);
+    if (!Single(parser, options.exportSigmf, &line.exportPath) ||
+        !Single(parser, options.output, &line.exportOut))
+        return Fail(line, "--export and --output are each given once");
+    if (exporting && line.exportPath.empty())
+        return Fail(line, "--export needs a capture's file name or -");
+    if (parser.isSet(options.output) && line.exportOut.empty())
+        return Fail(line, "--output needs a name");
+    std::string frequency;
+    if (!Single(parser, options.centerFrequency, &frequency))
+        return Fail(line, "--center-frequency is given twice");
+    if (parser.isSet(options.centerFrequency) && !ParseFrequency(frequency, &line.centerFrequency))
+        return Fail(line, "--center-frequency wants a frequency in Hz such as 433.92e6, not '" +
+                              frequency + "'");
+    line.annotations = !parser.isSet(options.noAnnotations);
+    if (!exporting && (parser.isSet(options.output) || line.centerFrequency || !line.annotations))
+        return Fail(line, "--output, --center-frequency and --no-annotations belong to --export");
+    if (exporting && (dump || shot || play || parser.isSet(options.record) || line.scale > 0))
+        return Fail(line, "--export stands alone: no --dump, --screenshot, --play, --record or "
+                          "--scale with it");
+    if (exporting && line.exportPath == "-" && line.exportOut.empty())
+        return Fail(line, "--export - needs --output OUT");
+    line.csv = parser.isSet(options.csv);
+    if (line.csv && !dump)
+        return Fail(line, "--csv belongs to --dump");
+    line.annotate = parser.isSet(options.annotate);
+    if (line.annotate && !shot)
+        return Fail(line, "--annotate belongs to --screenshot");
+    if (exporting) {
+        line.mode = CommandLine::Export;
+        return line;
+    }
+
     if (dump)
         line.mode = CommandLine::Dump;
     else if (shot)

@@ -4,11 +4,12 @@
 #include "plot/colormap.h"
 #include "plot/viewoptions.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 struct CommandLine {
-    enum Mode { Run, Help, Version, Dump, Screenshot, ListPorts };
+    enum Mode { Run, Help, Version, Dump, Screenshot, ListPorts, Export };
     Mode mode = Run;
     // --com N=PATH
     PortMap portMap;
@@ -33,6 +34,15 @@ struct CommandLine {
     // The waterfall: --colormap NAME, --waterfall-time
     ColorMap colorMap = ColorMap::Classic;
     bool waterfallTime = false;
+    // Taking the data elsewhere: --export CAPTURE [--output OUT]
+    // [--center-frequency HZ] [--no-annotations]; --dump FILE --csv;
+    // --screenshot OUT --annotate.
+    std::string exportPath;
+    std::string exportOut; // the capture's name without extension when empty
+    std::optional<double> centerFrequency;
+    bool annotations = true;
+    bool csv = false;
+    bool annotate = false;
     // Set when the arguments are not understood: one line saying why.
     std::string error;
 };
@@ -42,6 +52,8 @@ constexpr int MAX_SCREENSHOT_SIDE = 4096;
 // The range of --scale.
 constexpr double MIN_SCALE = 0.5;
 constexpr double MAX_SCALE = 4.0;
+// The largest --center-frequency in size, in Hz.
+constexpr double MAX_CENTER_FREQUENCY = 1e12;
 
 // args excludes the program's name; they are bytes in the file system's
 // encoding. width and height start at the window's size at start.

@@ -2,8 +2,10 @@
 
 #include "app/bytefeed.h"
 #include "link/frame_receiver.h"
+#include "link/frame_times.h"
 #include "plot/framelevels.h"
 #include "plot/labels.h"
+#include "plot/levels_csv.h"
 #include "plot/noisefloor.h"
 #include "plot/plotarea.h"
 
@@ -119,5 +121,38 @@ int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err
     }
     std::fprintf(err, "vantor: %ld frames, %lld bytes read, %lld bytes skipped\n",
                  receiver.FramesCompleted(), receiver.BytesFed(), receiver.BytesSkipped());
+    return 0;
+}
+
+int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* err) {
+    CFrameTimes times;
+    std::string error;
+    if (path != "-" && !times.Read(FrameTimesPath(path), &error))
+        std::fprintf(err, "vantor: %s; the rows have no times\n", error.c_str());
+    CPlotArea spectrum;
+    spectrum.SetLength(SAMPLES_PER_FRAME);
+    CLevelsCsv csv;
+    CFrameReceiver receiver;
+    receiver.SetFrameHandler([&](const SampleBlock& block, int narrow) {
+        spectrum.Push(block.re, block.im, SAMPLES_PER_FRAME);
+        // The peaks' levels are read from the levels, so they are always
+        // computed; only their columns depend on the option.
+        FrameReport report = Report(spectrum, receiver.FramesCompleted(), narrow, true);
+        CsvFrame frame;
+        frame.frame = report.frame;
+        frame.time = times.At(receiver.FrameEnd());
+        frame.spanKHz = SpanKHz(narrow);
+        frame.peaks.assign(report.peaks.begin(), report.peaks.begin() + report.rows.size());
+        frame.levels = std::move(report.levels);
+        frame.withLevels = levels;
+        std::fputs(csv.Rows(frame).c_str(), out);
+        std::fflush(out);
+    });
+    const bool ok = FeedCapture(
+        path, [&](const unsigned char* bytes, int count) { receiver.Feed(bytes, count); }, &error);
+    if (!ok) {
+        std::fprintf(err, "vantor: %s\n", error.c_str());
+        return 2;
+    }
     return 0;
 }

@@ -39,3 +39,9 @@ std::string FrameJson(const FrameReport& report);
 // changes no number.
 int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err,
             const ViewOptions& options = ViewOptions());
+
+// --dump --csv: the same frames as comma-separated values
+// (plot/levels_csv.h): frame, time where the capture has times
+// (link/frame_times.h), span, the listed peaks, and with levels the 1024
+// levels. Exit code as RunDump's.
+int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* err);

@@ -18,6 +18,8 @@ inline constexpr KeyHelp KEY_HELP[] = {
     {"Pause", "the same as Ctrl+Space", TEXT_KEY_PAUSE},
     {"Ctrl+R", "start or stop recording into the documents folder", TEXT_KEY_RECORD},
     {"Ctrl+S", "save the window as a PNG in the pictures folder", TEXT_KEY_SAVE},
+    {"Ctrl+Shift+S", "the same with a caption: time, source, span and display settings",
+     TEXT_KEY_SAVE_CAPTIONED},
 };
 
 // One line per key, "key  action", the keys padded to one column.

@@ -89,13 +89,14 @@ void CLiveStream::OnDeviceTimer() {
         m_deviceTimer.stop();
 }
 
-void CLiveStream::Play(std::unique_ptr<CCapturePlayback> playback) {
+void CLiveStream::Play(std::unique_ptr<CCapturePlayback> playback, const QString& name) {
     // The capture takes the device's place.
     m_link.Close();
     m_health.Stop();
     m_deviceTimer.stop();
     m_playback = std::move(playback);
     m_playPass = 0;
+    m_playName = name;
     m_receiver.Reset();
     StartPolling();
     SetState(State::Playing);

@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QSocketNotifier>
+#include <QString>
 #include <QTimer>
 
 #include <functional>
@@ -63,8 +64,9 @@ public:
     // The user asks for the source `text` names: a capture being played gives
     // way, and the connection opens, connects or fails.
     void Request(const std::string& text);
-    // Plays the capture in place of the device.
-    void Play(std::unique_ptr<CCapturePlayback> playback);
+    // Plays the capture in place of the device; `name` is what the user
+    // knows it by.
+    void Play(std::unique_ptr<CCapturePlayback> playback, const QString& name = {});
     // The one way in for bytes, in any split of the stream: recorded if a
     // recording is on, then handed to the frame receiver.
     void Feed(const unsigned char* bytes, int count);
@@ -78,6 +80,8 @@ public:
     LinkHealthStatus Health() const { return m_health.Status(); }
     // The capture being played (or ended), or null.
     CCapturePlayback* Playback() const { return m_playback.get(); }
+    // The name the capture being played was given, or empty.
+    const QString& PlayName() const { return m_playName; }
     const CHold& Hold() const { return m_hold; }
     CRecording& Recording() { return m_recording; }
     const CRecording& Recording() const { return m_recording; }
@@ -112,6 +116,7 @@ private:
     // the link while it is there.
     std::unique_ptr<CCapturePlayback> m_playback;
     int m_playPass = 0;
+    QString m_playName;
     CFrameReceiver m_receiver;
     // Watches the device or server from its connect to its loss.
     CLinkHealth m_health;

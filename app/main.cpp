@@ -2,6 +2,7 @@
 // offscreen --screenshot mode, or --dump, which needs no Qt at all.
 #include "app/commandline.h"
 #include "app/dump.h"
+#include "app/export.h"
 #include "app/listports.h"
 #include "app/screenshot.h"
 #include "app/startcaptures.h"
@@ -57,7 +58,17 @@ int main(int argc, char** argv) {
         return RunListPorts("/", stdout);
     case CommandLine::Dump:
         // The core alone: no application object, no display platform.
+        if (line.csv)
+            return RunDumpCsv(line.dumpPath, line.levels, stdout, stderr);
         return RunDump(line.dumpPath, line.levels, stdout, stderr, line.view);
+    case CommandLine::Export: {
+        ExportOptions options;
+        options.centreHz = line.centerFrequency;
+        options.annotations = line.annotations;
+        const std::string out =
+            line.exportOut.empty() ? DefaultExportBase(line.exportPath) : line.exportOut;
+        return RunExport(line.exportPath, out, options, stdout, stderr);
+    }
     case CommandLine::Screenshot:
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         qInstallMessageHandler(QuietQtNotes);
@@ -90,6 +101,6 @@ int main(int argc, char** argv) {
     app.SetViewOptions(line.view);
     if (line.mode == CommandLine::Screenshot)
         return RunScreenshot(line.screenshotPath, line.replayPath, line.width, line.height, stderr,
-                             line.view);
+                             line.view, line.annotate);
     return app.InitInstance();
 }

@@ -29,11 +29,17 @@ bool CRecording::StartIn(const QString& folder, const QDateTime& when, QString* 
 void CRecording::Start(std::unique_ptr<CCaptureWriter> writer) {
     Stop();
     m_path = QFile::decodeName(writer->Name().c_str());
+    m_times = std::make_unique<CFrameTimesWriter>(writer->Name());
     m_current = std::move(writer);
 }
 
 void CRecording::Stop() {
     Retire();
+    if (m_times) {
+        if (auto times = m_times->Stop())
+            m_finishing.push_back(std::move(times));
+        m_times.reset();
+    }
     if (!m_current)
         return;
     m_current->Stop();
@@ -51,8 +57,8 @@ void CRecording::Retire() {
 }
 
 void CRecording::Append(const unsigned char* bytes, int count) {
-    if (m_current)
-        m_current->Append(bytes, count);
+    if (m_current && m_current->Append(bytes, count) && m_times)
+        m_times->Append(bytes, count, WallClock::now());
 }
 
 bool CRecording::IsRecording() const {

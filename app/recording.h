@@ -1,8 +1,10 @@
 #pragma once
 // The window's recording of the byte stream: at most one capture taking
-// bytes at a time. A stopped capture finishes writing and syncing in the
+// bytes at a time, with the times its frames arrived beside it
+// (link/frame_times.h). A stopped capture finishes writing and syncing in the
 // background; the program's end waits for it.
 #include "link/capture_writer.h"
+#include "link/frame_times_writer.h"
 
 #include <QDateTime>
 #include <QString>
@@ -45,6 +47,8 @@ private:
     void Retire();
 
     std::unique_ptr<CCaptureWriter> m_current;
+    // When each frame of the current capture arrived, in a file beside it.
+    std::unique_ptr<CFrameTimesWriter> m_times;
     // Stopped captures still writing their last bytes.
     std::vector<std::unique_ptr<CCaptureWriter>> m_finishing;
     QString m_path;

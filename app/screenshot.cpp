@@ -1,10 +1,12 @@
 #include "app/screenshot.h"
 
 #include "app/bytefeed.h"
+#include "app/caption.h"
 #include "app/vantordlg.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QWindow>
 
@@ -27,7 +29,7 @@ void WaitForExposure(QWidget& widget) {
 } // namespace
 
 int RunScreenshot(const std::string& outPath, const std::string& replayPath, int width, int height,
-                  std::FILE* err, const ViewOptions& options) {
+                  std::FILE* err, const ViewOptions& options, bool annotate) {
     CVantorDlg dlg;
     dlg.SetViewOptions(options);
     dlg.resize(width, height);
@@ -45,7 +47,14 @@ int RunScreenshot(const std::string& outPath, const std::string& replayPath, int
             return 2;
         }
     }
-    const QPixmap picture = dlg.grab();
+    const QPixmap shot = dlg.grab();
+    const QImage picture =
+        annotate
+            ? WithCaption(
+                  shot,
+                  CaptionLines(dlg.Stream(), dlg.Canvas(),
+                               QFileInfo(QString::fromLocal8Bit(replayPath.c_str())).fileName()))
+            : shot.toImage();
     if (!picture.save(QString::fromLocal8Bit(outPath.c_str()), "PNG")) {
         std::fprintf(err, "vantor: cannot write %s\n", outPath.c_str());
         return 2;

@@ -9,5 +9,7 @@
 
 // Needs a QApplication. Returns the exit code: 0, or 2 when the capture
 // cannot be read or the picture cannot be written (after one line on err).
+// With annotate, a caption strip goes under the picture (app/caption.h).
 int RunScreenshot(const std::string& outPath, const std::string& replayPath, int width, int height,
-                  std::FILE* err, const ViewOptions& options = ViewOptions());
+                  std::FILE* err, const ViewOptions& options = ViewOptions(),
+                  bool annotate = false);

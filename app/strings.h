@@ -92,6 +92,20 @@ inline constexpr char TEXT_PLAY_LOOP[] = QT_TRANSLATE_NOOP("Vantor", " (ルー�
 //: The title while the live picture is held: %1 frames received since.
 inline constexpr char TEXT_HOLD[] = QT_TRANSLATE_NOOP("Vantor", "ホールド (以降のフレーム: %1)");
 
+// The caption strip under a saved picture.
+//: What the picture shows: %1 a capture's name or a port.
+inline constexpr char TEXT_CAPTION_SOURCE[] = QT_TRANSLATE_NOOP("Vantor", "入力 %1");
+//: %1 the span across the spectrum in kHz.
+inline constexpr char TEXT_CAPTION_SPAN[] = QT_TRANSLATE_NOOP("Vantor", "スパン %1 kHz");
+//: The zoomed range of the spectrum: %1 to %2 kHz from the centre.
+inline constexpr char TEXT_CAPTION_SHOWN[] = QT_TRANSLATE_NOOP("Vantor", "表示 %1 〜 %2 kHz");
+//: %1 the I/Q scope's gain.
+inline constexpr char TEXT_CAPTION_SCOPE_GAIN[] = QT_TRANSLATE_NOOP("Vantor", "スコープ倍率 ×%1");
+//: %1 the waterfall's colour offset (the slider).
+inline constexpr char TEXT_CAPTION_COLOUR[] = QT_TRANSLATE_NOOP("Vantor", "色オフセット %1");
+inline constexpr char TEXT_CAPTION_HELD[] = QT_TRANSLATE_NOOP("Vantor", "ホールド中");
+inline constexpr char TEXT_KEY_SAVE_CAPTIONED[] = QT_TRANSLATE_NOOP("Vantor", "説明付きで保存");
+
 // The window's keys, as the about box lists them, each beside its key.
 inline constexpr char TEXT_KEY_ABOUT[] = QT_TRANSLATE_NOOP("Vantor", "バージョン情報");
 inline constexpr char TEXT_KEY_PAUSE[] = QT_TRANSLATE_NOOP("Vantor", "一時停止・ホールド");

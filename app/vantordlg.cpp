@@ -138,8 +138,7 @@ void CVantorDlg::SetPortMap(PortMap ports) {
 }
 
 void CVantorDlg::StartPlayback(std::unique_ptr<CCapturePlayback> playback, const QString& name) {
-    m_playName = name;
-    m_stream.Play(std::move(playback));
+    m_stream.Play(std::move(playback), name);
 }
 
 void CVantorDlg::StartRecording(std::unique_ptr<CCaptureWriter> writer) {

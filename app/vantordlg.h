@@ -79,7 +79,9 @@ private:
     void ShowOpenFailure(const LinkFailure& failure);
     void ShowFrame(const SampleBlock& block);
     void ToggleRecording();
-    void SavePicture();
+    // The window as a PNG in the pictures folder; captioned, with a strip
+    // saying what it shows (app/caption.h).
+    void SavePicture(bool captioned);
     void SetUpTitle();
     void ShowNotice(const QString& text);
     // What the title says about the device: connecting, or lost.
@@ -103,7 +105,6 @@ private:
     // The COM box's text when the connect button asked for it, for the title
     // while connecting.
     QString m_requested;
-    QString m_playName;
     QString m_captureFolder;
     QString m_pictureFolder;
     // A passing message in the title, cleared by its timer.

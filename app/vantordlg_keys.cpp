@@ -1,7 +1,9 @@
 // The window's keys: Enter, F1 and the about box, and the keys that keep what
 // is seen: Ctrl+R records the stream, Ctrl+Space (or Pause) pauses a capture
-// or holds the picture, Ctrl+S saves the picture as a PNG.
+// or holds the picture, Ctrl+S saves the picture as a PNG and Ctrl+Shift+S
+// the same with a caption.
 #include "app/aboutdlg.h"
+#include "app/caption.h"
 #include "app/datedfile.h"
 #include "app/strings.h"
 #include "app/vantordlg.h"
@@ -47,7 +49,8 @@ void CVantorDlg::CreateKeys() {
     // button.
     add({QKeySequence(Qt::CTRL | Qt::Key_Space), QKeySequence(Qt::Key_Pause)},
         [this] { m_stream.PauseOrHold(); });
-    add({QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { SavePicture(); });
+    add({QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { SavePicture(false); });
+    add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { SavePicture(true); });
 }
 
 QString CVantorDlg::AboutKeyHint() const {
@@ -99,9 +102,12 @@ void CVantorDlg::ToggleRecording() {
     UpdateTitle();
 }
 
-void CVantorDlg::SavePicture() {
+void CVantorDlg::SavePicture(bool captioned) {
     // The picture --screenshot saves: the client area with its controls.
-    const QPixmap picture = grab();
+    const QPixmap shot = grab();
+    const QImage picture =
+        captioned ? WithCaption(shot, CaptionLines(m_stream, m_canvas, ShownSource(m_stream)))
+                  : shot.toImage();
     const QString folder = OrStandard(m_pictureFolder, QStandardPaths::PicturesLocation);
     QString path;
     QString error;

@@ -59,7 +59,7 @@ void CVantorDlg::UpdateTitle() {
     QStringList parts;
     parts << DeviceNote();
     if (const CCapturePlayback* playback = m_stream.Playback())
-        parts << PlaybackTitlePart(*playback, m_playName);
+        parts << PlaybackTitlePart(*playback, m_stream.PlayName());
     if (m_stream.Hold().IsHeld())
         parts << HoldTitlePart(m_stream.Hold().FramesSince());
     parts << m_stream.Recording().TitlePart() << m_notice;

@@ -19,6 +19,7 @@ bool IsSync(int word) {
 void CFrameReceiver::Feed(const unsigned char* bytes, int count) {
     if (count <= 0)
         return;
+    const long long before = m_bytes;
     m_bytes += count;
     int i = 0;
     while (i < count) {
@@ -63,6 +64,7 @@ void CFrameReceiver::Feed(const unsigned char* bytes, int count) {
             m_lastFrameCut = m_payloadCut;
             if (m_payloadCut)
                 ++m_cutShort;
+            m_frameEnd = before + i;
             CompleteFrame();
         }
     }
@@ -97,6 +99,11 @@ void CFrameReceiver::Reset() {
 
 void CFrameReceiver::CompleteFrame() {
     DecodePayload(m_samples.re, m_samples.im, m_payload, PAYLOAD_BYTES);
+    // The payload now holds data values: in range means below 0x80.
+    unsigned char high = 0;
+    for (const unsigned char d : m_payload)
+        high |= d;
+    m_wellFormed = (high & 0x80) == 0;
     ++m_frames;
     if (m_handler)
         m_handler(m_samples, m_narrowSpan);

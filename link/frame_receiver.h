@@ -49,6 +49,15 @@ public:
     // on, as its fixed length says, and the sync word inside it taken as
     // payload.
     long FramesCutShort() const { return m_cutShort; }
+    // Bytes fed before and including the last byte of the latest completed
+    // frame: where that frame ends in the stream, counted from the first
+    // byte ever fed (a reset does not restart it).
+    long long FrameEnd() const { return m_frameEnd; }
+    // Whether every payload byte of the latest completed frame lay in the
+    // range a device sends (0x20..0x9F). A frame cut short on the line takes
+    // the next sync word's bytes (0x03, 0x0A, 0x0D) into its payload, so it
+    // fails this test.
+    bool WellFormed() const { return m_wellFormed; }
 
 private:
     // Every byte enters the register, in both states. The top byte is
@@ -75,4 +84,6 @@ private:
     int m_hunted = 0;
     bool m_payloadCut = false;   // the frame being collected holds a sync word
     bool m_lastFrameCut = false; // the last frame completed was counted as cut
+    long long m_frameEnd = 0;
+    bool m_wellFormed = false;
 };

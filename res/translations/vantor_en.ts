@@ -212,6 +212,39 @@
         <translation>save as PNG</translation>
     </message>
     <message>
+        <source>入力 %1</source>
+        <extracomment>What the picture shows: %1 a capture&apos;s name or a port.</extracomment>
+        <translation>source %1</translation>
+    </message>
+    <message>
+        <source>スパン %1 kHz</source>
+        <extracomment>%1 the span across the spectrum in kHz.</extracomment>
+        <translation>span %1 kHz</translation>
+    </message>
+    <message>
+        <source>表示 %1 〜 %2 kHz</source>
+        <extracomment>The zoomed range of the spectrum: %1 to %2 kHz from the centre.</extracomment>
+        <translation>shown %1 to %2 kHz</translation>
+    </message>
+    <message>
+        <source>スコープ倍率 ×%1</source>
+        <extracomment>%1 the I/Q scope&apos;s gain.</extracomment>
+        <translation>scope gain ×%1</translation>
+    </message>
+    <message>
+        <source>色オフセット %1</source>
+        <extracomment>%1 the waterfall&apos;s colour offset (the slider).</extracomment>
+        <translation>color offset %1</translation>
+    </message>
+    <message>
+        <source>ホールド中</source>
+        <translation>held</translation>
+    </message>
+    <message>
+        <source>説明付きで保存</source>
+        <translation>save with caption</translation>
+    </message>
+    <message>
         <source>接続中: %1</source>
         <extracomment>The title while a network connect is under way: %1 the address.</extracomment>
         <translation>connecting: %1</translation>

@@ -267,4 +267,59 @@ TEST(Receiver, NothingHappensForEmptyCalls) {
     EXPECT_TRUE(recorder.frames.empty());
 }
 
+// Where each frame ends in the stream and whether it came whole: what an
+// export needs to match frames to their times and to leave out frames cut
+// short. The same in any split, and not restarted by a reset.
+TEST(Receiver, EachFrameKnowsItsEndAndWhetherItCameWhole) {
+    struct Ended {
+        long long end;
+        bool whole;
+        bool operator==(const Ended&) const = default;
+    };
+    const Bytes a = Frame(1);
+    const Bytes b = Frame(2);
+    const Bytes c = Frame(3);
+    const long long F = FRAME_BYTES;
+    const struct {
+        const char* name;
+        Bytes stream;
+        std::vector<Ended> frames;
+    } cases[] = {
+        {"back to back", a + b, {{F, true}, {2 * F, true}}},
+        {"garbage first", Garbage() + a, {{8 + F, true}}},
+        // The short frame ends one byte into b, having taken its 0x03.
+        {"one byte short", Head(a, -1) + b, {{F, false}, {2 * F - 1, true}}},
+        {"three bytes short", Head(a, -3) + b + c, {{F, false}, {3 * F - 3, true}}},
+        {"a stray byte before the sync", Bytes{0xA0} + a, {{F + 1, true}}},
+    };
+    for (const auto& c : cases) {
+        for (int piece : {1, 1000, static_cast<int>(c.stream.size())}) {
+            std::vector<Ended> got;
+            CFrameReceiver receiver;
+            receiver.SetFrameHandler([&](const SampleBlock&, int) {
+                got.push_back({receiver.FrameEnd(), receiver.WellFormed()});
+            });
+            for (std::size_t at = 0; at < c.stream.size(); at += piece) {
+                const int n = static_cast<int>(std::min<std::size_t>(piece, c.stream.size() - at));
+                receiver.Feed(c.stream.data() + at, n);
+            }
+            ASSERT_EQ(got.size(), c.frames.size()) << c.name << ", pieces of " << piece;
+            for (std::size_t k = 0; k < got.size(); ++k) {
+                EXPECT_EQ(got[k].end, c.frames[k].end) << c.name << " frame " << k;
+                EXPECT_EQ(got[k].whole, c.frames[k].whole) << c.name << " frame " << k;
+            }
+        }
+    }
+    // A payload byte outside the device's range marks the frame.
+    Bytes bad = a;
+    bad[SYNC_BYTES + 4000] = 0xA0;
+    CFrameReceiver receiver;
+    receiver.Feed(bad.data(), static_cast<int>(bad.size()));
+    EXPECT_FALSE(receiver.WellFormed());
+    receiver.Reset();
+    receiver.Feed(b.data(), static_cast<int>(b.size()));
+    EXPECT_TRUE(receiver.WellFormed());
+    EXPECT_EQ(receiver.FrameEnd(), 2 * F) << "a reset keeps counting the stream's bytes";
+}
+
 } // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// The picture with its scale: a caption strip under the window's picture
+// that says when it was taken, what it shows (the device or capture), the
+// span and the display settings, so that a saved picture can be read
+// without the program. The plain picture stays the window alone.
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+class CLiveStream;
+class CViewCanvas;
+
+// The caption's lines for the views as they are now; `source` names what
+// they show (a capture's name or the port).
+QStringList CaptionLines(const CLiveStream& stream, const CViewCanvas& canvas,
+                         const QString& source);
+
+// The picture with the lines in a strip of the window's colours beneath it,
+// at the picture's own scale.
+QImage WithCaption(const QPixmap& picture, const QStringList& lines);
+
+// What the stream reads, for the caption: the capture it plays, else the
+// open source's name (empty when none is open).
+QString ShownSource(const CLiveStream& stream);

@@ -1,0 +1,144 @@
+#include "app/export.h"
+
+#include "app/bytefeed.h"
+#include "app/version.h"
+#include "link/frame_receiver.h"
+#include "link/frame_times.h"
+#include "link/sigmf_writer.h"
+#include "plot/plotarea.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Description(const std::string& capturePath, bool annotations) {
+    const std::string source =
+        capturePath == "-" ? "a Vantor capture" : "the Vantor capture " + NameOf(capturePath);
+    return "Frames of " + source +
+           ": every 1024 samples are one frame, a separate snapshot of the receiver's baseband "
+           "with a gap of unknown length before the next, so the samples are continuous only "
+           "within a frame. One capture segment per frame, with the time it was received "
+           "where known." +
+           (annotations ? " Annotations mark each frame's three strongest peaks, one bin wide."
+                        : "");
+}
+
+// The bins of the spectrum's listed peaks for the block, strongest first.
+std::vector<int> ListedPeaks(CPlotArea& spectrum, const SampleBlock& block) {
+    spectrum.Push(block.re, block.im, SAMPLES_PER_FRAME);
+    double levels[SAMPLES_PER_FRAME];
+    spectrum.ComputeLevels(SAMPLES_PER_FRAME, levels);
+    int peaks[CPlotArea::PEAK_COUNT];
+    std::fill(std::begin(peaks), std::end(peaks), -1);
+    CPlotArea::FindPeaks(levels, SAMPLES_PER_FRAME, peaks);
+    std::vector<int> listed;
+    for (int k = 0; k < CPlotArea::LISTED_PEAKS && peaks[k] != -1; ++k)
+        listed.push_back(peaks[k]);
+    return listed;
+}
+
+std::string Plural(long n, const char* one) {
+    return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+}
+
+} // namespace
+
+std::string DefaultExportBase(const std::string& capturePath) {
+    if (capturePath == "-")
+        return {};
+    const std::size_t slash = capturePath.rfind('/');
+    const std::size_t dot = capturePath.rfind('.');
+    const bool hasExtension =
+        dot != std::string::npos && dot > (slash == std::string::npos ? 0 : slash + 1);
+    return hasExtension ? capturePath.substr(0, dot) : capturePath;
+}
+
+int RunExport(const std::string& capturePath, const std::string& out, const ExportOptions& options,
+              std::FILE* report, std::FILE* err) {
+    const auto fail = [err](const std::string& why) {
+        std::fprintf(err, "vantor: %s\n", why.c_str());
+        return 2;
+    };
+    CFrameTimes times;
+    std::string error;
+    if (capturePath != "-" && !times.Read(FrameTimesPath(capturePath), &error))
+        std::fprintf(err, "vantor: %s; the frames are written without times\n", error.c_str());
+
+    SigmfSettings settings;
+    settings.recorder = std::string("vantor ") + VANTOR_VERSION;
+    settings.description = Description(capturePath, options.annotations);
+    settings.centreHz = options.centreHz;
+    settings.annotations = options.annotations;
+    const std::string base = SigmfBase(out);
+    std::unique_ptr<CSigmfWriter> writer = CSigmfWriter::Create(base, settings, &error);
+    if (!writer)
+        return fail(error);
+
+    CPlotArea spectrum;
+    spectrum.SetLength(SAMPLES_PER_FRAME);
+    CFrameReceiver receiver;
+    long skipped = 0;
+    std::size_t timed = 0;
+    std::string writeError;
+    receiver.SetFrameHandler([&](const SampleBlock& block, int narrow) {
+        SigmfFrame frame;
+        frame.datetime = times.At(receiver.FrameEnd());
+        timed += frame.datetime.empty() ? 0 : 1;
+        if (!receiver.WellFormed()) {
+            ++skipped;
+            return;
+        }
+        if (!writeError.empty())
+            return;
+        frame.block = &block;
+        frame.narrowSpan = narrow;
+        if (options.annotations)
+            frame.peakBins = ListedPeaks(spectrum, block);
+        writer->Add(frame, &writeError);
+    });
+    const bool read = FeedCapture(
+        capturePath, [&](const unsigned char* bytes, int count) { receiver.Feed(bytes, count); },
+        &error);
+    if (!read)
+        return fail(error);
+    if (!writeError.empty())
+        return fail(writeError);
+    // A frame still collecting its payload was cut off by the capture's end.
+    if (receiver.State() == RX_PAYLOAD)
+        ++skipped;
+    const std::string source = capturePath == "-" ? "standard input" : capturePath;
+    if (writer->Frames() == 0)
+        return fail("no whole frame in " + source + " (" + Plural(skipped, "frame") +
+                    " cut short); nothing written");
+    std::vector<std::string> written;
+    if (!writer->Finish(&written, &error))
+        return fail(error);
+
+    if (timed < times.Size())
+        std::fprintf(err, "vantor: %zu of the times in %s belong to no frame of the capture\n",
+                     times.Size() - timed, FrameTimesPath(capturePath).c_str());
+    const long frames = writer->Frames();
+    const std::string cut = "skipped " + Plural(skipped, "frame") + " cut short";
+    if (written.size() == 1) {
+        std::fprintf(report, "vantor: wrote %s to %s%s and %s%s; %s\n",
+                     Plural(frames, "frame").c_str(), base.c_str(), SIGMF_DATA_EXT, base.c_str(),
+                     SIGMF_META_EXT, cut.c_str());
+    } else {
+        std::string names;
+        for (std::size_t i = 0; i < written.size(); ++i)
+            names += (i == 0 ? "" : ", ") + written[i];
+        std::fprintf(report,
+                     "vantor: wrote %s as %zu recordings, one per run of frames with one span: "
+                     "%s (%s and %s each); %s\n",
+                     Plural(frames, "frame").c_str(), written.size(), names.c_str(), SIGMF_DATA_EXT,
+                     SIGMF_META_EXT, cut.c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,64 @@
+#include "plot/levels_csv.h"
+
+#include "plot/labels.h"
+#include "plot/plotarea.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+void AppendNumber(double value, std::string* row) {
+    if (!std::isfinite(value))
+        return;
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    row->append(text, result.ptr);
+}
+
+std::string Header(const CsvFrame& frame) {
+    std::string row = "frame,time,span kHz";
+    for (int k = 0; k < CPlotArea::LISTED_PEAKS; ++k) {
+        const std::string peak = ",peak " + std::to_string(k);
+        row += peak + " kHz" + peak + " dB";
+    }
+    if (frame.withLevels) {
+        const int bins = static_cast<int>(frame.levels.size());
+        for (int j = 0; j < bins; ++j) {
+            row += ',';
+            AppendNumber(BinToKHz(j, frame.spanKHz, bins), &row);
+            row += " kHz";
+        }
+    }
+    return row + '\n';
+}
+
+} // namespace
+
+std::string CLevelsCsv::Rows(const CsvFrame& frame) {
+    std::string rows;
+    if (frame.spanKHz != m_headerSpan || frame.withLevels != m_headerLevels) {
+        rows = Header(frame);
+        m_headerSpan = frame.spanKHz;
+        m_headerLevels = frame.withLevels;
+    }
+    const int bins = static_cast<int>(frame.levels.size());
+    rows += std::to_string(frame.frame) + ',' + frame.time + ',';
+    AppendNumber(frame.spanKHz, &rows);
+    for (int k = 0; k < CPlotArea::LISTED_PEAKS; ++k) {
+        const int bin = k < static_cast<int>(frame.peaks.size()) ? frame.peaks[k] : -1;
+        rows += ',';
+        if (bin >= 0 && bin < bins)
+            AppendNumber(BinToKHz(bin, frame.spanKHz, bins), &rows);
+        rows += ',';
+        if (bin >= 0 && bin < bins)
+            AppendNumber(frame.levels[bin], &rows);
+    }
+    if (frame.withLevels) {
+        for (double level : frame.levels) {
+            rows += ',';
+            AppendNumber(level, &rows);
+        }
+    }
+    return rows + '\n';
+}

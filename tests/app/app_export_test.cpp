@@ -1,0 +1,287 @@
+// Taking the data elsewhere: a recording made in the window carries its
+// frames' times into the SigMF export; the export's command line; bad input
+// ends with one line, exit status 2 and no file left behind.
+#include "app/caption.h"
+#include "app/commandline.h"
+#include "app/dump.h"
+#include "app/export.h"
+#include "app/screenshot.h"
+#include "app/vantordlg.h"
+#include "app_english.h"
+#include "app_frames.h"
+#include "app_support.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+namespace {
+
+std::string Read(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        text += static_cast<char>(c);
+    return text;
+}
+
+void WriteFile(const QString& path, const Bytes& bytes) {
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+// A window connected to a pseudo-terminal records with Ctrl+R; the frames
+// come a little apart, as a device's do. The export gives every frame a time,
+// in order, within the recording's span of wall-clock time.
+TEST(ExportRecording, EveryFrameOfAWindowRecordingHasItsTime) {
+    InEnglish english;
+    QTemporaryDir dir;
+    PtyMaster pty;
+    ASSERT_TRUE(pty.IsOpen());
+    CVantorDlg dlg;
+    dlg.SetUserFolders(dir.filePath("Documents"), dir.filePath("Pictures"));
+    auto* com = dlg.findChild<QLineEdit*>(QStringLiteral("com"));
+    auto* connect = dlg.findChild<QPushButton*>(QStringLiteral("connect"));
+    ASSERT_NE(com, nullptr);
+    ASSERT_NE(connect, nullptr);
+    com->setText(QString::fromStdString(pty.SlavePath()));
+    connect->click();
+    ASSERT_EQ(dlg.Stream().GetState(), CLiveStream::State::Receiving);
+    const auto send = [&](const Bytes& bytes, long frames) {
+        ASSERT_TRUE(pty.WriteAll(bytes.data(), static_cast<int>(bytes.size())));
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] { return dlg.Stream().Receiver().FramesCompleted() == frames; }, 10000));
+    };
+    // Half a frame before the recording starts: its end is in the capture
+    // but it is no frame there.
+    const Bytes first = ToneFrame(5);
+    ASSERT_TRUE(pty.WriteAll(first.data(), 3000));
+    IdleFor(100);
+
+    QAction* record = nullptr;
+    for (QAction* action : dlg.actions())
+        if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_R)))
+            record = action;
+    ASSERT_NE(record, nullptr);
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    record->trigger();
+    ASSERT_TRUE(dlg.Stream().Recording().IsRecording());
+    const QString capture = dlg.Stream().Recording().Path();
+    send(Bytes(first.begin() + 3000, first.end()) + ToneFrame(40), 2);
+    IdleFor(60);
+    send(ToneFrame(-80, true), 3);
+    IdleFor(60);
+    send(ToneFrame(-81, true), 4);
+    IdleFor(60);
+    send(ToneFrame(120), 5);
+    record->trigger();
+    const QDateTime after = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            QFile times(capture + ".times");
+            return times.open(QIODevice::ReadOnly) && times.readAll().count('\n') == 1 + 4;
+        },
+        10000));
+
+    const QString out = dir.filePath("rec");
+    std::FILE* report = std::tmpfile();
+    ASSERT_EQ(RunExport(capture.toStdString(), out.toStdString(), {}, report, stderr), 0);
+    EXPECT_NE(Read(report).find("wrote 4 frames as 3 recordings"), std::string::npos)
+        << Read(report);
+    std::fclose(report);
+
+    QDateTime last = before.addMSecs(-1);
+    int timed = 0;
+    for (const char* part : {"-1", "-2", "-3"}) {
+        QFile meta(out + part + ".sigmf-meta");
+        ASSERT_TRUE(meta.open(QIODevice::ReadOnly)) << part;
+        const QJsonArray captures = QJsonDocument::fromJson(meta.readAll())["captures"].toArray();
+        for (const QJsonValue& segment : captures) {
+            const QString text = segment["core:datetime"].toString();
+            ASSERT_TRUE(text.endsWith('Z')) << text.toStdString();
+            const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+            ASSERT_TRUE(time.isValid()) << text.toStdString();
+            EXPECT_GT(time, last) << text.toStdString();
+            EXPECT_GE(time, before.addMSecs(-1));
+            EXPECT_LE(time, after.addMSecs(1));
+            last = time;
+            ++timed;
+        }
+    }
+    EXPECT_EQ(timed, 4);
+}
+
+TEST(ExportCommandLine, ReadsItsOptionsAndRefusesTheirMisuse) {
+    using V = std::vector<std::string>;
+    const CommandLine line = ParseCommandLine(
+        V{"--export", "r.cap", "-o", "out", "--center-frequency", "433.92e6", "--no-annotations"},
+        468, 478);
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(line.mode, CommandLine::Export);
+    EXPECT_EQ(line.exportPath, "r.cap");
+    EXPECT_EQ(line.exportOut, "out");
+    EXPECT_EQ(line.centerFrequency, 433.92e6);
+    EXPECT_FALSE(line.annotations);
+    const CommandLine csv = ParseCommandLine(V{"--dump", "-", "--csv", "--levels"}, 468, 478);
+    EXPECT_EQ(csv.error, "");
+    EXPECT_TRUE(csv.csv && csv.levels);
+    EXPECT_TRUE(ParseCommandLine(V{"--screenshot", "a.png", "--annotate"}, 468, 478).annotate);
+
+    const struct {
+        V args;
+        const char* error;
+    } cases[] = {
+        {{"--export", "a", "--export", "b"}, "--export and --output are each given once"},
+        {{"--export", "a", "--dump", "b"}, "--export stands alone"},
+        {{"--export", "a", "--record", "b"}, "--export stands alone"},
+        {{"--export", "-"}, "--export - needs --output OUT"},
+        {{"--export", "a", "--center-frequency", "fast"}, "--center-frequency wants"},
+        {{"--export", "a", "--center-frequency", "2e12"}, "--center-frequency wants"},
+        {{"--export", "a", "--center-frequency", "nan"}, "--center-frequency wants"},
+        {{"-o", "x"}, "belong to --export"},
+        {{"--no-annotations"}, "belong to --export"},
+        {{"--csv"}, "--csv belongs to --dump"},
+        {{"--annotate"}, "--annotate belongs to --screenshot"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine bad = ParseCommandLine(c.args, 468, 478);
+        EXPECT_NE(bad.error.find(c.error), std::string::npos)
+            << c.args.front() << ": " << bad.error;
+    }
+    EXPECT_EQ(DefaultExportBase("dir.d/rec.cap"), "dir.d/rec");
+    EXPECT_EQ(DefaultExportBase("dir.d/rec"), "dir.d/rec");
+    EXPECT_EQ(DefaultExportBase(".hidden"), ".hidden");
+}
+
+// Bad input and a bad place to write: one line, exit status 2, and the
+// folder as it was.
+TEST(ExportRecording, BadInputEndsWithOneLineAndLeavesNothing) {
+    QTemporaryDir dir;
+    std::vector<unsigned char> noise(200000);
+    std::mt19937 random(11);
+    for (auto& b : noise)
+        b = static_cast<unsigned char>(random());
+    WriteFile(dir.filePath("empty.cap"), {});
+    WriteFile(dir.filePath("noise.cap"), noise);
+    WriteFile(dir.filePath("cut.cap"), Head(ToneFrame(3), -10));
+    WriteFile(dir.filePath("good.cap"), ToneFrame(3));
+    WriteFile(dir.filePath("taken.sigmf-meta"), {'x'});
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+    const struct {
+        const char* capture;
+        const char* out;
+        const char* says;
+    } cases[] = {
+        {"missing.cap", "o", "cannot open"},
+        {"empty.cap", "o", "no whole frame"},
+        {"noise.cap", "o", "no whole frame"},
+        {"cut.cap", "o", "(1 frame cut short)"},
+        {"good.cap", "no/such/o", "No such file or directory"},
+        {"good.cap", "taken", "taken.sigmf-meta exists"},
+        {"good.cap", "taken.sigmf-meta", "taken.sigmf-meta exists"},
+    };
+    for (const auto& c : cases) {
+        std::FILE* err = std::tmpfile();
+        const int status = RunExport(dir.filePath(c.capture).toStdString(),
+                                     dir.filePath(c.out).toStdString(), {}, stdout, err);
+        const std::string said = Read(err);
+        std::fclose(err);
+        EXPECT_EQ(status, 2) << c.capture;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.capture << ": " << said;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before) << c.capture;
+    }
+}
+
+// --dump --csv: a row per frame after the header, with the frame's time
+// where the capture's times name it; the peaks are those --dump reports.
+TEST(DumpCsv, RowsCarryTheFramesTimesAndPeaks) {
+    QTemporaryDir dir;
+    const QString capture = dir.filePath("two.cap");
+    WriteFile(capture, Bytes{0x41} + ToneFrame(100) + ToneFrame(-50, true));
+    std::ofstream(capture.toStdString() + ".times")
+        << "# times\n"
+        << 1 + FRAME_BYTES << " 2026-12-15T15:50:00.5Z\n";
+    std::FILE* out = std::tmpfile();
+    ASSERT_EQ(RunDumpCsv(capture.toStdString(), false, out, stderr), 0);
+    const QStringList lines = QString::fromStdString(Read(out)).split('\n');
+    std::fclose(out);
+    ASSERT_EQ(lines.size(), 5) << "two headers, two rows, the last newline";
+    EXPECT_TRUE(lines[1].startsWith("1,2026-12-15T15:50:00.5Z,253.90625,24.7955322265625,"))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("frame,time,span kHz,")) << "the new span's header";
+    EXPECT_TRUE(lines[3].startsWith("2,,63.476563,-3.0994")) << lines[3].toStdString();
+}
+
+// The captioned picture is the plain one with a strip beneath that says
+// what it shows; the plain picture stays as it was.
+TEST(CaptionedPicture, IsThePlainPictureOverACaptionStrip) {
+    InEnglish english;
+    QTemporaryDir dir;
+    const std::string demo = std::string(VANTOR_TEST_DATA) + "/demo_tones.bin";
+    const QString plainPath = dir.filePath("plain.png");
+    const QString captionedPath = dir.filePath("captioned.png");
+    ASSERT_EQ(RunScreenshot(plainPath.toStdString(), demo, 468, 478, stderr), 0);
+    ASSERT_EQ(
+        RunScreenshot(captionedPath.toStdString(), demo, 468, 478, stderr, ViewOptions(), true), 0);
+    const QImage plain(plainPath);
+    const QImage captioned(captionedPath);
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_EQ(captioned.width(), plain.width());
+    ASSERT_GT(captioned.height(), plain.height());
+    EXPECT_EQ(captioned.copy(plain.rect()).convertToFormat(QImage::Format_RGB32),
+              plain.convertToFormat(QImage::Format_RGB32));
+    int lit = 0;
+    for (int y = plain.height(); y < captioned.height(); ++y)
+        for (int x = 0; x < captioned.width(); ++x)
+            lit += qGray(captioned.pixel(x, y)) > 128 ? 1 : 0;
+    EXPECT_GT(lit, 100) << "the caption's text is drawn";
+
+    CVantorDlg dlg;
+    const Bytes narrow = ToneFrame(30, true);
+    dlg.Feed(narrow.data(), static_cast<int>(narrow.size()));
+    const QStringList lines = CaptionLines(dlg.Stream(), dlg.Canvas(), "demo_tones.bin");
+    auto* color = dlg.findChild<QSlider*>(QStringLiteral("color"));
+    ASSERT_NE(color, nullptr);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith("UTC   source demo_tones.bin   span 63.476563 kHz"))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1], "shown -31.7382815 to 31.67629267 kHz   scope gain ×1   color offset " +
+                            QString::number(color->value()));
+
+    // Held, the caption tells the span of the held picture, not that of the
+    // frames arriving meanwhile.
+    QAction* hold = nullptr;
+    for (QAction* action : dlg.actions())
+        if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Space)))
+            hold = action;
+    ASSERT_NE(hold, nullptr);
+    hold->trigger();
+    const Bytes wide = ToneFrame(30);
+    dlg.Feed(wide.data(), static_cast<int>(wide.size()));
+    ASSERT_EQ(dlg.Stream().Receiver().NarrowSpan(), 0);
+    const QStringList held = CaptionLines(dlg.Stream(), dlg.Canvas(), "demo_tones.bin");
+    ASSERT_EQ(held.size(), 2);
+    EXPECT_TRUE(held[0].endsWith("span 63.476563 kHz")) << held[0].toStdString();
+    EXPECT_TRUE(held[1].endsWith("   held")) << held[1].toStdString();
+}
+
+} // namespace
