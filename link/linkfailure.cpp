@@ -16,6 +16,8 @@ std::string DescribeFailure(const LinkFailure& failure) {
         reason = "permission denied";
         if (!failure.group.empty())
             reason += " (the node belongs to group " + failure.group + ")";
+        else if (!failure.owner.empty())
+            reason += " (only its owner " + failure.owner + " may open it)";
         break;
     case LinkFailure::Busy:
         reason = "busy, in use by another program";
@@ -28,6 +30,9 @@ std::string DescribeFailure(const LinkFailure& failure) {
         break;
     case LinkFailure::BadAddress:
         reason = "not a port number, device path or tcp:HOST:PORT";
+        break;
+    case LinkFailure::NoPortGiven:
+        reason = "no port given: type a number, a device path or tcp:HOST:PORT";
         break;
     case LinkFailure::Unresolved:
         reason = gai_strerror(failure.code);

@@ -116,6 +116,8 @@ TEST_F(Device, TheFailureBoxGivesTheReason) {
         {file, file + ": シリアルデバイスではありません"},
         {held.SlavePath(), held.SlavePath() + ": 他のプログラムが使用中です"},
         {"0", "COM0: デバイスがありません"},
+        {"abc", "abc: ポート番号、デバイスのパス、tcp:ホスト:ポートのいずれでもありません"},
+        {"", "ポートを入力してください"},
         {"tcp:localhost",
          "tcp:localhost: ポート番号、デバイスのパス、tcp:ホスト:ポートのいずれでもありません"},
         {"tcp:127.0.0.1:" + freePort, "127.0.0.1:" + freePort + ": 接続を拒否されました"},
@@ -133,7 +135,7 @@ TEST_F(Device, TheFailureBoxGivesTheReason) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(FailureText, PermissionDeniedNamesTheGroupToJoin) {
+TEST(FailureText, PermissionDeniedNamesTheGroupToJoinOrTheOwner) {
     // The window's own check of this reason needs a user without root's
     // rights; the core's tests open a node as one.
     LinkFailure failure(LinkFailure::PermissionDenied, "/dev/ttyUSB0");
@@ -145,6 +147,24 @@ TEST(FailureText, PermissionDeniedNamesTheGroupToJoin) {
         << text.toStdString();
     failure.group.clear();
     EXPECT_FALSE(FailureText(failure).contains(QStringLiteral("usermod")));
+    // No group may open it: its owner is named, with a udev rule as the way
+    // in, for the system's serial group where there is one.
+    failure.owner = "root";
+    const struct {
+        const char* serialGroup;
+        const char* advice;
+    } noGroup[] = {
+        {"dialout", "開けるのは所有者 root だけです。udev ルールでグループ「dialout」に読み書きを"
+                    "許可し (GROUP=\"dialout\", MODE=\"0660\")、そのグループに参加してください"},
+        {"",
+         "開けるのは所有者 root だけです。udev ルールでこのデバイスの読み書きをあなたのユーザーに"
+         "許可してください"},
+    };
+    for (const auto& c : noGroup) {
+        failure.serialGroup = c.serialGroup;
+        EXPECT_EQ(FailureText(failure), QStringLiteral("/dev/ttyUSB0: アクセスが拒否されました\n") +
+                                            QString::fromUtf8(c.advice));
+    }
 }
 
 TEST_F(Device, ALostDeviceIsClosedReportedOnceAndCostsNothing) {
@@ -305,11 +325,32 @@ TEST(PortList, CommandLineTakesListPortsAndNetworkEntries) {
     const CommandLine mapped = ParseCommandLine(V{"--com=2=tcp:[::1]:7000"}, 100, 100);
     EXPECT_EQ(mapped.error, "");
     EXPECT_EQ(mapped.portMap.PathFor(2), "tcp:[::1]:7000");
-    for (const char* entry : {"2=tcp:host", "2=tcp:", "2=tcp:::1:7000"}) {
+    // The box's numbers start at 1.
+    for (const char* entry :
+         {"2=tcp:host", "2=tcp:", "2=tcp:::1:7000", "0=/dev/null", "-1=/dev/x"}) {
         const CommandLine bad = ParseCommandLine(V{"--com", entry}, 100, 100);
-        EXPECT_EQ(bad.error,
-                  "--com wants N=PATH or N=tcp:HOST:PORT, not '" + std::string(entry) + "'");
+        EXPECT_EQ(bad.error, "--com wants N=PATH or N=tcp:HOST:PORT with N from 1, not '" +
+                                 std::string(entry) + "'");
     }
+}
+
+TEST(PortList, ListingOrTheVersionWithAnotherOptionIsAConflict) {
+    using V = std::vector<std::string>;
+    const struct {
+        V args;
+        const char* error;
+    } cases[] = {
+        {{"--list-ports", "--dump", "x"}, "--list-ports cannot be combined with --dump"},
+        {{"--dump", "x", "--list-ports"}, "--list-ports cannot be combined with --dump"},
+        {{"--com", "1=/dev/x", "--list-ports"}, "--list-ports cannot be combined with --com"},
+        {{"--list-ports", "--screenshot=a.png"},
+         "--list-ports cannot be combined with --screenshot"},
+        {{"--version", "--list-ports"}, "--version cannot be combined with --list-ports"},
+        {{"--scale", "2", "--version"}, "--version cannot be combined with --scale"},
+        {{"--list-ports", "--list-ports"}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseCommandLine(c.args, 100, 100).error, c.error) << c.args.front();
 }
 
 // A server that sends `frames` whole frames, then half of one and hangs up;
