@@ -1,6 +1,7 @@
 // The program's entry: reads the command line, then runs the window, the
 // offscreen --screenshot mode, or --dump, which needs no Qt at all.
 #include "app/commandline.h"
+#include "app/displaycheck.h"
 #include "app/dump.h"
 #include "app/listports.h"
 #include "app/screenshot.h"
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,7 +86,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vantor: %s\n", error.c_str());
         return 2;
     }
+    std::optional<CDisplayCheck> displayCheck;
+    if (line.mode == CommandLine::Run)
+        displayCheck.emplace();
     CVantorApp app(argc, argv);
+    displayCheck.reset();
     app.SetPortMap(line.portMap);
     app.SetStartCaptures(std::move(start));
     if (line.mode == CommandLine::Screenshot)
