@@ -1,6 +1,7 @@
 #include "app/screenshot.h"
 
 #include "app/bytefeed.h"
+#include "app/imagefile.h"
 #include "app/vantordlg.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,13 @@ void WaitForExposure(QWidget& widget) {
 
 int RunScreenshot(const std::string& outPath, const std::string& replayPath, int width, int height,
                   std::FILE* err) {
+    const QString path = QString::fromLocal8Bit(outPath.c_str());
+    QString why;
+    const QByteArray format = ImageFormatFor(path, &why);
+    if (format.isEmpty()) {
+        std::fprintf(err, "vantor: cannot write %s: %s\n", outPath.c_str(), qPrintable(why));
+        return 2;
+    }
     CVantorDlg dlg;
     dlg.resize(width, height);
     dlg.show();
@@ -44,9 +52,8 @@ int RunScreenshot(const std::string& outPath, const std::string& replayPath, int
             return 2;
         }
     }
-    const QPixmap picture = dlg.grab();
-    if (!picture.save(QString::fromLocal8Bit(outPath.c_str()), "PNG")) {
-        std::fprintf(err, "vantor: cannot write %s\n", outPath.c_str());
+    if (!WriteImageFile(dlg.grab().toImage(), path, format, &why)) {
+        std::fprintf(err, "vantor: cannot write %s: %s\n", outPath.c_str(), qPrintable(why));
         return 2;
     }
     return 0;
