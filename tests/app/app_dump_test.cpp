@@ -118,6 +118,8 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
         {"--screenshot", "o.png", "--size", "0x10"},
         {"--screenshot", "o.png", "--size", "100000x10"},
         {"--screenshot", "o.png", "--size", " 9x9"},
+        {"--screenshot", "o.png", "--size", "+100x+100"},
+        {"--screenshot", "o.png", "--size", "100x-5"},
         {"--scale", "0.4"},
         {"--scale", "4.5"},
         {"--scale", "-2"},
@@ -294,8 +296,54 @@ TEST_F(Program, ExitCodes) {
         EXPECT_EQ(Lines(err).size(), 1u) << args << ": " << err;
     }
     EXPECT_EQ(Run("--com 1=/dev/null --screenshot /nonexistent/dir/x.png"), 2);
-    EXPECT_EQ(Run("--dump /dev/null"), 0);
-    EXPECT_EQ(out, "");
+}
+
+// A display that does not answer ends the program with one line naming it,
+// as a display that is not set does.
+TEST_F(Program, ADisplayThatCannotBeOpenedIsOneLineAndStatusOne) {
+    const struct {
+        const char* environment;
+        const char* error;
+    } cases[] = {
+        {"DISPLAY=:4871", "vantor: cannot open the display :4871\n"},
+        {"DISPLAY=", "vantor: no display to open the window on (neither DISPLAY nor "
+                     "WAYLAND_DISPLAY is set)\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunShell(std::string("env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY ") +
+                           c.environment + " '" + program + "'"),
+                  1)
+            << c.environment;
+        EXPECT_EQ(err, c.error);
+    }
+}
+
+// Every reader of a capture treats an empty one alike: one line and status
+// 2. Bytes without a frame are a capture, decoded to nothing.
+TEST_F(Program, AnEmptyCaptureIsAnErrorForEveryReader) {
+    const std::string empty = dir.filePath("empty.cap").toStdString();
+    WriteFile(empty, Bytes{});
+    const std::string noise = dir.filePath("noise.cap").toStdString();
+    WriteFile(noise, Bytes(5000, 0x55));
+    const std::string shot = dir.filePath("s.png").toStdString();
+    const struct {
+        std::string args;
+        int status;
+        std::string error;
+    } cases[] = {
+        {"--dump '" + empty + "'", 2, "vantor: " + empty + " is empty\n"},
+        {"--dump /dev/null", 2, "vantor: /dev/null is empty\n"},
+        {"--dump - </dev/null", 2, "vantor: standard input is empty\n"},
+        {"--screenshot '" + shot + "' --replay '" + empty + "'", 2,
+         "vantor: " + empty + " is empty\n"},
+        {"--play '" + empty + "'", 2, "vantor: " + empty + " is empty\n"},
+        {"--dump '" + noise + "'", 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.args), c.status) << c.args;
+        EXPECT_EQ(err, c.error) << c.args;
+        EXPECT_EQ(out, "") << c.args;
+    }
 }
 
 // The picture is in device pixels: --scale sets their ratio, and without it
