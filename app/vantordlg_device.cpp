@@ -2,6 +2,7 @@
 // reason when a port does not open, a lost device reported once and looked
 // for until it is back, and the ports offered in the COM box.
 #include "app/failuretext.h"
+#include "app/messagewidth.h"
 #include "app/strings.h"
 #include "app/vantordlg.h"
 #include "link/portlist.h"
@@ -87,6 +88,7 @@ void CVantorDlg::ShowOpenFailure(const LinkFailure& failure) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(TEXT_APP_TITLE),
                     UiText(TEXT_OPEN_FAILED), QMessageBox::Ok, this);
     box.setInformativeText(FailureText(failure));
+    FitMessageWidth(box);
     box.exec();
 }
 
