@@ -3,6 +3,7 @@
 // for until it is back, and the ports offered in the COM box.
 #include "app/failuretext.h"
 #include "app/messagewidth.h"
+#include "app/portboxhints.h"
 #include "app/strings.h"
 #include "app/vantordlg.h"
 #include "link/portlist.h"
@@ -142,6 +143,7 @@ void CVantorDlg::SetUpDevice() {
     m_portCompleter->setModel(new QStringListModel(m_portCompleter));
     m_portCompleter->setCaseSensitivity(Qt::CaseSensitive);
     m_editCom->setCompleter(m_portCompleter);
+    new CPortBoxHints(m_editCom);
     // Adapters come and go: the list is read again each time the box is
     // entered.
     m_editCom->installEventFilter(new FocusWatcher(this, [this] { RefreshPortList(); }));

@@ -21,6 +21,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -317,6 +320,44 @@ TEST(PortList, CommandLineAndCompleterOfferThePortsPresent) {
     // Typing a number offers nothing: no completion starts with a digit.
     dlg.ComEdit()->setText(QStringLiteral("1"));
     EXPECT_EQ(dlg.ComEdit()->text(), QStringLiteral("1"));
+}
+
+// The box keeps its size; the popup shows whole by-id names, and the
+// tooltip the box's whole text once it no longer fits.
+TEST(PortList, LongNamesShowWholeInThePopupAndTheTooltip) {
+    FakePortTree tree;
+    CVantorDlg dlg;
+    dlg.SetPortRoot(tree.Root());
+    ShowAndExpose(dlg);
+    QLineEdit* box = dlg.ComEdit();
+    const QRect boxGeometry = box->geometry();
+    const QString longest =
+        QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    box->setFocus();
+    for (const QChar c : QStringLiteral("/dev/s")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
+    QAbstractItemView* popup = box->completer()->popup();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return popup->isVisible(); }));
+    ProcessEventsUntil([] { return false; }, 100);
+    EXPECT_GE(popup->width(), popup->fontMetrics().horizontalAdvance(longest));
+    EXPECT_EQ(box->geometry(), boxGeometry);
+
+    const struct {
+        QString text;
+        bool whole; // the tooltip opens with the text
+    } cases[] = {{longest, true}, {QStringLiteral("1"), false}};
+    for (const auto& c : cases) {
+        box->completer()->popup()->hide();
+        box->setText(c.text);
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(box, &help);
+        const QString shown = QToolTip::isVisible() ? QToolTip::text() : box->toolTip();
+        EXPECT_EQ(shown.startsWith(c.text + QLatin1Char('\n')), c.whole) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(box->toolTip())) << "the usual hint follows";
+        QToolTip::hideText();
+    }
 }
 
 TEST(PortList, CommandLineTakesListPortsAndNetworkEntries) {
