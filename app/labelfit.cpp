@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 
 // Narrower than this and the letters run into each other.
