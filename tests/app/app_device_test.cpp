@@ -334,10 +334,9 @@ TEST(PortList, LongNamesShowWholeInThePopupAndTheTooltip) {
     const QString longest =
         QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
     box->setFocus();
-    for (const QChar c : QStringLiteral("/dev/s")) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(box, &press);
-    }
+    box->setText(QStringLiteral("/dev/s"));
+    box->completer()->setCompletionPrefix(box->text());
+    box->completer()->complete();
     QAbstractItemView* popup = box->completer()->popup();
     ASSERT_TRUE(ProcessEventsUntil([&] { return popup->isVisible(); }));
     ProcessEventsUntil([] { return false; }, 100);

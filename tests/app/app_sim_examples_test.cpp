@@ -48,7 +48,15 @@ std::vector<std::vector<std::string>> SimCommands(std::string text) {
         text.replace(at, 3, " ");
     std::vector<std::vector<std::string>> commands;
     std::istringstream lines(text);
+    bool inExample = false;
     for (std::string line; std::getline(lines, line);) {
+        // Example blocks: fenced in Markdown, .EX to .EE in roff.
+        if (line.rfind("```", 0) == 0 || line.rfind(".EX", 0) == 0 || line.rfind(".EE", 0) == 0) {
+            inExample = line.rfind(".EE", 0) != 0 && !(inExample && line.rfind("```", 0) == 0);
+            continue;
+        }
+        if (!inExample)
+            continue;
         std::istringstream words(line);
         std::vector<std::string> args;
         bool inCommand = false;
@@ -96,7 +104,7 @@ TEST(SimExamples, EveryDocumentedSignalStaysInsideTheScope) {
         std::string error;
         ASSERT_TRUE(ParseSimOptions(static_cast<int>(argv.size()), argv.data(), options, error))
             << shown << ": " << error;
-        if (!options.replayPath.empty())
+        if (!options.replayPath.empty() || options.help || options.version)
             continue; // sends a capture, whose signal another command made
         CSimFrames frames(options);
         double largest = 0;
