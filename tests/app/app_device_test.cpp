@@ -138,6 +138,17 @@ TEST_F(Device, TheFailureBoxGivesTheReason) {
     std::filesystem::remove_all(dir);
 }
 
+// A message box is wide enough for a long device path on one line.
+TEST_F(Device, AFailureBoxHoldsAPathOnOneLine) {
+    const std::string path =
+        "/dev/serial/by-id/usb-Silicon_Labs_CP2102N_USB_to_UART_Bridge_Controller_0001-if00-port0";
+    const auto boxes = Press(path);
+    ASSERT_EQ(boxes.size(), 1u);
+    const QString firstLine = boxes[0].detail.section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(firstLine.startsWith(QString::fromStdString(path)));
+    EXPECT_GE(boxes[0].detailWidth, boxes[0].detailLineWidth);
+}
+
 TEST(FailureText, PermissionDeniedNamesTheGroupToJoinOrTheOwner) {
     // The window's own check of this reason needs a user without root's
     // rights; the core's tests open a node as one.
