@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -80,6 +81,14 @@ bool ParseScale(const std::string& text, double* scale) {
     return true;
 }
 
+// " classic, turbo, ..." for a message or the help.
+std::string ColorMapNames() {
+    std::string names;
+    for (const ColorMap map : kColorMaps)
+        names += (names.empty() ? " " : ", ") + std::string(ColorMapName(map));
+    return names;
+}
+
 // The options, each with the text --help shows for it. A new option is one
 // entry here and its reading in ParseCommandLine.
 struct Options {
@@ -139,9 +148,19 @@ struct Options {
     QCommandLineOption loop{QStringLiteral("loop"),
                             QStringLiteral("With --play: start again at the end.")};
 
+    QCommandLineOption colorMap{QStringLiteral("colormap"),
+                                QString::fromStdString("The waterfall's colours, one of" +
+                                                       ColorMapNames() +
+                                                       "; the first is the default."),
+                                QStringLiteral("NAME")};
+    QCommandLineOption waterfallTime{
+        QStringLiteral("waterfall-time"),
+        QStringLiteral("Show the time of the waterfall's lines along its left edge.")};
+
     void AddTo(QCommandLineParser& parser) const {
         parser.addOptions({help, version, com, listPorts, dump, levels, screenshot, replay, size,
                            scale, record, play, speed, loop});
+        parser.addOptions({colorMap, waterfallTime});
     }
 };
 
@@ -278,6 +297,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
         return Fail(line, "--speed and --loop belong to --play");
     if (play && parser.isSet(options.record))
         return Fail(line, "--record records a device; it cannot be combined with --play");
+
+    std::string colorMap;
+    if (!Single(parser, options.colorMap, &colorMap))
+        return Fail(line, "--colormap is given twice");
+    if (parser.isSet(options.colorMap)) {
+        const std::optional<ColorMap> map = ColorMapByName(colorMap);
+        if (!map)
+            return Fail(line,
+                        "--colormap wants one of" + ColorMapNames() + ", not '" + colorMap + "'");
+        line.colorMap = *map;
+    }
+    line.waterfallTime = parser.isSet(options.waterfallTime);
+    if ((parser.isSet(options.colorMap) || line.waterfallTime) && parser.isSet(options.dump))
+        return Fail(line, "--colormap and --waterfall-time have no use with --dump");
 
     const bool dump = parser.isSet(options.dump);
     const bool shot = parser.isSet(options.screenshot);

@@ -1,6 +1,7 @@
 #pragma once
 // The program's command line.
 #include "link/portmap.h"
+#include "plot/colormap.h"
 
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct CommandLine {
     std::string playPath;
     double speed = 1.0;
     bool loop = false;
+    // The waterfall: --colormap NAME, --waterfall-time
+    ColorMap colorMap = ColorMap::Classic;
+    bool waterfallTime = false;
     // Set when the arguments are not understood: one line saying why.
     std::string error;
 };

@@ -84,5 +84,7 @@ int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err
         std::fprintf(err, "vantor: %s\n", error.c_str());
         return 2;
     }
+    std::fprintf(err, "vantor: %ld frames, %lld bytes read, %lld bytes skipped\n",
+                 receiver.FramesCompleted(), receiver.BytesFed(), receiver.BytesSkipped());
     return 0;
 }

@@ -5,7 +5,8 @@
 //   {"frame":K,"narrow":0|1,"peaks":[10 bins],"rows":["0: +24.79553kHz",...]}
 // K counts frames from 1; peaks are those of the spectrum after the frame
 // (-1 for none), rows the peak list the spectrum shows. With levels, also
-// "levels":[1024 dB values], null where a level is not finite.
+// "levels":[1024 dB values], null where a level is not finite. A last line
+// on err counts the frames, the bytes read and the bytes skipped.
 #include <cstdio>
 #include <string>
 #include <vector>

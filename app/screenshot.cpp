@@ -44,8 +44,8 @@ int RunScreenshot(const std::string& outPath, const std::string& replayPath, int
         dlg.SetFrameObserver([&dlg] { dlg.repaint(); });
         std::string error;
         const bool ok = FeedCapture(
-            replayPath,
-            [&](const unsigned char* bytes, int count) { dlg.ProcessBytes(bytes, count); }, &error);
+            replayPath, [&](const unsigned char* bytes, int count) { dlg.Feed(bytes, count); },
+            &error);
         dlg.SetFrameObserver(nullptr);
         if (!ok) {
             std::fprintf(err, "vantor: %s\n", error.c_str());

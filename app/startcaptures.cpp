@@ -25,7 +25,7 @@ bool OpenStartCaptures(const CommandLine& line, StartCaptures* start, std::strin
 
 void ApplyStartCaptures(StartCaptures start, CVantorDlg& dlg) {
     if (start.recording)
-        dlg.Recording().Start(std::move(start.recording));
+        dlg.StartRecording(std::move(start.recording));
     if (start.playback)
         dlg.StartPlayback(std::move(start.playback), QFile::decodeName(start.playName.c_str()));
 }

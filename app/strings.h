@@ -1,8 +1,10 @@
 #pragma once
-// The texts the user sees, in one place. They are written in the program's
-// own language, Japanese (UTF-8), and shown through UiText, which looks each
-// one up in the translation installed for the user's language. A new text
-// goes here, then into the translations (see app/CMakeLists.txt).
+// The texts the window shows, in one place. They are written in the
+// program's own language, Japanese (UTF-8), and shown through UiText, which
+// looks each one up in the translation installed for the user's language. A
+// new text goes here, then into the translations (see app/CMakeLists.txt).
+// The reasons a device failed have a home of their own, with their own
+// translation context: app/failuretext.cpp.
 #include <QCoreApplication>
 #include <QString>
 
@@ -29,6 +31,19 @@ inline constexpr char TEXT_ABOUT_NAME[] = QT_TRANSLATE_NOOP("Vantor", "Vantor, V
 //: %1 is the build's version.
 inline constexpr char TEXT_ABOUT_BUILD[] = QT_TRANSLATE_NOOP("Vantor", "ビルド %1");
 inline constexpr char TEXT_OK[] = QT_TRANSLATE_NOOP("Vantor", "OK");
+
+// The device, in the title and in the COM box's tooltip.
+//: The title while a network connect is under way: %1 the address.
+inline constexpr char TEXT_CONNECTING[] = QT_TRANSLATE_NOOP("Vantor", "接続中: %1");
+//: The title after the device was lost and is watched for: %1 the reason.
+inline constexpr char TEXT_LOST_WATCHING[] =
+    QT_TRANSLATE_NOOP("Vantor", "切断 (%1)、再接続を待っています");
+//: The title after the device was lost: %1 the reason.
+inline constexpr char TEXT_LOST[] = QT_TRANSLATE_NOOP("Vantor", "切断 (%1)");
+inline constexpr char TEXT_PORT_TIP[] =
+    QT_TRANSLATE_NOOP("Vantor", "ポート番号、デバイスのパス、または tcp:ホスト:ポート");
+inline constexpr char TEXT_NO_PORTS[] =
+    QT_TRANSLATE_NOOP("Vantor", "シリアルポートが見つかりません");
 
 // Keeping what was seen: recording, playback, hold, saving the picture. They
 // appear in the title, after the program's name.

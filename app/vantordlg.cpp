@@ -1,22 +1,22 @@
-// The window's construction, controls and initial state, its keys and the
-// about box.
+// The window's construction and controls, and the window events it hands to
+// the canvas: paints, sizes and scales, the mouse.
 #include "app/vantordlg.h"
 
-#include "app/aboutdlg.h"
 #include "app/appicon.h"
 #include "app/dialogunits.h"
 #include "app/labelfit.h"
+#include "app/readoutbox.h"
 #include "app/strings.h"
 #include "app/trackbar.h"
-#include "link/tick.h"
+#include "plot/labels.h"
 
-#include <QAction>
+#include <QFile>
 #include <QFont>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPushButton>
-#include <QSlider>
 
 #include <algorithm>
 #include <iterator>
@@ -56,7 +56,8 @@ QPushButton* MakeButton(const char* text, const QRect& box, QWidget* parent) {
 
 } // namespace
 
-CVantorDlg::CVantorDlg(QWidget* parent) : QDialog(parent) {
+CVantorDlg::CVantorDlg(QWidget* parent)
+    : QDialog(parent), m_canvas(*this, [this] { return m_stream.ShownSpan(); }) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QString::fromUtf8(TEXT_APP_TITLE));
@@ -72,13 +73,13 @@ CVantorDlg::CVantorDlg(QWidget* parent) : QDialog(parent) {
     setMouseTracking(true);
     resize(START_WIDTH, START_HEIGHT);
     CreateControls();
-    SetUpDevice();
-    CreateKeepKeys();
-    m_timer.setInterval(TICK_INTERVAL_MS);
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
-    m_receiver.SetFrameHandler([this](const SampleBlock& block, int) { OnFrame(block); });
-    OnInitDialog();
+    CreateKeys();
+    SetUpPortList();
+    SetUpTitle();
+    m_stream.SetFrameHandler([this](const SampleBlock& block) { ShowFrame(block); });
+    m_stream.SetChangeHandler([this] { UpdateTitle(); });
+    m_stream.SetFailureHandler([this](const LinkFailure& failure) { ShowOpenFailure(failure); });
+    m_canvas.Layout();
 }
 
 CVantorDlg::~CVantorDlg() = default;
@@ -97,6 +98,17 @@ void CVantorDlg::CreateControls() {
     m_sliderColor = new CTrackbar(this);
     m_sliderColor->setGeometry(DluRect(249, 5, 55, 16));
     m_sliderColor->setTickPosition(QSlider::NoTicks);
+    m_sliderColor->setRange(COLOR_MIN, COLOR_MAX);
+    m_sliderColor->setTickInterval(COLOR_TICK);
+    m_sliderColor->setPageStep(COLOR_PAGE);
+    m_sliderColor->setSingleStep(COLOR_LINE);
+    m_editCom->setText(QString::fromUtf8(TEXT_COM_DEFAULT));
+    // The names tests and tools find the controls by.
+    m_buttonExit->setObjectName(QStringLiteral("exit"));
+    m_editCom->setObjectName(QStringLiteral("com"));
+    m_buttonConnect->setObjectName(QStringLiteral("connect"));
+    m_editFreq->setObjectName(QStringLiteral("frequency"));
+    m_sliderColor->setObjectName(QStringLiteral("color"));
     QLabel* colorLabel = MakeLabel(TEXT_COLOR_LABEL, DluRect(235, 9, 17, 11),
                                    DluToPixelsX(249) - DluToPixelsX(235), this);
     colorLabel->setObjectName(QStringLiteral("colorLabel"));
@@ -121,60 +133,64 @@ void CVantorDlg::CreateControls() {
     }
 
     connect(m_buttonExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_buttonConnect, &QPushButton::clicked, this, [this] { OnBnClickedConnect(); });
-    connect(m_sliderColor, &QSlider::valueChanged, this, [this] { OnHScroll(); });
-
-    m_aboutAction = new QAction(UiText(TEXT_ABOUT_ITEM), this);
-    m_aboutAction->setShortcut(QKeySequence(Qt::Key_F1));
-    m_aboutAction->setShortcutContext(Qt::WindowShortcut);
-    addAction(m_aboutAction);
-    connect(m_aboutAction, &QAction::triggered, this, [this] { OnAbout(); });
-    // The window has no menu to show the key in, and the COM box is where
-    // the user starts; its tooltip ends with the key.
-    m_editCom->setToolTip(AboutKeyHint());
+    connect(m_buttonConnect, &QPushButton::clicked, this, [this] { Connect(); });
+    connect(m_sliderColor, &QSlider::valueChanged, this,
+            [this](int value) { m_canvas.SetColorOffset(value); });
 }
 
-void CVantorDlg::OnInitDialog() {
-    m_scopeGain = SCOPE_GAIN_START;
-    m_connected = false;
-    m_firstBin = FULL_RANGE.first;
-    m_lastBin = FULL_RANGE.last;
-    m_plot[SPECTRUM].SetLength(SAMPLES_PER_FRAME);
-    m_plot[SCOPE].SetLength(SAMPLES_PER_FRAME);
-    m_plot[WATERFALL].SetLength(SAMPLES_PER_FRAME);
-    RecreateBacking();
-    LayoutPlots(ClientRect());
-    m_sliderColor->setRange(COLOR_MIN, COLOR_MAX);
-    m_sliderColor->setTickInterval(COLOR_TICK);
-    m_sliderColor->setPageStep(COLOR_PAGE);
-    m_sliderColor->setSingleStep(COLOR_LINE);
-    m_editCom->setText(QString::fromUtf8(TEXT_COM_DEFAULT));
+void CVantorDlg::SetPortMap(PortMap ports) {
+    m_stream.SetPortMap(std::move(ports));
 }
 
-void CVantorDlg::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    if (enter && mods == Qt::NoModifier) {
-        // Enter presses the push button that has the focus, and in the COM
-        // box, where a port has just been typed, the connect button; with
-        // neither focused it ends the run like OK.
-        if (focusWidget() == m_editCom)
-            m_buttonConnect->click();
-        else if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-            button->click();
-        else
-            accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+void CVantorDlg::StartPlayback(std::unique_ptr<CCapturePlayback> playback, const QString& name) {
+    m_playName = name;
+    m_stream.Play(std::move(playback));
 }
 
-QString CVantorDlg::AboutKeyHint() const {
-    return m_aboutAction->shortcut().toString(QKeySequence::NativeText) + QStringLiteral(": ") +
-           UiText(TEXT_ABOUT_CAPTION);
+void CVantorDlg::StartRecording(std::unique_ptr<CCaptureWriter> writer) {
+    m_stream.Recording().Start(std::move(writer));
 }
 
-void CVantorDlg::OnAbout() {
-    CAboutDlg about(this);
-    about.exec();
+void CVantorDlg::Feed(const unsigned char* bytes, int count) {
+    m_stream.Feed(bytes, count);
+}
+
+void CVantorDlg::ShowFrame(const SampleBlock& block) {
+    m_canvas.Show(block);
+    if (m_frameObserver)
+        m_frameObserver();
+}
+
+void CVantorDlg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    m_canvas.Layout();
+}
+
+bool CVantorDlg::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    // Moved to a screen of another scale: the views' device pixels change
+    // size without the window's size changing, so lay out afresh.
+    if (event->type() == QEvent::ScreenChangeInternal && m_canvas.ScaleChanged())
+        m_canvas.Layout();
+    return handled;
+}
+
+void CVantorDlg::paintEvent(QPaintEvent* event) {
+    m_canvas.Paint(event->region());
+}
+
+// Clicks in the scope change its gain, clicks elsewhere zoom the spectrum's
+// bin range, moves set the cursor and the frequency readout.
+void CVantorDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        m_canvas.LeftClick(event->position());
+    else if (event->button() == Qt::RightButton)
+        m_canvas.RightClick(event->position());
+    event->accept();
+}
+
+void CVantorDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (const std::optional<double> kHz = m_canvas.Move(event->position()))
+        m_editFreq->ShowText(QString::fromStdString(FormatReadout(*kHz)));
+    event->accept();
 }

@@ -68,6 +68,7 @@ bool CCapturePlayback::Open(const std::string& path, double speed, bool loop, st
     m_pass = 0;
     m_ended = false;
     m_failure.clear();
+    m_reason = {};
     m_paused = false;
     m_playedBefore = 0;
     m_resumedAt = m_clock();
@@ -82,6 +83,11 @@ bool CCapturePlayback::Close() {
     const int fd = m_fd;
     m_fd = -1;
     return close(fd) == 0;
+}
+
+void CCapturePlayback::ReadFailed(int error) {
+    m_failure = Because("cannot read " + m_path, error);
+    m_reason = {LinkFailure::System, m_path, error};
 }
 
 std::string CCapturePlayback::Failure() const {
@@ -109,19 +115,20 @@ long long CCapturePlayback::PlayedNanoseconds() const {
     return m_playedBefore + (now > m_resumedAt ? now - m_resumedAt : 0);
 }
 
-long long CCapturePlayback::DueBytes() const {
+long long CCapturePlayback::BytesIn(long long nanoseconds) const {
     // In long double: nanoseconds times bytes per second leaves the range of
-    // a 64-bit integer after a few days at the highest speed.
+    // a 64-bit integer after minutes at the highest speed, days at the line
+    // rate.
     const long double rate = static_cast<long double>(LINE_BYTES_PER_SECOND) * m_speed;
-    const long double due = static_cast<long double>(PlayedNanoseconds()) * rate / kNsPerSecond;
-    return static_cast<long long>(due) - m_skippedDue;
+    return static_cast<long long>(static_cast<long double>(nanoseconds) * rate / kNsPerSecond);
+}
+
+long long CCapturePlayback::DueBytes() const {
+    return BytesIn(PlayedNanoseconds()) - m_skippedDue;
 }
 
 void CCapturePlayback::Catch() {
-    // A reader that stopped asking for a while (a stalled window) finds at
-    // most one second of the stream waiting, not everything it missed.
-    const long long backlogLimit =
-        static_cast<long long>(static_cast<long double>(LINE_BYTES_PER_SECOND) * m_speed) + 1;
+    const long long backlogLimit = BytesIn(MAX_BACKLOG_NANOSECONDS);
     const long long backlog = DueBytes() - m_handedOut;
     if (backlog > backlogLimit)
         m_skippedDue += backlog - backlogLimit;
@@ -141,7 +148,7 @@ int CCapturePlayback::BytesQueued() {
 
 bool CCapturePlayback::Rewind() {
     if (lseek(m_fd, 0, SEEK_SET) != 0) {
-        m_failure = Because("cannot read " + m_path, errno);
+        ReadFailed(errno);
         return false;
     }
     m_position = 0;
@@ -172,7 +179,7 @@ int CCapturePlayback::Read(unsigned char* buffer, int count) {
         got = read(m_fd, buffer, static_cast<size_t>(want));
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
-        m_failure = Because("cannot read " + m_path, errno);
+        ReadFailed(errno);
         return -1;
     }
     if (got == 0) {

@@ -4,6 +4,7 @@
 // in (the monotonic clock in the program, a stepped one in tests). Playback
 // can pause, and can start again at the end instead of ending.
 #include "link/bytesource.h"
+#include "link/linkfailure.h"
 
 #include <functional>
 #include <string>
@@ -17,6 +18,9 @@ public:
     // Speeds accepted, as multiples of the line rate.
     static constexpr double MIN_SPEED = 0.1;
     static constexpr double MAX_SPEED = 1000.0;
+    // A reader that stopped asking for a while (a stalled window) finds at
+    // most this much playing time of the stream waiting, not all it missed.
+    static constexpr long long MAX_BACKLOG_NANOSECONDS = 1000000000;
 
     explicit CCapturePlayback(Clock clock = MonotonicNanoseconds);
     ~CCapturePlayback() override;
@@ -36,6 +40,9 @@ public:
     // Empty while playing or paused; says the capture ended once its last
     // byte was read (never when looping), or why reading failed.
     std::string Failure() const override;
+    // Why reading failed, classified for wording it in the user's
+    // language; None unless a read failed.
+    const LinkFailure& FailureReason() const { return m_reason; }
 
     // A paused capture hands out nothing, and its clock stands still.
     void Pause();
@@ -54,9 +61,12 @@ public:
 
 private:
     long long PlayedNanoseconds() const;
+    // The stream's bytes in `nanoseconds` of playing time at the speed.
+    long long BytesIn(long long nanoseconds) const;
     long long DueBytes() const;
     void Catch();
     bool Rewind();
+    void ReadFailed(int error);
 
     Clock m_clock;
     std::string m_path;
@@ -68,6 +78,7 @@ private:
     int m_pass = 0;
     bool m_ended = false;
     std::string m_failure;
+    LinkFailure m_reason;
 
     // Playing time: what earlier stretches added up to, and when the
     // current one began (while not paused).

@@ -64,6 +64,7 @@ bool CCaptureWriter::Append(const unsigned char* bytes, int count) {
         m_failure = "the disk did not keep up with the stream (" +
                     std::to_string(m_pending.size() >> 10) + " KiB waiting to be written to " +
                     m_name + ")";
+        m_reason = {LinkFailure::System, m_name, ENOBUFS};
         m_accepting = false;
         m_wake.notify_one();
         return false;
@@ -115,10 +116,17 @@ std::string CCaptureWriter::Failure() const {
     return m_failure;
 }
 
-void CCaptureWriter::Fail(const std::string& reason) {
+LinkFailure CCaptureWriter::FailureReason() const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_failure.empty())
-        m_failure = reason;
+    return m_reason;
+}
+
+void CCaptureWriter::Fail(const std::string& text, const LinkFailure& reason) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_failure.empty()) {
+        m_failure = text;
+        m_reason = reason;
+    }
     m_accepting = false;
     // These can no longer follow the bytes that failed.
     m_pending.clear();
@@ -150,9 +158,9 @@ void CCaptureWriter::Run() {
     }
     // Whatever reached the file is kept: synced even after a failure.
     if (fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
-        Fail(Because("cannot sync " + m_name, errno));
+        Fail(Because("cannot sync " + m_name, errno), {LinkFailure::System, m_name, errno});
     if (close(m_fd) != 0 && errno != EINTR)
-        Fail(Because("cannot close " + m_name, errno));
+        Fail(Because("cannot close " + m_name, errno), {LinkFailure::System, m_name, errno});
     std::lock_guard<std::mutex> lock(m_mutex);
     m_closed = true;
 }
@@ -164,7 +172,9 @@ bool CCaptureWriter::WriteAll(const std::vector<unsigned char>& bytes) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            Fail(Because("cannot write " + m_name, n < 0 ? errno : ENOSPC));
+            // Nothing written without an error: the device is full.
+            const int error = n < 0 ? errno : ENOSPC;
+            Fail(Because("cannot write " + m_name, error), {LinkFailure::System, m_name, error});
             return false;
         }
         done += static_cast<std::size_t>(n);
@@ -179,7 +189,7 @@ bool CCaptureWriter::StillLinked() {
     // succeed, and everything is lost at close: notice it and say so.
     struct stat info {};
     if (fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 0) {
-        Fail(m_name + " was removed while recording");
+        Fail(m_name + " was removed while recording", {LinkFailure::System, m_name, ENOENT});
         return false;
     }
     return true;

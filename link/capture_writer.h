@@ -8,6 +8,8 @@
 // A failure (disk full, the file removed, an I/O error, a disk that falls too
 // far behind) ends the recording: what was written up to then stays in the
 // file, later bytes are refused, and Failure() says why in one line.
+#include "link/linkfailure.h"
+
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -62,6 +64,9 @@ public:
     long long BytesWritten() const;
     // Empty unless the recording ended on a failure; then why, in one line.
     std::string Failure() const;
+    // The same failure classified, for wording it in the user's language;
+    // None unless the recording ended on a failure.
+    LinkFailure FailureReason() const;
     const std::string& Name() const { return m_name; }
 
 private:
@@ -69,7 +74,7 @@ private:
     void Run();
     bool WriteAll(const std::vector<unsigned char>& bytes);
     bool StillLinked();
-    void Fail(const std::string& reason);
+    void Fail(const std::string& text, const LinkFailure& reason);
 
     const int m_fd;
     const std::string m_name;
@@ -84,6 +89,7 @@ private:
     long long m_recorded = 0;
     long long m_written = 0;
     std::string m_failure;
+    LinkFailure m_reason;
 
     std::thread m_thread;
 };

@@ -3,6 +3,8 @@
 #include "link/portlist.h"
 #include "link/serialsource.h"
 
+#include <filesystem>
+
 namespace {
 
 LinkFailure FailureOf(const CByteSource& source) {
@@ -41,7 +43,7 @@ CConnection::Result CConnection::Request(const std::string& text, const PortMap&
         return Result::Failed;
     }
     if (target.kind == ComTarget::Network) {
-        m_pending = std::make_unique<CTcpSource>(target.address);
+        m_pending = Dial(target.address);
         m_pendingName = name;
         return Result::Pending;
     }
@@ -52,9 +54,20 @@ CConnection::Result CConnection::Request(const std::string& text, const PortMap&
     return Result::Opened;
 }
 
+std::unique_ptr<CTcpSource> CConnection::Dial(const NetAddress& address) const {
+    return std::make_unique<CTcpSource>(address, CTcpSource::CONNECT_TIMEOUT_MS,
+                                        CTcpSource::SystemResolver, m_networkSilenceMs);
+}
+
 std::unique_ptr<CByteSource> CConnection::OpenNode(const std::string& path) {
+    // An absolute path names a node below the root, as the by-id names do.
+    const bool belowRoot = !m_root.empty() && m_root != "/" && path.rfind('/', 0) == 0;
+    const std::string node =
+        belowRoot
+            ? (std::filesystem::path(m_root) / std::filesystem::path(path).relative_path()).string()
+            : path;
     auto source = std::make_unique<CSerialSource>();
-    if (!source->Open(path)) {
+    if (!source->Open(node)) {
         m_failure = source->LastFailure();
         return nullptr;
     }
@@ -73,7 +86,7 @@ void CConnection::Adopt(std::unique_ptr<CByteSource> source, const std::string& 
 CConnection::Event CConnection::Poll() {
     if (m_pending)
         return PollPending();
-    if (!m_watch.empty() && std::chrono::steady_clock::now() >= m_nextLook)
+    if (!m_watch.empty() && m_clock() >= m_nextLook)
         return Rewatch();
     return Event::None;
 }
@@ -104,15 +117,15 @@ CConnection::Event CConnection::PollPending() {
 
 CConnection::Event CConnection::Rewatch() {
     if (IsNetworkName(m_watch)) {
-        m_nextLook = std::chrono::steady_clock::now() + std::chrono::milliseconds(NETWORK_RETRY_MS);
+        m_nextLook = m_clock() + std::chrono::milliseconds(NETWORK_RETRY_MS);
         NetAddress address;
         ParseHostPort(m_watch.substr(sizeof TCP_SCHEME - 1), address);
-        m_pending = std::make_unique<CTcpSource>(address);
+        m_pending = Dial(address);
         m_pendingName = m_watch;
         m_pendingIsWatch = true;
         return PollPending();
     }
-    m_nextLook = std::chrono::steady_clock::now() + std::chrono::milliseconds(SERIAL_RETRY_MS);
+    m_nextLook = m_clock() + std::chrono::milliseconds(SERIAL_RETRY_MS);
     // The same node, or the adapter under its stable name at a new node.
     const LinkFailure loss = m_failure;
     std::unique_ptr<CByteSource> source = OpenNode(m_watch);
@@ -139,9 +152,8 @@ bool CConnection::CheckLost() {
     m_source.reset();
     m_watch = IsRecycledName(m_name) ? std::string() : m_name;
     m_watchById = m_byId;
-    m_nextLook =
-        std::chrono::steady_clock::now() +
-        std::chrono::milliseconds(IsNetworkName(m_watch) ? NETWORK_RETRY_MS / 4 : SERIAL_RETRY_MS);
+    m_nextLook = m_clock() + std::chrono::milliseconds(IsNetworkName(m_watch) ? NETWORK_RETRY_MS / 4
+                                                                              : SERIAL_RETRY_MS);
     return true;
 }
 

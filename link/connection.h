@@ -9,6 +9,7 @@
 #include "link/tcpsource.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,8 +20,16 @@ public:
     static constexpr int SERIAL_RETRY_MS = 250;
     static constexpr int NETWORK_RETRY_MS = 1000;
 
-    // `root` is where /dev is looked up for the stable by-id names.
-    explicit CConnection(std::string root = "/") : m_root(std::move(root)) {}
+    // What time it is; a stepped clock in tests.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    // `root` is where device nodes and their stable by-id names are looked
+    // up: "/" on a running system, a made-up tree in tests. A network source
+    // silent for `networkSilenceMs` is lost, and reconnected to.
+    explicit CConnection(std::string root = "/", Clock clock = std::chrono::steady_clock::now,
+                         int networkSilenceMs = CTcpSource::SILENCE_LIMIT_MS)
+        : m_root(std::move(root)), m_clock(std::move(clock)), m_networkSilenceMs(networkSilenceMs) {
+    }
     void SetRoot(std::string root) { m_root = std::move(root); }
     CConnection(const CConnection&) = delete;
     CConnection& operator=(const CConnection&) = delete;
@@ -68,8 +77,11 @@ private:
     void Adopt(std::unique_ptr<CByteSource> source, const std::string& name);
     Event PollPending();
     Event Rewatch();
+    std::unique_ptr<CTcpSource> Dial(const NetAddress& address) const;
 
     std::string m_root;
+    Clock m_clock;
+    int m_networkSilenceMs;
     std::unique_ptr<CByteSource> m_source;
     std::string m_name;
     std::string m_byId; // the open node's stable name, if it has one

@@ -1,5 +1,7 @@
 #include "link/linkfailure.h"
 
+#include "link/tcpsource.h"
+
 #include <cerrno>
 #include <cstring>
 #include <netdb.h>
@@ -44,7 +46,10 @@ std::string DescribeFailure(const LinkFailure& failure) {
         reason = "the server closed the connection";
         break;
     case LinkFailure::System:
-        reason = std::strerror(failure.code);
+        reason = failure.code == ENODATA
+                     ? "nothing received for " +
+                           std::to_string(CTcpSource::SILENCE_LIMIT_MS / 1000) + " s"
+                     : std::strerror(failure.code);
         break;
     }
     return failure.subject.empty() ? reason : failure.subject + ": " + reason;
@@ -79,4 +84,78 @@ LinkFailure FailureFromErrno(int error, const std::string& subject) {
         break;
     }
     return failure;
+}
+
+namespace {
+
+FailureCause CauseOfErrno(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return FailureCause::Removed;
+    case ENODEV:
+    case ENXIO:
+        return FailureCause::NoSuchDevice;
+    case EACCES:
+    case EPERM:
+        return FailureCause::PermissionDenied;
+    case EBUSY:
+        return FailureCause::Busy;
+    case ENOTTY:
+        return FailureCause::NotSerialDevice;
+    case ENOSPC:
+    case EDQUOT:
+        return FailureCause::DiskFull;
+    case EIO:
+        return FailureCause::InputOutput;
+    case ECONNREFUSED:
+        return FailureCause::ConnectionRefused;
+    case ETIMEDOUT:
+        return FailureCause::TimedOut;
+    // A reset is the server ending the connection without the orderly close.
+    case ECONNRESET:
+        return FailureCause::ClosedByPeer;
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case ENETDOWN:
+        return FailureCause::NetworkUnreachable;
+    case ENODATA:
+        return FailureCause::Silent;
+    default:
+        return FailureCause::Other;
+    }
+}
+
+} // namespace
+
+FailureCause CauseOf(const LinkFailure& failure) {
+    switch (failure.kind) {
+    case LinkFailure::None:
+        return FailureCause::None;
+    case LinkFailure::NoSuchDevice:
+        return FailureCause::NoSuchDevice;
+    case LinkFailure::PermissionDenied:
+        return FailureCause::PermissionDenied;
+    case LinkFailure::Busy:
+        return FailureCause::Busy;
+    case LinkFailure::NotSerialDevice:
+        return FailureCause::NotSerialDevice;
+    case LinkFailure::SettingsRefused:
+        return FailureCause::SettingsRefused;
+    case LinkFailure::BadAddress:
+        return FailureCause::BadAddress;
+    case LinkFailure::Unresolved:
+        // The name is unknown, or known to have no address; other answers
+        // (no resolver reachable, out of memory) are rare and told as they are.
+        return failure.code == EAI_NONAME || failure.code == EAI_NODATA || failure.code == EAI_FAIL
+                   ? FailureCause::HostNotFound
+                   : FailureCause::Other;
+    case LinkFailure::HungUp:
+        return FailureCause::HungUp;
+    case LinkFailure::ClosedByPeer:
+        return FailureCause::ClosedByPeer;
+    case LinkFailure::System:
+        return CauseOfErrno(failure.code);
+    }
+    return FailureCause::Other;
 }

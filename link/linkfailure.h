@@ -1,9 +1,10 @@
 #pragma once
-// Why a byte source could not be opened or stopped delivering: what kind of
-// failure, what it concerns (a device node or a network address) and the
-// details the user needs to act on it. The window words it for the user in
-// their language; DescribeFailure gives a plain English line for the command
-// line and for CByteSource::Failure.
+// Why a byte source could not be opened or stopped delivering, or a capture
+// could not be written or read: what kind of failure, what it concerns (a
+// device node, a network address or a file) and the details the user needs
+// to act on it. The window words it for the user in their language, by its
+// cause (CauseOf); DescribeFailure gives a plain English line for the
+// command line and for CByteSource::Failure.
 #include <string>
 #include <utility>
 
@@ -20,7 +21,8 @@ struct LinkFailure {
         Unresolved,       // the host name did not resolve; `code` is getaddrinfo's error
         HungUp,           // the device went away while open
         ClosedByPeer,     // the server ended the connection
-        System,           // anything else; `code` is the errno value
+        System,           // anything else; `code` is the errno value, ENODATA for a
+                          // connection that went silent
     };
 
     LinkFailure() = default;
@@ -46,3 +48,29 @@ std::string DescribeFailure(const LinkFailure& failure);
 
 // The failure an errno value from opening or reading `subject` stands for.
 LinkFailure FailureFromErrno(int error, const std::string& subject);
+
+// The causes a user meets often, each worded by the window in the user's
+// language. Other is rare enough to be left in the system's own words
+// (strerror or gai_strerror of the failure's code).
+enum class FailureCause {
+    None,
+    NoSuchDevice,
+    PermissionDenied,
+    Busy,
+    NotSerialDevice,
+    SettingsRefused,
+    BadAddress,
+    HostNotFound,
+    ConnectionRefused,
+    TimedOut,           // a connect that got no answer in time
+    NetworkUnreachable, // no route to the host, or the network is down
+    ClosedByPeer,
+    Silent, // a connection that delivered nothing for a long time
+    HungUp,
+    DiskFull,
+    InputOutput,
+    Removed, // the file or its folder was removed, or never existed
+    Other,
+};
+
+FailureCause CauseOf(const LinkFailure& failure);

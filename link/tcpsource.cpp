@@ -4,6 +4,8 @@
 #include <cstring>
 #include <mutex>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <thread>
@@ -53,9 +55,14 @@ int SocketError(int fd) {
 
 } // namespace
 
-CTcpSource::CTcpSource(const NetAddress& address, int timeoutMs)
+int CTcpSource::SystemResolver(const NetAddress& address, std::vector<Endpoint>& endpoints) {
+    return Resolve(address, 0, endpoints);
+}
+
+CTcpSource::CTcpSource(const NetAddress& address, int timeoutMs, Resolver resolver, int silenceMs)
     : m_subject(FormatHostPort(address)),
-      m_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs)) {
+      m_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs)),
+      m_silenceLimit(silenceMs) {
     m_attemptFailure = {LinkFailure::System, m_subject, ECONNREFUSED};
     // Literals need no resolver and no thread.
     if (Resolve(address, AI_NUMERICHOST, m_endpoints) == 0) {
@@ -66,9 +73,9 @@ CTcpSource::CTcpSource(const NetAddress& address, int timeoutMs)
     try {
         // Detached: getaddrinfo cannot be interrupted, and a source given up
         // must not wait for it. The lookup it fills is shared.
-        std::thread([lookup = m_lookup, address] {
+        std::thread([lookup = m_lookup, address, resolver = std::move(resolver)] {
             std::vector<Endpoint> endpoints;
-            const int error = Resolve(address, 0, endpoints);
+            const int error = resolver(address, endpoints);
             const std::lock_guard<std::mutex> hold(lookup->mutex);
             lookup->error = error;
             lookup->endpoints = std::move(endpoints);
@@ -108,7 +115,7 @@ CTcpSource::State CTcpSource::Poll() {
             break;
         const int error = SocketError(m_fd);
         if (error == 0) {
-            m_state = State::Connected;
+            BecomeConnected();
             return m_state;
         }
         m_attemptFailure = {LinkFailure::System, m_subject, error};
@@ -123,6 +130,21 @@ CTcpSource::State CTcpSource::Poll() {
     return m_state;
 }
 
+void CTcpSource::BecomeConnected() {
+    m_state = State::Connected;
+    m_lastByte = std::chrono::steady_clock::now();
+    // Best effort: without keepalive the silence limit still ends a dead
+    // connection.
+    const int on = 1;
+    const int idle = KEEPALIVE_IDLE_S;
+    const int interval = KEEPALIVE_INTERVAL_S;
+    const int probes = KEEPALIVE_PROBES;
+    setsockopt(m_fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    setsockopt(m_fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    setsockopt(m_fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    setsockopt(m_fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+}
+
 void CTcpSource::TryNextEndpoint() {
     while (m_nextEndpoint < m_endpoints.size()) {
         const Endpoint& endpoint = m_endpoints[m_nextEndpoint++];
@@ -135,7 +157,7 @@ void CTcpSource::TryNextEndpoint() {
         if (connect(fd, reinterpret_cast<const sockaddr*>(&endpoint.address), endpoint.length) ==
             0) {
             m_fd = fd;
-            m_state = State::Connected;
+            BecomeConnected();
             return;
         }
         if (errno == EINPROGRESS) {
@@ -158,13 +180,19 @@ int CTcpSource::BytesQueued() {
         Lost(FailureFromErrno(errno, m_subject));
         return 0;
     }
-    if (queued > 0)
+    const auto now = std::chrono::steady_clock::now();
+    if (queued > 0) {
+        m_lastByte = now;
         return queued;
+    }
     // Nothing waiting, yet readable: the peer has closed or reset the
     // connection. Everything it sent before has been read by now.
     pollfd entry{m_fd, POLLIN, 0};
-    if (poll(&entry, 1, 0) <= 0)
+    if (poll(&entry, 1, 0) <= 0) {
+        if (now - m_lastByte >= m_silenceLimit)
+            Lost({LinkFailure::System, m_subject, ENODATA});
         return 0;
+    }
     unsigned char probe;
     const ssize_t n = recv(m_fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
     if (n == 0)

@@ -1,6 +1,6 @@
 #pragma once
-// The views' colours, 0x00BBGGRR. The waterfall's colour ramp lives with
-// CPlotArea::LevelToColor, which is its only user.
+// The views' colours, 0x00BBGGRR. The waterfall's colour maps live in
+// colormap.h.
 #include "gdi/types.h"
 
 namespace plotcolour {

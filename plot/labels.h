@@ -1,12 +1,14 @@
 #pragma once
 // The one home of the views' texts and of the bin-to-frequency rule that the
 // frequency readout and the spectrum's peak list share.
+#include "plot/binrange.h"
+
 #include <string>
 
 // Frequency offset in kHz of display bin `bin` when `bins` bins cover `span`
 // kHz: bin bins / 2 is the centre. Evaluated as (span / bins) * bin - span / 2
 // so that every caller gets the same bits.
-double BinToKHz(double bin, double span, int bins = 1024);
+double BinToKHz(double bin, double span, int bins = BIN_COUNT);
 
 // A row of the peak list: "0: +24.79553kHz".
 std::string FormatPeakRow(int k, double kHz);

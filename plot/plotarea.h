@@ -5,7 +5,12 @@
 // processing and drawing.
 #include "gdi/dc.h"
 #include "gdi/types.h"
+#include "plot/binrange.h"
+#include "plot/colormap.h"
 #include "plot/viewscale.h"
+
+class CWaterfallHistory;
+struct LineColouring;
 
 // The level at the spectrum's top edge, in dB.
 constexpr double SPECTRUM_TOP_DB = 150.0;
@@ -43,10 +48,25 @@ public:
     // Views, drawn in device pixels with the fixed sizes of `scale`. The
     // spectrum's heights run from 0 dB at its bottom to `top` at its top edge;
     // the window draws with SPECTRUM_TOP_DB.
-    void DrawSpectrum(CDC* dc, int n, double span, int first, int last, int cursorX, double top,
+    void DrawSpectrum(CDC* dc, int n, double span, const BinRange& bins, int cursorX, double top,
                       const ViewScale& scale = ViewScale()) const;
-    // Adds scale.lineWidth rows of the latest spectrum.
-    void DrawWaterfall(CDC* dc, int len, int first, int last, const ViewScale& scale = ViewScale());
+    // Adds scale.lineWidth rows of the latest spectrum, coloured by `map`.
+    void DrawWaterfall(CDC* dc, int len, const BinRange& bins, const ViewScale& scale = ViewScale(),
+                       ColorMap map = ColorMap::Classic);
+    // The same from the len levels ComputeLevels gave, for a caller that
+    // keeps them.
+    void DrawWaterfallLevels(CDC* dc, const double* levels, int len, const BinRange& bins,
+                             const ViewScale& scale = ViewScale(),
+                             ColorMap map = ColorMap::Classic);
+    // Draws the whole surface again from the kept lines, at its present size
+    // and the range bins.first .. bins.last - 1 of their levels, each coloured as it
+    // was or, given `recolour`, all alike. The newest kept line lies just
+    // below where the next drawing puts its line, the older ones below it;
+    // rows without a kept line are opaque black.
+    void RedrawWaterfall(const CWaterfallHistory& history, const BinRange& bins,
+                         const ViewScale& scale = ViewScale(),
+                         const LineColouring* recolour = nullptr);
+    // The classic ramp's colour of scale position `value` (see colormap.h).
     static COLORREF LevelToColor(double value);
     // At gain g a unit of sample value is g logical pixels.
     void DrawScope(CDC* dc, double gainX, double gainY, const ViewScale& scale = ViewScale()) const;

@@ -18,8 +18,10 @@ constexpr int kGridStep = 10;
 
 } // namespace
 
-void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, int first, int last, int cursorX,
+void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, const BinRange& range, int cursorX,
                              double top, const ViewScale& scale) const {
+    const int first = range.first;
+    const int last = range.last;
     const int W = m_rect.Width();
     const int H = m_rect.Height();
     const int bins = std::max(n, 0);

@@ -30,5 +30,7 @@ ViewScale ViewScale::ForRatio(double s) {
     scale.peakNumberRise = Scaled(one.peakNumberRise, s);
     scale.peakBoxHalf = Scaled(one.peakBoxHalf, s);
     scale.dotSize = Scaled(one.dotSize, s);
+    scale.timeTickLength = Scaled(one.timeTickLength, s);
+    scale.timeLabelLeft = Scaled(one.timeLabelLeft, s);
     return scale;
 }

@@ -25,6 +25,10 @@ struct ViewScale {
     int peakBoxHalf = 5;
     // Side of a scope dot.
     int dotSize = 2;
+    // The waterfall's time scale: a tick's length from the view's left edge,
+    // and its label's left edge.
+    int timeTickLength = 6;
+    int timeLabelLeft = 9;
 
     // The figures for ratio s. A ratio that is not a positive number gives
     // the figures of a scale of 1.

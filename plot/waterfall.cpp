@@ -7,25 +7,24 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+void CPlotArea::DrawWaterfall(CDC* dc, int len, const BinRange& bins, const ViewScale& scale,
+                              ColorMap map) {
+    if (m_pOldBitmap == nullptr)
+        return;
+    std::vector<double> levels(std::max(len, 0));
+    ComputeLevels(len, levels.data());
+    DrawWaterfallLevels(dc, levels.data(), len, bins, scale, map);
+}
 
-// The colour scale spans this many dB from black to red.
-constexpr double kScaleDecibels = 60.0;
-// Five ramp segments of 256 steps each across the scale.
-constexpr double kScaleSteps = 1280.0;
-constexpr int kSegmentSteps = 256;
-
-} // namespace
-
-void CPlotArea::DrawWaterfall(CDC* dc, int len, int first, int last, const ViewScale& scale) {
+void CPlotArea::DrawWaterfallLevels(CDC* dc, const double* levels, int len, const BinRange& range,
+                                    const ViewScale& scale, ColorMap map) {
+    const int first = range.first;
+    const int last = range.last;
     if (m_pOldBitmap == nullptr)
         return;
     const int W = m_rect.Width();
     const int H = m_rect.Height();
     const int bins = std::max(len, 0);
-
-    std::vector<double> levels(bins);
-    ComputeLevels(len, levels.data());
 
     // The range is kept within the levels, so that no bin outside them is
     // ever read; a range given within them is unchanged.
@@ -48,9 +47,9 @@ void CPlotArea::DrawWaterfall(CDC* dc, int len, int first, int last, const ViewS
         const int x0 = plotpx::Trunc(j * binWidth);
         const int x1 = plotpx::Trunc((j + 1) * binWidth);
         const double value =
-            (static_cast<double>(m_nColorOffset) + levels[lo + j]) / kScaleDecibels;
+            (static_cast<double>(m_nColorOffset) + levels[lo + j]) / kColourScaleDecibels;
         CPen pen;
-        pen.CreatePen(PS_SOLID, 1, LevelToColor(value));
+        pen.CreatePen(PS_SOLID, 1, MapToColor(map, value));
         CPen* previous = m_memDC.SelectObject(&pen);
         for (const int y : rows) {
             m_memDC.MoveTo(x0, y);
@@ -69,28 +68,5 @@ void CPlotArea::DrawWaterfall(CDC* dc, int len, int first, int last, const ViewS
 }
 
 COLORREF CPlotArea::LevelToColor(double value) {
-    const double product = value * kScaleSteps;
-    // Only a product whose truncation an int holds is converted; anything
-    // else, NaN included, counts as below the scale.
-    int n = -2147483647 - 1;
-    if (product > -2147483649.0 && product < 2147483648.0)
-        n = static_cast<int>(product);
-    if (n < 0)
-        return RGB(0, 0, 0);
-    const int s = n / kSegmentSteps;
-    const int r = n - kSegmentSteps * s;
-    switch (s) {
-    case 0:
-        return RGB(0, 0, r); // black to blue
-    case 1:
-        return RGB(0, r, 255); // blue to cyan
-    case 2:
-        return RGB(0, 255, 255 - r); // cyan to green
-    case 3:
-        return RGB(r, 255, 0); // green to yellow
-    case 4:
-        return RGB(255, 255 - r, 0); // yellow to red
-    default:
-        return RGB(255, 0, 0); // red
-    }
+    return MapToColor(ColorMap::Classic, value);
 }

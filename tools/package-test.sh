@@ -45,7 +45,11 @@ apt_get() {
   DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=600 "$@"
 }
 # A run that was cut short may have left the package installed.
-if dpkg-query -W -f='${db:Status-Status}' vantor 2>/dev/null | grep -qx installed; then
+# Outputs are read whole before they are searched: under pipefail, a grep -q
+# that stops at its first match can end the writer with SIGPIPE and turn a
+# pass into a failure.
+status=$(dpkg-query -W -f='${db:Status-Status}' vantor 2>/dev/null) || status=""
+if [ "$status" = installed ]; then
   echo "package test: removing the vantor package found installed"
   apt_get remove vantor
 fi
@@ -86,13 +90,15 @@ version=$(vantor --version)
 [[ $version == "vantor "* ]] || fail "vantor --version printed '$version'"
 vantor-sim --help >/dev/null || fail "vantor-sim --help"
 [ "$(man -w vantor)" = /usr/share/man/man1/vantor.1.gz ] || fail "man -w vantor"
-man vantor-sim 2>&1 | grep -q -- --pty || fail "man vantor-sim shows no --pty"
+page=$(man vantor-sim 2>&1) || fail "man vantor-sim"
+grep -q -- --pty <<<"$page" || fail "man vantor-sim shows no --pty"
 
 # The window draws a capture made by the installed simulator, in the
 # language of the locale: the English and the Japanese pictures differ only
 # in the control strip's texts.
 vantor-sim --frames 20 --fast --out "$work/capture.bin"
-vantor --dump "$work/capture.bin" | grep -q '"frame":20' || fail "vantor --dump of the capture"
+dump=$(vantor --dump "$work/capture.bin") || fail "vantor --dump of the capture"
+grep -q '"frame":20' <<<"$dump" || fail "vantor --dump of the capture has no frame 20"
 for lang in en_US.UTF-8 ja_JP.UTF-8 C; do
   env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=$lang \
     vantor --screenshot "$work/$lang.png" --replay "$work/capture.bin" ||
@@ -116,6 +122,7 @@ while read -r path; do
 done <<<"$files"
 # What apt brought in with it is marked as automatic, for apt autoremove.
 for package in $pulled_in; do
-  apt-mark showauto "$package" | grep -qx "$package" || fail "$package was installed as manual"
+  auto=$(apt-mark showauto "$package")
+  grep -qx "$package" <<<"$auto" || fail "$package was installed as manual"
 done
 echo "package test: passed (installed, ran, removed; brought in:" ${pulled_in:-nothing}")"

@@ -1,11 +1,16 @@
 // Draws the three views of a window with a steady two-tone signal into a PNG:
-//   render-views [OUTPUT.png [WIDTH HEIGHT]]     (default docs/views.png 900 600)
+//   render-views [OUTPUT.png [WIDTH HEIGHT [MAP [SCALE [time]]]]]
+// (default docs/views.png 900 600 classic 1): the waterfall in colour map
+// MAP, the views' figures at SCALE device pixels per logical pixel, and with
+// "time" the waterfall's time scale, each line 270 ms after the one before.
 // The waterfall's history is filled by painting slightly different blocks
 // first, one more than its height, as a window would after that many frames.
 #include "gdi/dc.h"
 #include "link/wireformat.h"
 #include "plot/plotarea.h"
 #include "plot/plotlayout.h"
+#include "plot/timescale.h"
+#include "plot/waterfallhistory.h"
 
 #include <QImage>
 
@@ -13,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -29,6 +36,7 @@ constexpr int kColourOffset = -28;
 // inside the square.
 constexpr double kScopeGain = 0.5;
 constexpr COLORREF kStripColour = RGB(32, 32, 32);
+constexpr int kMsPerLine = 270;
 
 // Unit tone 100 bins above the centre, a 0.3 tone 37 below whose strength
 // breathes slowly from block to block, and light noise.
@@ -53,6 +61,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "render-views: size %d x %d out of range 1 .. 8000\n", width, height);
         return 2;
     }
+    const std::optional<ColorMap> map = argc > 4 ? ColorMapByName(argv[4]) : ColorMap::Classic;
+    if (!map) {
+        std::fprintf(stderr, "render-views: no colour map %s\n", argv[4]);
+        return 2;
+    }
+    const ViewScale scale = ViewScale::ForRatio(argc > 5 ? std::atof(argv[5]) : 1.0);
+    const bool timeScale = argc > 6 && std::string(argv[6]) == "time";
 
     CSurfaceDC window(width, height);
     CBrush strip;
@@ -61,7 +76,7 @@ int main(int argc, char** argv) {
     window.FillRect(&client, &strip);
     strip.DeleteObject();
 
-    const PlotLayout layout = ComputePlotLayout(client);
+    const PlotLayout layout = ComputePlotLayout(client, scale);
     CPlotArea spectrum, waterfall, scope;
     for (CPlotArea* area : {&spectrum, &scope, &waterfall})
         area->SetLength(kBins);
@@ -70,18 +85,27 @@ int main(int argc, char** argv) {
     waterfall.Resize(&window, layout.waterfall);
     waterfall.SetColorOffset(kColourOffset);
 
+    CWaterfallHistory history(
+        CWaterfallHistory::LinesFor(layout.waterfall.Height(), scale.lineWidth));
     std::mt19937 random(2024);
-    std::vector<double> re(kBins), im(kBins);
-    const int paints = layout.waterfall.Height() + 1;
+    std::vector<double> re(kBins), im(kBins), levels(kBins);
+    const int paints = layout.waterfall.Height() / scale.lineWidth + 1;
     for (int paint = 0; paint < paints; ++paint) {
         MakeBlock(paint, random, re, im);
         for (CPlotArea* area : {&spectrum, &scope, &waterfall})
             area->Push(re.data(), im.data(), kBins);
-        spectrum.DrawSpectrum(&window, kBins, SPAN_WIDE_KHZ, 0, kBins - 1, width * 5 / 8,
-                              SPECTRUM_TOP_DB);
-        scope.DrawScope(&window, kScopeGain, kScopeGain);
-        waterfall.DrawWaterfall(&window, kBins, 0, kBins - 1);
+        spectrum.DrawSpectrum(&window, kBins, SPAN_WIDE_KHZ, BinRange{0, kBins - 1}, width * 5 / 8,
+                              SPECTRUM_TOP_DB, scale);
+        scope.DrawScope(&window, kScopeGain, kScopeGain, scale);
+        waterfall.ComputeLevels(kBins, levels.data());
+        history.Add(levels.data(), kBins, LineColouring{kColourOffset, *map},
+                    LineTime{LineTime::Kind::Offset, std::int64_t{kMsPerLine} * paint});
+        waterfall.DrawWaterfallLevels(&window, levels.data(), kBins, BinRange{0, kBins - 1}, scale,
+                                      *map);
     }
+    if (timeScale)
+        CTimeScale().Draw(&window, layout.waterfall,
+                          TimeScaleMarks(history, layout.waterfall.Height(), scale), scale);
 
     // The surface's pixels are 0xFFRRGGBB, which is what RGB32 expects.
     const QImage image(reinterpret_cast<const uchar*>(window.Bitmap().Bits()), width, height,

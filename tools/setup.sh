@@ -21,7 +21,10 @@ packages=(
 
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  # Read whole, then searched: under pipefail a grep -q that stops early can
+  # end the writer with SIGPIPE.
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) || status=""
+  [ "$status" = "install ok installed" ] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
@@ -34,7 +37,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The tests print numbers under a locale that writes decimal commas.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+locales=$(locale -a 2>/dev/null) || locales=""
+if ! grep -qi '^de_DE\.utf-\?8$' <<<"$locales"; then
   echo "setup: generating the de_DE.UTF-8 locale"
   sudo=""
   [ "$(id -u)" = 0 ] || sudo="sudo"

@@ -22,7 +22,7 @@ void BM_WindowPaintScaled(benchmark::State& state) {
     CVantorDlg& window = *g_window;
     const QSize device(static_cast<int>(LOGICAL_WIDTH * SCALE),
                        static_cast<int>(LOGICAL_HEIGHT * SCALE));
-    if (window.BackingImage().size() != device) {
+    if (window.Canvas().BackingImage().size() != device) {
         state.SkipWithError("the platform did not give the window that size and scale");
         return;
     }
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     ShowExposed(window);
     // A signal with peaks, so that the spectrum lists and marks them.
     const std::vector<unsigned char> stream = SimulatorStream(2);
-    window.ProcessBytes(stream.data(), static_cast<int>(stream.size()));
+    window.Feed(stream.data(), static_cast<int>(stream.size()));
     g_window = &window;
     MedianReporter reporter;
     if (!RunWithMedians(argc, argv, reporter))

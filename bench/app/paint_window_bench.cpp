@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     ShowExposed(window);
     // A signal with peaks, so that the spectrum lists and marks them.
     const std::vector<unsigned char> stream = SimulatorStream(2);
-    window.ProcessBytes(stream.data(), static_cast<int>(stream.size()));
+    window.Feed(stream.data(), static_cast<int>(stream.size()));
     g_window = &window;
     MedianReporter reporter;
     if (!RunWithMedians(argc, argv, reporter))

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         const double elapsed = static_cast<double>(clock.elapsed()) / 1000.0;
         const double asked = LINE_BYTES_PER_SECOND * speed / FRAME_BYTES;
         std::printf("%8g %12.1f %12.1f %10.0f\n", speed, asked,
-                    static_cast<double>(window.FramesReceived()) / elapsed,
+                    static_cast<double>(window.Stream().Receiver().FramesCompleted()) / elapsed,
                     100.0 * (CpuSeconds() - cpuBefore) / elapsed);
     }
     return 0;

@@ -14,6 +14,7 @@
 #include "window_support.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <algorithm>
 #include <atomic>
@@ -40,14 +41,14 @@ public:
     long framesAtArm = -1;
 
     void Arm() {
-        framesAtArm = FramesReceived();
+        framesAtArm = Stream().Receiver().FramesCompleted();
         firstFramePaint = {};
     }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         CVantorDlg::paintEvent(event);
-        if (framesAtArm >= 0 && FramesReceived() > framesAtArm &&
+        if (framesAtArm >= 0 && Stream().Receiver().FramesCompleted() > framesAtArm &&
             firstFramePaint == Clock::time_point{})
             firstFramePaint = Clock::now();
     }
@@ -131,13 +132,13 @@ std::vector<double> SerialRounds(TimedWindow& window, int rounds) {
     const std::string link = dir + "/receiver";
     std::vector<double> times;
     auto device = std::make_unique<PtyDevice>(link);
-    window.ComEdit()->setText(QString::fromStdString(link));
-    window.OnBnClickedConnect();
-    if (!WaitFor([&] { return window.FramesReceived() > 0; }, 10))
+    window.findChild<QLineEdit*>("com")->setText(QString::fromStdString(link));
+    window.findChild<QPushButton*>("connect")->click();
+    if (!WaitFor([&] { return window.Stream().Receiver().FramesCompleted() > 0; }, 10))
         return times;
     for (int round = 0; round < rounds; ++round) {
         PtyDevice::Unplug(device, link);
-        WaitFor([&] { return !window.IsConnected(); }, 10);
+        WaitFor([&] { return !window.Stream().IsLive(); }, 10);
         WaitFor([] { return false; }, 1); // away for a second
         window.Arm();
         const Clock::time_point back = Clock::now();
@@ -172,15 +173,15 @@ std::vector<double> NetworkRounds(TimedWindow& window, int rounds) {
     std::vector<double> times;
     auto device = std::make_unique<TcpDevice>("0");
     const std::string port = std::to_string(device->server.Port());
-    window.ComEdit()->setText(QString::fromStdString("tcp:127.0.0.1:" + port));
-    window.OnBnClickedConnect();
-    if (!device->ok || !WaitFor([&] { return window.IsConnected(); }, 10))
+    window.findChild<QLineEdit*>("com")->setText(QString::fromStdString("tcp:127.0.0.1:" + port));
+    window.findChild<QPushButton*>("connect")->click();
+    if (!device->ok || !WaitFor([&] { return window.Stream().IsLive(); }, 10))
         return times;
-    const long before = window.FramesReceived();
-    WaitFor([&] { return window.FramesReceived() > before; }, 10);
+    const long before = window.Stream().Receiver().FramesCompleted();
+    WaitFor([&] { return window.Stream().Receiver().FramesCompleted() > before; }, 10);
     for (int round = 0; round < rounds; ++round) {
         device.reset();
-        WaitFor([&] { return !window.IsConnected(); }, 10);
+        WaitFor([&] { return !window.Stream().IsLive(); }, 10);
         WaitFor([] { return false; }, 1);
         window.Arm();
         const Clock::time_point back = Clock::now();

@@ -16,6 +16,7 @@
 #include "window_support.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <chrono>
@@ -129,9 +130,9 @@ int main(int argc, char** argv) {
     std::printf("first paint: %.0f ms after process start (%.0f ms after main)\n",
                 window.firstPaintFromStart * 1e3, window.firstPaintFromMain * 1e3);
 
-    window.ComEdit()->setText(QString::fromLocal8Bit(options.port.c_str()));
-    window.OnBnClickedConnect();
-    if (!window.IsConnected()) {
+    window.findChild<QLineEdit*>("com")->setText(QString::fromLocal8Bit(options.port.c_str()));
+    window.findChild<QPushButton*>("connect")->click();
+    if (!window.Stream().IsLive()) {
         std::fprintf(stderr, "run_figures: cannot open %s\n", options.port.c_str());
         return 1;
     }
@@ -141,8 +142,9 @@ int main(int argc, char** argv) {
         const double elapsed = SecondsSince(connected);
         std::printf("%s %.0f s: frames %ld, resident %.1f MB (peak %.1f MB), CPU %.2f %% of one "
                     "core\n",
-                    when, elapsed, window.FramesReceived(), ResidentMegabytes(),
-                    ResidentMegabytes("VmHWM:"), 100.0 * (CpuSeconds() - cpuAtConnect) / elapsed);
+                    when, elapsed, window.Stream().Receiver().FramesCompleted(),
+                    ResidentMegabytes(), ResidentMegabytes("VmHWM:"),
+                    100.0 * (CpuSeconds() - cpuAtConnect) / elapsed);
         std::fflush(stdout);
     };
 
@@ -156,8 +158,8 @@ int main(int argc, char** argv) {
             options.at.erase(options.at.begin());
             report("at");
         }
-        if (window.FramesReceived() != lastFrames) {
-            lastFrames = window.FramesReceived();
+        if (window.Stream().Receiver().FramesCompleted() != lastFrames) {
+            lastFrames = window.Stream().Receiver().FramesCompleted();
             lastFrameAt = Clock::now();
         }
         if (options.frames >= 0 && lastFrames >= options.frames) {

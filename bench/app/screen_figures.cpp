@@ -15,6 +15,7 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <chrono>
@@ -87,9 +88,9 @@ int main(int argc, char** argv) {
     const int deviceWidth = static_cast<int>(window.width() * dpr);
     const int deviceHeight = static_cast<int>(window.height() * dpr);
 
-    window.ComEdit()->setText(QString::fromLocal8Bit(options.port.c_str()));
-    window.OnBnClickedConnect();
-    if (!window.IsConnected()) {
+    window.findChild<QLineEdit*>("com")->setText(QString::fromLocal8Bit(options.port.c_str()));
+    window.findChild<QPushButton*>("connect")->click();
+    if (!window.Stream().IsLive()) {
         std::fprintf(stderr, "screen_figures: cannot open %s\n", options.port.c_str());
         return 1;
     }
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
     auto finish = [&] {
         const double elapsed = SecondsSince(measureStart);
         const double cpu = CpuSeconds() - cpuAtStart;
-        const long frames = window.FramesReceived() - framesAtStart;
+        const long frames = window.Stream().Receiver().FramesCompleted() - framesAtStart;
         std::printf("%s %dx%d device px (scale %g), %.0f s: %.2f frames/s, %.2f paints/s, "
                     "CPU %.2f %% of one core (%.2f ms per frame), %.0f context switches/s, "
                     "resident %.1f MB (peak %.1f MB)\n",
@@ -123,7 +124,7 @@ int main(int argc, char** argv) {
         measureStart = Clock::now();
         cpuAtStart = CpuSeconds();
         switchesAtStart = ContextSwitches();
-        framesAtStart = window.FramesReceived();
+        framesAtStart = window.Stream().Receiver().FramesCompleted();
         paintsAtStart = window.paints;
         QTimer::singleShot(static_cast<int>(options.seconds * 1000), &app, finish);
     };

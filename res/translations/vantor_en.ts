@@ -2,29 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
-    <name>CVantorDlg</name>
-    <message>
-        <source>接続中: %1</source>
-        <translation>connecting: %1</translation>
-    </message>
-    <message>
-        <source>切断 (%1)、再接続を待っています</source>
-        <translation>disconnected (%1), waiting to reconnect</translation>
-    </message>
-    <message>
-        <source>切断 (%1)</source>
-        <translation>disconnected (%1)</translation>
-    </message>
-    <message>
-        <source>ポート番号、デバイスのパス、または tcp:ホスト:ポート</source>
-        <translation>A port number, a device path, or tcp:HOST:PORT</translation>
-    </message>
-    <message>
-        <source>シリアルポートが見つかりません</source>
-        <translation>No serial ports found</translation>
-    </message>
-</context>
-<context>
     <name>FailureText</name>
     <message>
         <source>デバイスがありません</source>
@@ -225,6 +202,29 @@
         <source>ビルド %1</source>
         <extracomment>%1 is the build&apos;s version.</extracomment>
         <translation>Build %1</translation>
+    </message>
+    <message>
+        <source>接続中: %1</source>
+        <extracomment>The title while a network connect is under way: %1 the address.</extracomment>
+        <translation>connecting: %1</translation>
+    </message>
+    <message>
+        <source>切断 (%1)、再接続を待っています</source>
+        <extracomment>The title after the device was lost and is watched for: %1 the reason.</extracomment>
+        <translation>disconnected (%1), waiting to reconnect</translation>
+    </message>
+    <message>
+        <source>切断 (%1)</source>
+        <extracomment>The title after the device was lost: %1 the reason.</extracomment>
+        <translation>disconnected (%1)</translation>
+    </message>
+    <message>
+        <source>ポート番号、デバイスのパス、または tcp:ホスト:ポート</source>
+        <translation>A port number, a device path, or tcp:HOST:PORT</translation>
+    </message>
+    <message>
+        <source>シリアルポートが見つかりません</source>
+        <translation>No serial ports found</translation>
     </message>
 </context>
 </TS>

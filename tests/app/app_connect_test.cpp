@@ -21,9 +21,9 @@ class Connect : public testing::Test {
 protected:
     // Presses 接続 with this text in the COM box; the boxes that came up.
     std::vector<ModalAnswerer::Box> Press(const QString& text) {
-        dlg.ComEdit()->setText(text);
+        ComEdit(dlg)->setText(text);
         ModalAnswerer answerer;
-        dlg.ConnectButton()->click();
+        ConnectButton(dlg)->click();
         return answerer.Boxes();
     }
 
@@ -33,16 +33,16 @@ protected:
 TEST_F(Connect, FailureShowsTheBoxAndChangesNothing) {
     // Leave the receiver mid-hunt, to see that a failure does not reset it.
     const unsigned char partial[] = {0x55, 0x03, 0x0D};
-    dlg.ProcessBytes(partial, 3);
+    dlg.Feed(partial, 3);
     for (const char* text : {"0", "2147483648", "/nonexistent/tty", "99999"}) {
         const auto boxes = Press(QString::fromUtf8(text));
         ASSERT_EQ(boxes.size(), 1u) << text;
         EXPECT_EQ(boxes[0].title, QString::fromUtf8(TEXT_APP_TITLE));
         EXPECT_EQ(boxes[0].text, QString::fromUtf8(TEXT_OPEN_FAILED));
         EXPECT_EQ(boxes[0].buttons, static_cast<int>(QMessageBox::Ok));
-        EXPECT_FALSE(dlg.IsConnected()) << text;
-        EXPECT_FALSE(dlg.IsPolling()) << text;
-        EXPECT_EQ(dlg.Receiver().SyncShift(), 0x55030D) << text;
+        EXPECT_FALSE(dlg.Stream().IsLive()) << text;
+        EXPECT_FALSE(dlg.Stream().IsPolling()) << text;
+        EXPECT_EQ(dlg.Stream().Receiver().SyncShift(), 0x55030D) << text;
     }
 }
 
@@ -54,24 +54,24 @@ TEST_F(Connect, RetryAfterFailureThenTheSameTextDoesNothing) {
     ports.Map(7, pty.SlavePath());
     dlg.SetPortMap(ports);
     const unsigned char partial[] = {0x03, 0x0D};
-    dlg.ProcessBytes(partial, 2);
+    dlg.Feed(partial, 2);
 
     EXPECT_TRUE(Press(" 7").empty());
-    EXPECT_TRUE(dlg.IsConnected());
-    EXPECT_TRUE(dlg.IsPolling());
-    EXPECT_EQ(dlg.Receiver().SyncShift(), 0) << "the receiver starts afresh";
-    EXPECT_EQ(dlg.Receiver().State(), RX_HUNT);
+    EXPECT_TRUE(dlg.Stream().IsLive());
+    EXPECT_TRUE(dlg.Stream().IsPolling());
+    EXPECT_EQ(dlg.Stream().Receiver().SyncShift(), 0) << "the receiver starts afresh";
+    EXPECT_EQ(dlg.Stream().Receiver().State(), RX_HUNT);
 
     // Connected: the same port again does nothing, by number or by path.
-    dlg.ProcessBytes(partial, 2);
+    dlg.Feed(partial, 2);
     EXPECT_TRUE(Press("7").empty());
     EXPECT_TRUE(Press(QString::fromStdString(pty.SlavePath())).empty());
-    EXPECT_EQ(dlg.Receiver().SyncShift(), 0x030D) << "nothing was reset";
+    EXPECT_EQ(dlg.Stream().Receiver().SyncShift(), 0x030D) << "nothing was reset";
     // A port that does not open says so, and the open one stays.
     EXPECT_EQ(Press("0").size(), 1u);
-    EXPECT_TRUE(dlg.IsConnected());
-    EXPECT_TRUE(dlg.IsPolling());
-    EXPECT_EQ(dlg.Link().Name(), pty.SlavePath());
+    EXPECT_TRUE(dlg.Stream().IsLive());
+    EXPECT_TRUE(dlg.Stream().IsPolling());
+    EXPECT_EQ(dlg.Stream().Link().Name(), pty.SlavePath());
 }
 
 TEST_F(Connect, FramesFromThePortReachTheViews) {
@@ -80,16 +80,16 @@ TEST_F(Connect, FramesFromThePortReachTheViews) {
     ShowAndExpose(dlg);
     // The box takes a device node as well as a number.
     EXPECT_TRUE(Press(QString::fromStdString(pty.SlavePath())).empty());
-    ASSERT_TRUE(dlg.IsConnected());
+    ASSERT_TRUE(dlg.Stream().IsLive());
 
     const Bytes stream = Bytes{0x41, 0x42} + ToneFrame(100) + ToneFrame(100);
     ASSERT_TRUE(pty.WriteAll(stream.data(), static_cast<int>(stream.size())));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.FramesReceived() == 2; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().Receiver().FramesCompleted() == 2; }));
     EXPECT_EQ(StrongestBin(dlg), 612);
     // The paint that follows lists the tone as the strongest peak.
     ProcessEventsUntil([] { return false; }, 50);
-    const CRect spectrum = dlg.Plot(CVantorDlg::SPECTRUM).GetRect();
-    const QImage& image = dlg.BackingImage();
+    const CRect spectrum = dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect();
+    const QImage& image = dlg.Canvas().BackingImage();
     bool text = false;
     for (int y = spectrum.top; y < spectrum.top + 14; ++y)
         for (int x = spectrum.left + 20; x < spectrum.left + 120; ++x)

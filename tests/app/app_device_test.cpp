@@ -71,16 +71,16 @@ protected:
     // Types the text into the COM box and presses 接続; the boxes that came
     // up at once.
     std::vector<ModalAnswerer::Box> Press(const std::string& text) {
-        dlg.ComEdit()->setText(QString::fromStdString(text));
+        ComEdit(dlg)->setText(QString::fromStdString(text));
         ModalAnswerer answerer;
-        dlg.ConnectButton()->click();
+        ConnectButton(dlg)->click();
         return answerer.Boxes();
     }
     // Presses 接続 and waits for the box a network connect brings.
     std::vector<ModalAnswerer::Box> PressAndWaitForBox(const std::string& text) {
-        dlg.ComEdit()->setText(QString::fromStdString(text));
+        ComEdit(dlg)->setText(QString::fromStdString(text));
         ModalAnswerer answerer;
-        dlg.ConnectButton()->click();
+        ConnectButton(dlg)->click();
         ProcessEventsUntil([&] { return !answerer.Boxes().empty(); }, 15000);
         return answerer.Boxes();
     }
@@ -88,7 +88,8 @@ protected:
         return pty.WriteAll(bytes.data(), static_cast<int>(bytes.size()));
     }
     bool WaitForFrames(long count) {
-        return ProcessEventsUntil([&] { return dlg.FramesReceived() >= count; }, 10000);
+        return ProcessEventsUntil(
+            [&] { return dlg.Stream().Receiver().FramesCompleted() >= count; }, 10000);
     }
     QString Title() const { return dlg.windowTitle(); }
 
@@ -132,7 +133,7 @@ TEST_F(Device, TheFailureBoxGivesTheReason) {
         EXPECT_EQ(boxes[0].text, QString::fromUtf8(TEXT_OPEN_FAILED));
         EXPECT_TRUE(boxes[0].detail.startsWith(QString::fromStdString(c.detail)))
             << boxes[0].detail.toStdString();
-        EXPECT_FALSE(dlg.IsConnected()) << c.text;
+        EXPECT_FALSE(dlg.Stream().IsLive()) << c.text;
         EXPECT_EQ(Title(), QString::fromUtf8(TEXT_APP_TITLE)) << c.text;
     }
     std::filesystem::remove_all(dir);
@@ -203,14 +204,14 @@ TEST_F(Device, ALostDeviceIsClosedReportedOnceAndCostsNothing) {
     QElapsedTimer clock;
     clock.start();
     ModalAnswerer answerer;
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg.IsConnected(); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg.Stream().IsLive(); }));
     // Measured on the event loop's clock; a tick is 10 ms.
     RecordProperty("lost_after_ms", static_cast<int>(clock.elapsed()));
-    EXPECT_FALSE(dlg.IsPolling());
+    EXPECT_FALSE(dlg.Stream().IsPolling());
     EXPECT_FALSE(HoldsOpen(node)) << "the node is released";
     EXPECT_TRUE(Title().contains(QStringLiteral("デバイスが切断されました")))
         << Title().toStdString();
-    EXPECT_TRUE(dlg.Link().IsWatching());
+    EXPECT_TRUE(dlg.Stream().Link().IsWatching());
 
     const double cpuBefore = CpuSeconds();
     IdleFor(5000);
@@ -219,7 +220,7 @@ TEST_F(Device, ALostDeviceIsClosedReportedOnceAndCostsNothing) {
     RecordProperty("cpu_ms_over_5s", static_cast<int>(cpuUsed * 1000));
     EXPECT_EQ(titleChanges, 1) << "reported once";
     EXPECT_TRUE(answerer.Boxes().empty()) << "no box for a loss";
-    EXPECT_EQ(dlg.FramesReceived(), 2);
+    EXPECT_EQ(dlg.Stream().Receiver().FramesCompleted(), 2);
     EXPECT_EQ(StrongestBin(dlg), 512 - 40) << "the views keep the last block";
     std::filesystem::remove_all(pattern);
 }
@@ -237,7 +238,7 @@ TEST_F(Device, ReconnectsWhenTheSameNameComesBack) {
     IdleFor(50);
     first.reset();
     std::filesystem::remove(link);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg.IsConnected(); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg.Stream().IsLive(); }));
     IdleFor(600); // a few looks for a name that is not there
 
     // The device comes back at a new node, under the same name.
@@ -245,11 +246,11 @@ TEST_F(Device, ReconnectsWhenTheSameNameComesBack) {
     std::filesystem::create_symlink(second.SlavePath(), link);
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.IsConnected(); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().IsLive(); }));
     RecordProperty("reconnected_after_ms", static_cast<int>(clock.elapsed()));
-    EXPECT_TRUE(dlg.IsPolling());
+    EXPECT_TRUE(dlg.Stream().IsPolling());
     EXPECT_EQ(Title(), QString::fromUtf8(TEXT_APP_TITLE));
-    EXPECT_EQ(dlg.Receiver().State(), RX_HUNT) << "the receive state starts afresh";
+    EXPECT_EQ(dlg.Stream().Receiver().State(), RX_HUNT) << "the receive state starts afresh";
     ASSERT_TRUE(Send(second, ToneFrame(-60)));
     ASSERT_TRUE(WaitForFrames(2));
     EXPECT_EQ(StrongestBin(dlg), 512 - 60);
@@ -259,13 +260,13 @@ TEST_F(Device, ReconnectsWhenTheSameNameComesBack) {
 TEST_F(Device, TypingAnotherPortAndEnterSwitchesToIt) {
     PtyMaster first;
     PtyMaster second;
-    dlg.ComEdit()->setText(QString::fromStdString(first.SlavePath()));
+    ComEdit(dlg)->setText(QString::fromStdString(first.SlavePath()));
     {
         ModalAnswerer answerer;
-        PressEnterIn(dlg.ComEdit());
+        PressEnterIn(ComEdit(dlg));
         EXPECT_TRUE(answerer.Boxes().empty());
     }
-    ASSERT_TRUE(dlg.IsConnected()) << "Enter in the COM box connects";
+    ASSERT_TRUE(dlg.Stream().IsLive()) << "Enter in the COM box connects";
     EXPECT_TRUE(dlg.isVisible()) << "and does not end the program";
     ASSERT_TRUE(Send(first, ToneFrame(20)));
     ASSERT_TRUE(WaitForFrames(1));
@@ -274,11 +275,11 @@ TEST_F(Device, TypingAnotherPortAndEnterSwitchesToIt) {
     // Half a frame from the first port, then the user switches.
     ASSERT_TRUE(Send(first, Head(ToneFrame(30), 1000)));
     IdleFor(50);
-    dlg.ComEdit()->setText(QString::fromStdString(second.SlavePath()));
-    PressEnterIn(dlg.ComEdit());
-    EXPECT_TRUE(dlg.IsConnected());
-    EXPECT_EQ(dlg.Link().Name(), second.SlavePath());
-    EXPECT_EQ(dlg.Receiver().State(), RX_HUNT) << "the half frame is dropped";
+    ComEdit(dlg)->setText(QString::fromStdString(second.SlavePath()));
+    PressEnterIn(ComEdit(dlg));
+    EXPECT_TRUE(dlg.Stream().IsLive());
+    EXPECT_EQ(dlg.Stream().Link().Name(), second.SlavePath());
+    EXPECT_EQ(dlg.Stream().Receiver().State(), RX_HUNT) << "the half frame is dropped";
     EXPECT_TRUE(Free(first.SlavePath())) << "the first port is released";
     ASSERT_TRUE(Send(second, ToneFrame(-90)));
     ASSERT_TRUE(WaitForFrames(2));
@@ -303,7 +304,7 @@ TEST(PortList, CommandLineAndCompleterOfferThePortsPresent) {
 
     CVantorDlg dlg;
     dlg.SetPortRoot(tree.Root());
-    QAbstractItemModel* model = dlg.ComEdit()->completer()->model();
+    QAbstractItemModel* model = ComEdit(dlg)->completer()->model();
     QStringList offered;
     for (int row = 0; row < model->rowCount(); ++row)
         offered << model->index(row, 0).data().toString();
@@ -311,7 +312,7 @@ TEST(PortList, CommandLineAndCompleterOfferThePortsPresent) {
                                     "/dev/serial/by-id/"
                                     "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
                                     "/dev/ttyUSB0"}));
-    const QString tip = dlg.ComEdit()->toolTip();
+    const QString tip = ComEdit(dlg)->toolTip();
     EXPECT_TRUE(tip.contains(QStringLiteral("/dev/ttyACM0  2341:0043  Arduino (www.arduino.cc)")))
         << tip.toStdString();
     EXPECT_FALSE(tip.contains(QStringLiteral("ttyS1\n")));
@@ -324,13 +325,12 @@ TEST(PortList, CommandLineAndCompleterOfferThePortsPresent) {
     EXPECT_EQ(std::string(text, size), "no serial ports found\n");
     std::free(text);
     dlg.SetPortRoot(empty);
-    EXPECT_EQ(dlg.ComEdit()->completer()->model()->rowCount(), 0);
-    EXPECT_TRUE(
-        dlg.ComEdit()->toolTip().contains(QStringLiteral("シリアルポートが見つかりません")));
+    EXPECT_EQ(ComEdit(dlg)->completer()->model()->rowCount(), 0);
+    EXPECT_TRUE(ComEdit(dlg)->toolTip().contains(QStringLiteral("シリアルポートが見つかりません")));
     std::filesystem::remove(empty);
     // Typing a number offers nothing: no completion starts with a digit.
-    dlg.ComEdit()->setText(QStringLiteral("1"));
-    EXPECT_EQ(dlg.ComEdit()->text(), QStringLiteral("1"));
+    ComEdit(dlg)->setText(QStringLiteral("1"));
+    EXPECT_EQ(ComEdit(dlg)->text(), QStringLiteral("1"));
 }
 
 // The box keeps its size; the popup shows whole by-id names, and the
@@ -446,20 +446,20 @@ TEST_F(Device, ANetworkSourceIsLostAndFoundLikeADevice) {
     ports.Map(5, "tcp:127.0.0.1:" + port);
     dlg.SetPortMap(ports);
     ASSERT_TRUE(Press("5").empty());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.IsConnected(); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().IsLive(); }));
     ASSERT_TRUE(WaitForFrames(2));
     // The server hangs up mid-frame: the connection is lost.
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg.IsConnected(); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg.Stream().IsLive(); }));
     EXPECT_TRUE(Title().contains(QStringLiteral("サーバーが接続を閉じました")))
         << Title().toStdString();
-    EXPECT_EQ(dlg.FramesReceived(), 2);
+    EXPECT_EQ(dlg.Stream().Receiver().FramesCompleted(), 2);
     server.reset();
     IdleFor(1500); // refused attempts go unreported
 
     // The server comes back on the same port.
     StreamServer back(port, -1, -30);
     ASSERT_TRUE(back.Ok());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.IsConnected(); }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().IsLive(); }, 10000));
     EXPECT_EQ(Title(), QString::fromUtf8(TEXT_APP_TITLE));
     ASSERT_TRUE(WaitForFrames(4));
     EXPECT_EQ(StrongestBin(dlg), 512 - 30);

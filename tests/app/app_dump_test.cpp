@@ -2,6 +2,7 @@
 #include "app/commandline.h"
 #include "app/dump.h"
 #include "app_frames.h"
+#include "link/frame_receiver.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -94,49 +96,83 @@ TEST(CommandLine, Parses) {
         EXPECT_EQ(ParseCommandLine(V{"--scale", text}, START_W, START_H).scale, scale) << text;
     }
 
+    EXPECT_EQ(none.colorMap, ColorMap::Classic);
+    EXPECT_FALSE(none.waterfallTime);
+    for (const ColorMap map : kColorMaps) {
+        const std::string name(ColorMapName(map));
+        EXPECT_EQ(ParseCommandLine(V{"--colormap", name}, START_W, START_H).colorMap, map) << name;
+        EXPECT_EQ(
+            ParseCommandLine(V{"--play", "c.bin", "--colormap=" + name}, START_W, START_H).colorMap,
+            map)
+            << name;
+    }
+    const CommandLine timed =
+        ParseCommandLine(V{"--screenshot", "o.png", "--waterfall-time"}, START_W, START_H);
+    EXPECT_TRUE(timed.error.empty());
+    EXPECT_TRUE(timed.waterfallTime);
+
     EXPECT_EQ(ParseCommandLine(V{"--dump", "x", "--help"}, START_W, START_H).mode,
               CommandLine::Help);
     EXPECT_EQ(ParseCommandLine(V{"--version"}, START_W, START_H).mode, CommandLine::Version);
 }
 
-TEST(CommandLine, RejectsWhatItCannotUse) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"},
-        {"file.bin"},
-        {"--com"},
-        {"--com", "3"},
-        {"--com", "x=/dev/tty"},
-        {"--com", "3="},
-        {"--com", "99999999999=/dev/tty"},
-        {"--dump"},
-        {"--dump", "a", "--dump", "b"},
-        {"--levels"},
-        {"--dump", "a", "--screenshot", "b.png"},
-        {"--replay", "a"},
-        {"--size", "10x10"},
-        {"--screenshot", "o.png", "--size", "900"},
-        {"--screenshot", "o.png", "--size", "0x10"},
-        {"--screenshot", "o.png", "--size", "100000x10"},
-        {"--screenshot", "o.png", "--size", " 9x9"},
-        {"--screenshot", "o.png", "--size", "+100x+100"},
-        {"--screenshot", "o.png", "--size", "100x-5"},
-        {"--scale", "0.4"},
-        {"--scale", "4.5"},
-        {"--scale", "-2"},
-        {"--scale", "nan"},
-        {"--scale", "1e0"},
-        {"--scale", "2x"},
-        {"--scale", ""},
-        {"--scale", "2", "--scale", "2"},
-        {"--dump", "a", "--scale", "2"},
+TEST(CommandLine, RejectsWhatItCannotUseWithTheReason) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--bogus"}, "Unknown option 'bogus'. (try --help)"},
+        {{"file.bin"}, "unknown argument 'file.bin' (try --help)"},
+        {{"--com"}, "Missing value after '--com'. (try --help)"},
+        {{"--com", "3"}, "--com wants N=PATH or N=tcp:HOST:PORT, not '3'"},
+        {{"--com", "x=/dev/tty"}, "--com wants N=PATH or N=tcp:HOST:PORT, not 'x=/dev/tty'"},
+        {{"--com", "3="}, "--com wants N=PATH or N=tcp:HOST:PORT, not '3='"},
+        {{"--com", "99999999999=/dev/tty"},
+         "--com wants N=PATH or N=tcp:HOST:PORT, not '99999999999=/dev/tty'"},
+        {{"--dump"}, "Missing value after '--dump'. (try --help)"},
+        {{"--dump", "a", "--dump", "b"}, "--dump is given twice"},
+        {{"--levels"}, "--levels belongs to --dump"},
+        {{"--dump", "a", "--screenshot", "b.png"}, "--dump and --screenshot cannot be combined"},
+        {{"--replay", "a"}, "--replay and --size belong to --screenshot"},
+        {{"--size", "10x10"}, "--replay and --size belong to --screenshot"},
+        {{"--screenshot", "o.png", "--size", "900"}, "--size wants WxH, each 1 to 4096, not '900'"},
+        {{"--screenshot", "o.png", "--size", "0x10"},
+         "--size wants WxH, each 1 to 4096, not '0x10'"},
+        {{"--screenshot", "o.png", "--size", "100000x10"},
+         "--size wants WxH, each 1 to 4096, not '100000x10'"},
+        {{"--screenshot", "o.png", "--size", " 9x9"},
+         "--size wants WxH, each 1 to 4096, not ' 9x9'"},
+        {{"--screenshot", "o.png", "--size", "+100x+100"},
+         "--size wants WxH, each 1 to 4096, not '+100x+100'"},
+        {{"--screenshot", "o.png", "--size", "100x-5"},
+         "--size wants WxH, each 1 to 4096, not '100x-5'"},
+        {{"--scale", "0.4"}, "--scale wants a number from 0.5 to 4, not '0.4'"},
+        {{"--scale", "4.5"}, "--scale wants a number from 0.5 to 4, not '4.5'"},
+        {{"--scale", "-2"}, "--scale wants a number from 0.5 to 4, not '-2'"},
+        {{"--scale", "nan"}, "--scale wants a number from 0.5 to 4, not 'nan'"},
+        {{"--scale", "1e0"}, "--scale wants a number from 0.5 to 4, not '1e0'"},
+        {{"--scale", "2x"}, "--scale wants a number from 0.5 to 4, not '2x'"},
+        {{"--scale", ""}, "--scale wants a number from 0.5 to 4, not ''"},
+        {{"--scale", "2", "--scale", "2"}, "--scale is given twice"},
+        {{"--dump", "a", "--scale", "2"}, "--scale has no use with --dump"},
+        {{"--colormap", "jet"},
+         "--colormap wants one of classic, turbo, viridis, inferno, grey, not 'jet'"},
+        {{"--colormap", "Turbo"},
+         "--colormap wants one of classic, turbo, viridis, inferno, grey, not 'Turbo'"},
+        {{"--colormap", ""},
+         "--colormap wants one of classic, turbo, viridis, inferno, grey, not ''"},
+        {{"--colormap", "grey", "--colormap", "grey"}, "--colormap is given twice"},
+        {{"--dump", "a", "--colormap", "grey"},
+         "--colormap and --waterfall-time have no use with --dump"},
+        {{"--dump", "a", "--waterfall-time"},
+         "--colormap and --waterfall-time have no use with --dump"},
     };
-    for (const auto& args : bad) {
-        const CommandLine line = ParseCommandLine(args, START_W, START_H);
+    for (const auto& c : cases) {
         std::string joined;
-        for (const auto& a : args)
+        for (const auto& a : c.args)
             joined += a + " ";
-        EXPECT_FALSE(line.error.empty()) << joined;
-        EXPECT_EQ(line.error.find('\n'), std::string::npos) << "one line: " << joined;
+        const CommandLine line = ParseCommandLine(c.args, START_W, START_H);
+        EXPECT_EQ(line.error, c.error) << joined;
     }
 }
 
@@ -219,7 +255,10 @@ TEST_F(Dump, OneLinePerCompletedFrame) {
     const Bytes capture =
         Bytes{1, 2, 3} + ToneFrame(100) + ToneFrame(-100, true) + Head(ToneFrame(5), 1000);
     ASSERT_EQ(Run(capture, false), 0);
-    EXPECT_EQ(err, "");
+    // The three bytes before the first sync word are skipped; the frame cut
+    // off by the end is neither a frame nor skipped.
+    EXPECT_EQ(err, "vantor: 2 frames, " + std::to_string(capture.size()) +
+                       " bytes read, 3 bytes skipped\n");
     const auto lines = Lines(out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("{\"frame\":1,\"narrow\":0,\"peaks\":[612,", 0), 0u) << lines[0];
@@ -248,11 +287,40 @@ TEST_F(Dump, LevelsOfASilentFrameAreNull) {
 }
 
 TEST_F(Dump, UnreadableCaptureIsExitCodeTwo) {
-    EXPECT_EQ(RunPath(dir.filePath("missing.bin").toStdString(), false), 2);
-    EXPECT_EQ(Lines(err).size(), 1u);
-    EXPECT_NE(err.find("missing.bin"), std::string::npos);
-    EXPECT_EQ(RunPath(dir.path().toStdString(), false), 2) << "a directory";
+    const std::string missing = dir.filePath("missing.bin").toStdString();
+    EXPECT_EQ(RunPath(missing, false), 2);
+    // The system's words for the error, in the locale's language.
+    EXPECT_EQ(err, "vantor: cannot open " + missing + ": " + std::strerror(ENOENT) + "\n");
     EXPECT_EQ(out, "");
+    const std::string folder = dir.path().toStdString();
+    EXPECT_EQ(RunPath(folder, false), 2) << "a directory";
+    EXPECT_EQ(err, "vantor: cannot read " + folder + ": " + std::strerror(EISDIR) + "\n");
+    EXPECT_EQ(out, "");
+}
+
+// The summary of the fuzzers' hardest streams (short frames, sync words
+// inside payloads) counts what the receiver counts for the same bytes,
+// whatever pieces the file is read in.
+TEST_F(Dump, SummaryCountsWhatTheReceiverCounts) {
+    const QDir corpus(QStringLiteral(VANTOR_TEST_DATA "/../fuzz/corpus_receiver"));
+    const QStringList files = corpus.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty()) << corpus.path().toStdString();
+    for (const QString& file : files) {
+        const std::string path = corpus.filePath(file).toStdString();
+        ASSERT_EQ(RunPath(path, false), 0) << path;
+        QFile in(corpus.filePath(file));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        CFrameReceiver receiver;
+        receiver.Feed(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                      static_cast<int>(bytes.size()));
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "vantor: %ld frames, %lld bytes read, %lld bytes skipped\n",
+                      receiver.FramesCompleted(), receiver.BytesFed(), receiver.BytesSkipped());
+        EXPECT_EQ(err, line) << path;
+        EXPECT_EQ(Lines(out).size(), static_cast<std::size_t>(receiver.FramesCompleted())) << path;
+    }
 }
 
 // The built program, next to this test program's build directory.
@@ -291,9 +359,19 @@ TEST_F(Program, ExitCodes) {
     EXPECT_NE(out.find("opens the about box"), std::string::npos) << out;
     EXPECT_EQ(Run("--version"), 0);
     EXPECT_EQ(out.rfind("vantor 1.0.0", 0), 0u) << out;
-    for (const char* args : {"--bogus", "--size 3x3", "--dump /nonexistent/capture.bin"}) {
-        EXPECT_EQ(Run(args), 2) << args;
-        EXPECT_EQ(Lines(err).size(), 1u) << args << ": " << err;
+    const struct {
+        const char* args;
+        std::string error;
+    } refused[] = {
+        {"--bogus", "vantor: Unknown option 'bogus'. (try --help)\n"},
+        {"--size 3x3", "vantor: --replay and --size belong to --screenshot\n"},
+        {"--dump /nonexistent/capture.bin", "vantor: cannot open /nonexistent/capture.bin: " +
+                                                std::string(std::strerror(ENOENT)) + "\n"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(Run(c.args), 2) << c.args;
+        EXPECT_EQ(err, c.error) << c.args;
+        EXPECT_EQ(out, "") << c.args;
     }
     EXPECT_EQ(Run("--com 1=/dev/null --screenshot /nonexistent/dir/x.png"), 2);
 }

@@ -2,11 +2,11 @@
 // of junk, sizes down to nothing while frames arrive, and mouse positions far
 // outside the window.
 #include "app/vantordlg.h"
-#include "app/zoom.h"
 #include "app_frames.h"
 #include "app_support.h"
 #include "link/tick.h"
 #include "plot/plotlayout.h"
+#include "plot/viewstate.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -34,25 +34,25 @@ namespace {
 void FeedInTicks(CVantorDlg& dlg, const Bytes& stream) {
     for (std::size_t at = 0; at < stream.size(); at += MAX_BYTES_PER_TICK) {
         const std::size_t n = std::min<std::size_t>(MAX_BYTES_PER_TICK, stream.size() - at);
-        dlg.ProcessBytes(stream.data() + at, static_cast<int>(n));
+        dlg.Feed(stream.data() + at, static_cast<int>(n));
         QApplication::processEvents();
     }
 }
 
 // Every paint adds a waterfall line and steps its row: a paint went through.
 bool Repaints(CVantorDlg& dlg) {
-    const int row = dlg.Plot(CVantorDlg::WATERFALL).GetRow();
+    const int row = dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetRow();
     dlg.repaint();
-    return dlg.Plot(CVantorDlg::WATERFALL).GetRow() != row;
+    return dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetRow() != row;
 }
 
 void ExpectSaneViewState(const CVantorDlg& dlg, const std::string& where) {
-    const BinRange bins = dlg.Bins();
+    const BinRange bins = dlg.Canvas().View().bins;
     EXPECT_LE(0, bins.first) << where;
     EXPECT_LE(bins.first, bins.last) << where;
     EXPECT_LE(bins.last, LAST_BIN) << where;
-    EXPECT_GE(dlg.ScopeGain(), SCOPE_GAIN_MIN) << where;
-    EXPECT_LE(dlg.ScopeGain(), SCOPE_GAIN_MAX) << where;
+    EXPECT_GE(dlg.Canvas().View().scopeGain, SCOPE_GAIN_MIN) << where;
+    EXPECT_LE(dlg.Canvas().View().scopeGain, SCOPE_GAIN_MAX) << where;
 }
 
 TEST(DeviceGone, WindowStaysQuietAndResponsive) {
@@ -62,15 +62,15 @@ TEST(DeviceGone, WindowStaysQuietAndResponsive) {
     ASSERT_TRUE(pty->IsOpen());
     {
         ModalAnswerer answerer;
-        dlg.ComEdit()->setText(QString::fromStdString(pty->SlavePath()));
-        dlg.ConnectButton()->click();
+        ComEdit(dlg)->setText(QString::fromStdString(pty->SlavePath()));
+        ConnectButton(dlg)->click();
         ASSERT_TRUE(answerer.Boxes().empty());
     }
-    ASSERT_TRUE(dlg.IsConnected());
+    ASSERT_TRUE(dlg.Stream().IsLive());
 
     const Bytes frames = ToneFrame(100) + ToneFrame(-40);
     ASSERT_TRUE(pty->WriteAll(frames.data(), static_cast<int>(frames.size())));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.FramesReceived() == 2; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().Receiver().FramesCompleted() == 2; }));
     // The device goes away in the middle of a frame.
     const Bytes half = Head(ToneFrame(7), 3000);
     ASSERT_TRUE(pty->WriteAll(half.data(), static_cast<int>(half.size())));
@@ -87,10 +87,11 @@ TEST(DeviceGone, WindowStaysQuietAndResponsive) {
     EXPECT_TRUE(timerFired) << "events are still processed";
     EXPECT_TRUE(Repaints(dlg));
     // The loss ends the connection; the views keep their picture.
-    EXPECT_FALSE(dlg.IsConnected());
-    EXPECT_FALSE(dlg.IsPolling());
-    EXPECT_FALSE(dlg.Link().IsWatching()) << "a pseudo-terminal's number goes to the next one";
-    EXPECT_EQ(dlg.FramesReceived(), 2);
+    EXPECT_FALSE(dlg.Stream().IsLive());
+    EXPECT_FALSE(dlg.Stream().IsPolling());
+    EXPECT_FALSE(dlg.Stream().Link().IsWatching())
+        << "a pseudo-terminal's number goes to the next one";
+    EXPECT_EQ(dlg.Stream().Receiver().FramesCompleted(), 2);
     EXPECT_TRUE(Repaints(dlg));
     EXPECT_EQ(StrongestBin(dlg), 512 - 40) << "the views keep the last block";
 
@@ -99,13 +100,13 @@ TEST(DeviceGone, WindowStaysQuietAndResponsive) {
     ASSERT_TRUE(other.IsOpen());
     {
         ModalAnswerer answerer;
-        dlg.ComEdit()->setText(QString::fromStdString(other.SlavePath()));
-        dlg.ConnectButton()->click();
+        ComEdit(dlg)->setText(QString::fromStdString(other.SlavePath()));
+        ConnectButton(dlg)->click();
         EXPECT_TRUE(answerer.Boxes().empty());
     }
     const Bytes more = ToneFrame(3);
     ASSERT_TRUE(other.WriteAll(more.data(), static_cast<int>(more.size())));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.FramesReceived() == 3; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().Receiver().FramesCompleted() == 3; }));
     EXPECT_TRUE(Repaints(dlg));
     EXPECT_EQ(StrongestBin(dlg), 512 + 3);
 }
@@ -165,19 +166,19 @@ TEST(Junk, StreamsGiveTheFramesTheRulesSay) {
         CVantorDlg dlg;
         ShowAndExpose(dlg);
         FeedInTicks(dlg, c.stream);
-        EXPECT_EQ(dlg.FramesReceived(), c.frames) << c.name;
+        EXPECT_EQ(dlg.Stream().Receiver().FramesCompleted(), c.frames) << c.name;
         if (c.narrow >= 0) {
-            EXPECT_EQ(dlg.Receiver().NarrowSpan(), c.narrow) << c.name;
+            EXPECT_EQ(dlg.Stream().Receiver().NarrowSpan(), c.narrow) << c.name;
         }
         // The views hold the last block decoded, or silence when none was.
-        const CPlotArea& spectrum = dlg.Plot(CVantorDlg::SPECTRUM);
+        const CPlotArea& spectrum = dlg.Canvas().Plot(CViewCanvas::SPECTRUM);
         static const SampleBlock silence{};
-        const SampleBlock& last = c.frames > 0 ? dlg.Receiver().Samples() : silence;
+        const SampleBlock& last = c.frames > 0 ? dlg.Stream().Receiver().Samples() : silence;
         EXPECT_EQ(spectrum.GetWriteIndex(), 0) << c.name;
         EXPECT_EQ(0, std::memcmp(spectrum.GetReal(), last.re, sizeof last.re)) << c.name;
         EXPECT_EQ(0, std::memcmp(spectrum.GetImag(), last.im, sizeof last.im)) << c.name;
         EXPECT_TRUE(Repaints(dlg)) << c.name;
-        EXPECT_FALSE(dlg.BackingImage().isNull()) << c.name;
+        EXPECT_FALSE(dlg.Canvas().BackingImage().isNull()) << c.name;
     }
 }
 
@@ -196,10 +197,10 @@ TEST(Sizes, DownToNothingAndBackWhileFramesArrive) {
         QApplication::processEvents();
         // Half a frame before a paint and half after it. A window of no
         // area is not painted at all.
-        dlg.ProcessBytes(frame.data(), 3000);
+        dlg.Feed(frame.data(), 3000);
         EXPECT_EQ(Repaints(dlg), !dlg.size().isEmpty()) << name;
-        dlg.ProcessBytes(frame.data() + 3000, FRAME_BYTES - 3000);
-        EXPECT_EQ(dlg.FramesReceived(), ++frames) << name;
+        dlg.Feed(frame.data() + 3000, FRAME_BYTES - 3000);
+        EXPECT_EQ(dlg.Stream().Receiver().FramesCompleted(), ++frames) << name;
         dlg.repaint();
         QApplication::processEvents();
 
@@ -207,14 +208,14 @@ TEST(Sizes, DownToNothingAndBackWhileFramesArrive) {
         const CRect client{0, 0, static_cast<int>(dlg.width() * dpr),
                            static_cast<int>(dlg.height() * dpr)};
         const PlotLayout layout = ComputePlotLayout(client);
-        EXPECT_EQ(dlg.Plot(CVantorDlg::SPECTRUM).GetRect(), layout.spectrum) << name;
-        EXPECT_EQ(dlg.Plot(CVantorDlg::SCOPE).GetRect(), layout.scope) << name;
-        EXPECT_EQ(dlg.Plot(CVantorDlg::WATERFALL).GetRect(), layout.waterfall) << name;
+        EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect(), layout.spectrum) << name;
+        EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::SCOPE).GetRect(), layout.scope) << name;
+        EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetRect(), layout.waterfall) << name;
     }
     // Back at the start size everything is as big as it should be again.
     ASSERT_EQ(dlg.size(), start);
-    const CRect waterfall = dlg.Plot(CVantorDlg::WATERFALL).GetRect();
-    const CBitmap& surface = dlg.Plot(CVantorDlg::WATERFALL).GetSurface();
+    const CRect waterfall = dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetRect();
+    const CBitmap& surface = dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetSurface();
     EXPECT_EQ(surface.Width(), waterfall.Width());
     EXPECT_EQ(surface.Height(), 2 * waterfall.Height());
     EXPECT_EQ(StrongestBin(dlg), 512 + 25);
@@ -223,7 +224,7 @@ TEST(Sizes, DownToNothingAndBackWhileFramesArrive) {
 // A window whose spectrum is 600 pixels wide (scope 480..600 x 40..160).
 class FarMouse : public testing::Test {
 protected:
-    void SetUp() override { dlg.LayoutPlots(CRect{0, 0, 600, 480}); }
+    void SetUp() override { ResizeClient(dlg, 600, 480); }
 
     void Send(QEvent::Type type, Qt::MouseButton button, QPointF at) {
         QMouseEvent event(type, at, at, button, button, Qt::NoModifier);
@@ -238,12 +239,12 @@ TEST_F(FarMouse, HandlersTakeAnyPoint) {
     for (int x : far) {
         for (int y : far) {
             const std::string where = std::to_string(x) + ", " + std::to_string(y);
-            dlg.OnMouseMove(CPoint{x, y});
-            EXPECT_EQ(dlg.CursorX(), x) << where;
-            EXPECT_FALSE(dlg.FreqEdit()->text().isEmpty()) << where;
-            dlg.OnLButtonDown(CPoint{x, y});
+            MoveMouse(dlg, CPoint{x, y});
+            EXPECT_EQ(dlg.Canvas().View().cursorX, x) << where;
+            EXPECT_FALSE(FreqEdit(dlg)->text().isEmpty()) << where;
+            Click(dlg, Qt::LeftButton, CPoint{x, y});
             ExpectSaneViewState(dlg, where);
-            dlg.OnRButtonDown(CPoint{x, y});
+            Click(dlg, Qt::RightButton, CPoint{x, y});
             ExpectSaneViewState(dlg, where);
         }
     }
@@ -257,7 +258,7 @@ TEST_F(FarMouse, EventsFarOutsideTheWindow) {
             const std::string where = std::to_string(x) + ", " + std::to_string(y);
             Send(QEvent::MouseMove, Qt::NoButton, QPointF(x, y));
             // The pointer is on the side it really is, however far.
-            EXPECT_EQ(dlg.CursorX() > 0, x > 0) << where;
+            EXPECT_EQ(dlg.Canvas().View().cursorX > 0, x > 0) << where;
             Send(QEvent::MouseButtonPress, Qt::LeftButton, QPointF(x, y));
             ExpectSaneViewState(dlg, where);
             Send(QEvent::MouseButtonPress, Qt::RightButton, QPointF(x, y));
@@ -273,10 +274,10 @@ TEST_F(FarMouse, TenThousandClicksKeepTheRangeOrdered) {
     for (int click = 0; click < 10000; ++click) {
         const CPoint at{xs(random), ys(random)};
         if (click % 2 == 0)
-            dlg.OnLButtonDown(at);
+            Click(dlg, Qt::LeftButton, at);
         else
-            dlg.OnRButtonDown(at);
-        const BinRange bins = dlg.Bins();
+            Click(dlg, Qt::RightButton, at);
+        const BinRange bins = dlg.Canvas().View().bins;
         ASSERT_TRUE(0 <= bins.first && bins.first <= bins.last && bins.last <= LAST_BIN)
             << "click " << click << " at " << at.x << ", " << at.y << ": " << bins.first << ".."
             << bins.last;

@@ -66,15 +66,16 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(pty.IsOpen());
         dlg.SetUserFolders(dir.filePath("Documents"), dir.filePath("Pictures"));
-        dlg.ComEdit()->setText(QString::fromStdString(pty.SlavePath()));
-        dlg.ConnectButton()->click();
-        ASSERT_TRUE(dlg.IsConnected());
+        ComEdit(dlg)->setText(QString::fromStdString(pty.SlavePath()));
+        ConnectButton(dlg)->click();
+        ASSERT_TRUE(dlg.Stream().IsLive());
     }
     // Sends the bytes and waits until the window has received `frames` in all.
     void Send(const Bytes& bytes, long frames) {
         ASSERT_TRUE(pty.WriteAll(bytes.data(), static_cast<int>(bytes.size())));
-        ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.FramesReceived() == frames; }, 10000))
-            << dlg.FramesReceived() << " of " << frames;
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] { return dlg.Stream().Receiver().FramesCompleted() == frames; }, 10000))
+            << dlg.Stream().Receiver().FramesCompleted() << " of " << frames;
     }
     QStringList Captures() const {
         return QDir(dir.filePath("Documents")).entryList({"*.cap"}, QDir::Files, QDir::Name);
@@ -89,8 +90,8 @@ protected:
 TEST_F(Live, RecordingHoldsExactlyTheBytesSentAfterItStarted) {
     Send(Bytes{0x41} + ToneFrame(10), 1);
     Press(dlg, CTRL_R);
-    ASSERT_TRUE(dlg.Recording().IsRecording());
-    const QString path = dlg.Recording().Path();
+    ASSERT_TRUE(dlg.Stream().Recording().IsRecording());
+    const QString path = dlg.Stream().Recording().Path();
     EXPECT_EQ(QFileInfo(path).dir().path(), dir.filePath("Documents"));
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith("vantor-"));
     EXPECT_TRUE(dlg.windowTitle().contains("recording " + QFileInfo(path).fileName()))
@@ -100,7 +101,7 @@ TEST_F(Live, RecordingHoldsExactlyTheBytesSentAfterItStarted) {
     const Bytes sent = ToneFrame(100) + ToneFrame(-200, true) + ToneFrame(300) + Bytes{0x03};
     Send(sent, 4);
     Press(dlg, CTRL_R);
-    EXPECT_FALSE(dlg.Recording().IsRecording());
+    EXPECT_FALSE(dlg.Stream().Recording().IsRecording());
     EXPECT_TRUE(dlg.windowTitle().contains("recorded ")) << dlg.windowTitle().toStdString();
     ASSERT_TRUE(ProcessEventsUntil([&] { return ReadBytes(path).size() >= sent.size(); }, 10000));
     EXPECT_EQ(ReadBytes(path), sent);
@@ -121,12 +122,11 @@ TEST_F(Live, RecordingHoldsExactlyTheBytesSentAfterItStarted) {
     Send(ToneFrame(7), 5);
     Press(dlg, CTRL_R);
     EXPECT_EQ(Captures().size(), 2);
-    EXPECT_NE(dlg.Recording().Path(), path);
+    EXPECT_NE(dlg.Stream().Recording().Path(), path);
 }
 
 TEST_F(Live, FullDiskStopsTheRecordingOnceAndTheViewGoesOn) {
-    dlg.Recording().Start(
-        CCaptureWriter::Adopt(open("/dev/full", O_WRONLY | O_CLOEXEC), "/dev/full"));
+    dlg.StartRecording(CCaptureWriter::Adopt(open("/dev/full", O_WRONLY | O_CLOEXEC), "/dev/full"));
     Send(ToneFrame(100), 1);
     ASSERT_TRUE(
         ProcessEventsUntil([&] { return dlg.windowTitle().contains("recording stopped"); }, 10000));
@@ -134,54 +134,55 @@ TEST_F(Live, FullDiskStopsTheRecordingOnceAndTheViewGoesOn) {
               "Vantor \u2014 recording stopped: cannot write /dev/full: No space left on device");
     Send(ToneFrame(-50), 2);
     EXPECT_EQ(StrongestBin(dlg), 462);
-    EXPECT_TRUE(dlg.IsPolling());
+    EXPECT_TRUE(dlg.Stream().IsPolling());
 }
 
 TEST_F(Live, HoldKeepsThePictureWhileFramesAreCounted) {
     ShowAndExpose(dlg);
     Send(ToneFrame(100), 1);
     ProcessEventsUntil([] { return false; }, 100);
-    const CRect spectrum = dlg.Plot(CVantorDlg::SPECTRUM).GetRect();
+    const CRect spectrum = dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect();
     const CPoint inside{spectrum.left + spectrum.Width() / 3, spectrum.top + 20};
-    dlg.OnMouseMove(inside);
-    const QString readout = dlg.FreqEdit()->text();
+    MoveMouse(dlg, inside);
+    const QString readout = FreqEdit(dlg)->text();
 
     // Recorded as well while held.
     Press(dlg, CTRL_R);
     Press(dlg, CTRL_SPACE);
-    EXPECT_TRUE(dlg.IsHeld());
+    EXPECT_TRUE(dlg.Stream().Hold().IsHeld());
     // The views' part of the window: the controls above them are the
     // window system's to draw.
-    const QImage shown = dlg.BackingImage();
+    const QImage shown = dlg.Canvas().BackingImage();
     const QRect views(0, spectrum.top, shown.width(), shown.height() - spectrum.top);
     const QImage before = shown.copy(views);
     // Frames of another span and tone arrive and are counted, nothing else.
     Send(ToneFrame(200, true) + ToneFrame(300, true), 3);
     ProcessEventsUntil([] { return false; }, 200);
     EXPECT_EQ(StrongestBin(dlg), 612);
-    EXPECT_EQ(dlg.BackingImage().copy(views), before);
+    EXPECT_EQ(dlg.Canvas().BackingImage().copy(views), before);
     EXPECT_TRUE(dlg.windowTitle().contains("hold")) << dlg.windowTitle().toStdString();
     ProcessEventsUntil([&] { return dlg.windowTitle().contains("frames since: 2"); }, 3000);
     EXPECT_TRUE(dlg.windowTitle().contains("frames since: 2")) << dlg.windowTitle().toStdString();
 
     // The held picture still answers the mouse, in the span it shows.
-    dlg.OnMouseMove(inside);
-    EXPECT_EQ(dlg.FreqEdit()->text(), readout);
-    dlg.OnLButtonDown(inside);
-    EXPECT_NE(dlg.Bins(), (BinRange{0, 1023}));
-    const CRect scope = dlg.Plot(CVantorDlg::SCOPE).GetRect();
-    dlg.OnLButtonDown(CPoint{scope.left + 5, scope.top + 5});
-    EXPECT_NE(dlg.ScopeGain(), 1.0);
+    MoveMouse(dlg, inside);
+    EXPECT_EQ(FreqEdit(dlg)->text(), readout);
+    Click(dlg, Qt::LeftButton, inside);
+    EXPECT_NE(dlg.Canvas().View().bins, (BinRange{0, 1023}));
+    const CRect scope = dlg.Canvas().Plot(CViewCanvas::SCOPE).GetRect();
+    Click(dlg, Qt::LeftButton, CPoint{scope.left + 5, scope.top + 5});
+    EXPECT_NE(dlg.Canvas().View().scopeGain, 1.0);
 
     // Released: the newest block, at once.
     Press(dlg, CTRL_R);
     const Bytes whileHeld = ToneFrame(200, true) + ToneFrame(300, true);
     ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return ReadBytes(dlg.Recording().Path()).size() >= whileHeld.size(); }, 10000));
-    EXPECT_EQ(ReadBytes(dlg.Recording().Path()), whileHeld);
+        [&] { return ReadBytes(dlg.Stream().Recording().Path()).size() >= whileHeld.size(); },
+        10000));
+    EXPECT_EQ(ReadBytes(dlg.Stream().Recording().Path()), whileHeld);
 
     Press(dlg, PAUSE);
-    EXPECT_FALSE(dlg.IsHeld());
+    EXPECT_FALSE(dlg.Stream().Hold().IsHeld());
     EXPECT_EQ(StrongestBin(dlg), 812);
     EXPECT_FALSE(dlg.windowTitle().contains("hold"));
     Send(ToneFrame(-100), 4);
@@ -194,7 +195,7 @@ TEST(Keep, RecordingNeedsADeviceAndNeverReplacesAFile) {
     CVantorDlg dlg;
     dlg.SetUserFolders(dir.filePath("Documents"), dir.filePath("Pictures"));
     Press(dlg, CTRL_R);
-    EXPECT_FALSE(dlg.Recording().IsRecording());
+    EXPECT_FALSE(dlg.Stream().Recording().IsRecording());
     EXPECT_TRUE(dlg.windowTitle().contains("connect to a device to record"));
     EXPECT_FALSE(QDir(dir.filePath("Documents")).exists());
 
@@ -211,109 +212,6 @@ TEST(Keep, RecordingNeedsADeviceAndNeverReplacesAFile) {
     EXPECT_FALSE(OpenStartCaptures(line, &start, &error));
     EXPECT_EQ(error, "cannot create " + existing.toStdString() + ": File exists");
     EXPECT_EQ(ReadBytes(existing), (Bytes{'o', 'l', 'd'}));
-}
-
-// A window playing a capture on a clock the test moves; the tick is called
-// directly, ten milliseconds of that clock apart.
-class Play : public testing::Test {
-protected:
-    void Start(CVantorDlg& window, const std::string& path, double speed, bool loop,
-               const QString& name = {}) {
-        auto playback = std::make_unique<CCapturePlayback>([this] { return now; });
-        std::string error;
-        ASSERT_TRUE(playback->Open(path, speed, loop, &error)) << error;
-        window.StartPlayback(std::move(playback),
-                             name.isEmpty() ? QFileInfo(QString::fromStdString(path)).fileName()
-                                            : name);
-    }
-    void Run(CVantorDlg& window, long long ms) {
-        for (long long t = 0; t < ms && window.IsPolling(); t += 10) {
-            now += 10 * MS;
-            window.OnTimer();
-        }
-    }
-
-    InEnglish english;
-    long long now = 5000 * MS;
-    CVantorDlg dlg;
-};
-
-TEST_F(Play, SpeedPacesTheFrames) {
-    const struct {
-        double speed;
-        long long ms;
-    } cases[] = {{0.5, 4000}, {1.0, 3000}, {10.0, 2000}, {100.0, 1000}};
-    for (const auto& c : cases) {
-        CVantorDlg window;
-        Start(window, DEMO, c.speed, true);
-        Run(window, c.ms);
-        const long long bytes =
-            static_cast<long long>(LINE_BYTES_PER_SECOND * c.speed) * c.ms / 1000;
-        const long expected = static_cast<long>(bytes / FRAME_BYTES);
-        EXPECT_GE(window.FramesReceived(), expected - 1) << c.speed;
-        EXPECT_LE(window.FramesReceived(), expected) << c.speed;
-    }
-}
-
-TEST_F(Play, PauseStopsTheFrameCount) {
-    Start(dlg, DEMO, 10.0, false);
-    Run(dlg, 1000);
-    const long frames = dlg.FramesReceived();
-    EXPECT_EQ(frames, 37); // 230400 bytes
-    Press(dlg, CTRL_SPACE);
-    EXPECT_TRUE(dlg.windowTitle().contains("paused")) << dlg.windowTitle().toStdString();
-    Run(dlg, 5000);
-    EXPECT_EQ(dlg.FramesReceived(), frames);
-    Press(dlg, PAUSE);
-    EXPECT_EQ(dlg.windowTitle(), "Vantor \u2014 playing demo_tones.bin \u00d710");
-    Run(dlg, 1000);
-    EXPECT_EQ(dlg.FramesReceived(), 40);
-}
-
-TEST_F(Play, EndsOrLoops) {
-    Start(dlg, THREE_FRAMES, 10.0, false);
-    Run(dlg, 3000);
-    EXPECT_EQ(dlg.FramesReceived(), 3);
-    EXPECT_FALSE(dlg.IsPolling());
-    EXPECT_FALSE(dlg.IsConnected()) << "the connect button may open a device";
-    EXPECT_EQ(dlg.windowTitle(), "Vantor \u2014 link_capture_wide_3frames.bin \u00d710 ended");
-
-    CVantorDlg looping;
-    Start(looping, THREE_FRAMES, 10.0, true, "three.bin");
-    Run(looping, 3000);
-    // 691200 bytes: 37 passes and a half. Every pass gives its three frames.
-    EXPECT_EQ(looping.FramesReceived(), 37 * 3 + 1);
-    EXPECT_TRUE(looping.IsPolling());
-    EXPECT_EQ(looping.windowTitle(), "Vantor \u2014 playing three.bin \u00d710 (loop)");
-}
-
-// A capture cut in the middle of a frame: looping must not complete that
-// frame with the capture's first bytes.
-TEST_F(Play, LoopNeverJoinsTheEndToTheStart) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("cut.cap");
-    const Bytes capture =
-        Bytes{0x20, 0x41} + ToneFrame(100) + ToneFrame(100) + Head(ToneFrame(100), 3000);
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(reinterpret_cast<const char*>(capture.data()),
-                   static_cast<qint64>(capture.size()));
-    }
-    Start(dlg, path.toStdString(), 20.0, true);
-    long frames = 0;
-    const CCapturePlayback* playback = dlg.Playback();
-    ASSERT_NE(playback, nullptr);
-    while (playback->Pass() < 10) {
-        Run(dlg, 10);
-        if (dlg.FramesReceived() != frames) {
-            frames = dlg.FramesReceived();
-            ASSERT_EQ(StrongestBin(dlg), 612) << "frame " << frames;
-        }
-    }
-    // Two whole frames a pass, and nothing made of two passes.
-    EXPECT_GE(frames, 2 * playback->Pass());
-    EXPECT_LE(frames, 2 * playback->Pass() + 2);
 }
 
 // --play and Ctrl+S draw what --screenshot draws: the same frames, one paint
@@ -348,11 +246,15 @@ TEST_F(SamePicture, PlayDrawsTheReplayedPicture) {
     std::string error;
     ASSERT_TRUE(playback->Open(DEMO, 7.5, false, &error));
     dlg.StartPlayback(std::move(playback), "demo_tones.bin");
-    while (dlg.IsPolling()) {
-        now += 10 * MS;
-        dlg.OnTimer();
-    }
-    EXPECT_EQ(dlg.FramesReceived(), 40);
+    // The window's own ticks read the capture on the test's clock, which
+    // moves on a tick's time at each turn of the event loop.
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            now += 10 * MS;
+            return !dlg.Stream().IsPolling();
+        },
+        60000));
+    EXPECT_EQ(dlg.Stream().Receiver().FramesCompleted(), 40);
     EXPECT_EQ(dlg.grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
 }
 
@@ -361,9 +263,11 @@ TEST_F(SamePicture, CtrlSSavesTheScreenshotPicture) {
     CVantorDlg dlg;
     Prepare(dlg);
     const Bytes demo = ReadBytes(QString::fromStdString(DEMO));
-    dlg.ProcessBytes(demo.data(), static_cast<int>(demo.size()));
+    dlg.Feed(demo.data(), static_cast<int>(demo.size()));
     Press(dlg, CTRL_S);
-    const QString saved = dlg.SavedPicture();
+    const QStringList pictures = QDir(dir.filePath("Pictures")).entryList(QDir::Files);
+    ASSERT_EQ(pictures.size(), 1);
+    const QString saved = QDir(dir.filePath("Pictures")).filePath(pictures[0]);
     ASSERT_FALSE(saved.isEmpty()) << dlg.windowTitle().toStdString();
     EXPECT_EQ(QFileInfo(saved).dir().path(), dir.filePath("Pictures"));
     EXPECT_TRUE(QFileInfo(saved).fileName().startsWith("vantor-"));

@@ -23,14 +23,14 @@ TEST(Receiver, FramesReachAllThreeViews) {
     const Bytes stream = Bytes{'x', 0x03} + a + b + Head(ToneFrame(250, true), 3000);
     for (std::size_t at = 0; at < stream.size(); at += 4000) {
         const std::size_t n = std::min<std::size_t>(4000, stream.size() - at);
-        dlg.ProcessBytes(stream.data() + at, static_cast<int>(n));
+        dlg.Feed(stream.data() + at, static_cast<int>(n));
     }
-    EXPECT_EQ(dlg.FramesReceived(), 2);
-    EXPECT_EQ(dlg.Receiver().NarrowSpan(), 1);
+    EXPECT_EQ(dlg.Stream().Receiver().FramesCompleted(), 2);
+    EXPECT_EQ(dlg.Stream().Receiver().NarrowSpan(), 1);
     EXPECT_EQ(StrongestBin(dlg), CENTRE - 37);
-    const CPlotArea& spectrum = dlg.Plot(CVantorDlg::SPECTRUM);
-    for (int index : {CVantorDlg::SCOPE, CVantorDlg::WATERFALL}) {
-        const CPlotArea& area = dlg.Plot(index);
+    const CPlotArea& spectrum = dlg.Canvas().Plot(CViewCanvas::SPECTRUM);
+    for (int index : {CViewCanvas::SCOPE, CViewCanvas::WATERFALL}) {
+        const CPlotArea& area = dlg.Canvas().Plot(index);
         EXPECT_EQ(area.GetWriteIndex(), spectrum.GetWriteIndex());
         EXPECT_EQ(
             0, std::memcmp(area.GetReal(), spectrum.GetReal(), sizeof(double) * SAMPLES_PER_FRAME));
@@ -48,14 +48,14 @@ TEST(Receiver, DecodesTheSamplesOfAFrame) {
     const unsigned char second[] = {0x20, 0x5E, 0x67, 0x94, 0x44, 0x24};
     std::memcpy(frame.data() + SYNC_BYTES, first, 6);
     std::memcpy(frame.data() + SYNC_BYTES + 6, second, 6);
-    dlg.ProcessBytes(frame.data(), FRAME_BYTES);
-    EXPECT_EQ(dlg.Receiver().Samples().re[0], -62.5);
-    EXPECT_EQ(dlg.Receiver().Samples().im[0], 187.5);
-    EXPECT_EQ(dlg.Receiver().Samples().re[1], 62.5);
-    EXPECT_EQ(dlg.Receiver().Samples().im[1], -187.5);
-    EXPECT_EQ(dlg.Receiver().Samples().re[2], 0.0);
+    dlg.Feed(frame.data(), FRAME_BYTES);
+    EXPECT_EQ(dlg.Stream().Receiver().Samples().re[0], -62.5);
+    EXPECT_EQ(dlg.Stream().Receiver().Samples().im[0], 187.5);
+    EXPECT_EQ(dlg.Stream().Receiver().Samples().re[1], 62.5);
+    EXPECT_EQ(dlg.Stream().Receiver().Samples().im[1], -187.5);
+    EXPECT_EQ(dlg.Stream().Receiver().Samples().re[2], 0.0);
     // The latest block sits in the ring oldest first, from the write index.
-    const CPlotArea& scope = dlg.Plot(CVantorDlg::SCOPE);
+    const CPlotArea& scope = dlg.Canvas().Plot(CViewCanvas::SCOPE);
     EXPECT_EQ(scope.GetReal()[scope.GetWriteIndex()], -62.5);
 }
 
@@ -64,7 +64,7 @@ TEST(Receiver, ObserverRunsOncePerFrameAfterThePush) {
     std::vector<int> peaksSeen;
     dlg.SetFrameObserver([&] { peaksSeen.push_back(StrongestBin(dlg)); });
     const Bytes stream = ToneFrame(10) + ToneFrame(20) + Head(ToneFrame(30), 4000);
-    dlg.ProcessBytes(stream.data(), static_cast<int>(stream.size()));
+    dlg.Feed(stream.data(), static_cast<int>(stream.size()));
     EXPECT_EQ(peaksSeen, (std::vector<int>{CENTRE + 10, CENTRE + 20}));
 }
 

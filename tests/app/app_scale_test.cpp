@@ -2,11 +2,11 @@
 // scale they run at, and the test command runs them at 1, 1.25, 1.5, 2 and 3
 // (QT_SCALE_FACTOR). Layout is in logical pixels, the views in device pixels.
 #include "app/vantordlg.h"
-#include "app/zoom.h"
 #include "app_frames.h"
 #include "app_support.h"
 #include "plot/colours.h"
 #include "plot/labels.h"
+#include "plot/viewstate.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -42,12 +42,12 @@ TEST(ScreenScale, StripHoldsTheControlsAndTheViewsStartBelowIt) {
     const double s = dlg.devicePixelRatioF();
     const ViewScale scale = ViewScale::ForRatio(s);
     EXPECT_EQ(dlg.size(), QSize(LOGICAL_W, LOGICAL_H)) << "the start size is logical";
-    EXPECT_EQ(dlg.BackingImage().size(),
+    EXPECT_EQ(dlg.Canvas().BackingImage().size(),
               QSize(static_cast<int>(LOGICAL_W * s), static_cast<int>(LOGICAL_H * s)));
-    EXPECT_EQ(dlg.Scale().stripHeight, scale.stripHeight);
+    EXPECT_EQ(dlg.Canvas().Scale().stripHeight, scale.stripHeight);
     EXPECT_EQ(scale.stripHeight, static_cast<int>(std::lround(40 * s)));
-    const CRect spectrum = dlg.Plot(CVantorDlg::SPECTRUM).GetRect();
-    const CRect scopeRect = dlg.Plot(CVantorDlg::SCOPE).GetRect();
+    const CRect spectrum = dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect();
+    const CRect scopeRect = dlg.Canvas().Plot(CViewCanvas::SCOPE).GetRect();
     EXPECT_EQ(spectrum.top, scale.stripHeight);
     EXPECT_EQ(scopeRect.top, scale.stripHeight);
 
@@ -67,7 +67,7 @@ TEST(ScreenScale, StripHoldsTheControlsAndTheViewsStartBelowIt) {
     }
     // The strip keeps the window's colour down to its last device row.
     dlg.repaint();
-    const QImage& image = dlg.BackingImage();
+    const QImage& image = dlg.Canvas().BackingImage();
     const QRgb window = dlg.palette().color(QPalette::Window).rgb();
     EXPECT_EQ(image.pixel(2, scale.stripHeight - 1), window);
     EXPECT_EQ(image.pixel(2, scale.stripHeight), Rgb(plotcolour::kSpectrumGround));
@@ -99,11 +99,11 @@ TEST(ScreenScale, ViewsAreDrawnWithTheScaledSizes) {
     CVantorDlg dlg;
     ShowAndExpose(dlg);
     const Bytes frame = ToneFrame(100);
-    dlg.ProcessBytes(frame.data(), static_cast<int>(frame.size()));
+    dlg.Feed(frame.data(), static_cast<int>(frame.size()));
     dlg.repaint();
-    const ViewScale& scale = dlg.Scale();
-    const QImage& image = dlg.BackingImage();
-    const CRect spectrum = dlg.Plot(CVantorDlg::SPECTRUM).GetRect();
+    const ViewScale& scale = dlg.Canvas().Scale();
+    const QImage& image = dlg.Canvas().BackingImage();
+    const CRect spectrum = dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect();
 
     // The peak list's first row starts at its scaled left edge, on its
     // opaque box a scaled font's line high.
@@ -154,29 +154,29 @@ TEST(ScreenScale, ClicksAndMovesMapAsAtScaleOne) {
     for (const auto& c : clicks) {
         Send(dlg, QEvent::MouseButtonPress, c.button, QPointF(c.x, 300));
         want = c.button == Qt::LeftButton ? ZoomIn(want, c.x, W) : ZoomOut(want, c.x, W);
-        EXPECT_EQ(dlg.Bins(), want) << c.x;
+        EXPECT_EQ(dlg.Canvas().View().bins, want) << c.x;
     }
     for (int x : {0, 152, 300, 464}) {
         Send(dlg, QEvent::MouseMove, Qt::NoButton, QPointF(x, 200));
         const double kHz = BinToKHz(BinUnderPointer(x, W, want), SpanKHz(0), 1024);
-        EXPECT_EQ(dlg.FreqEdit()->text().toStdString(), FormatReadout(kHz)) << x;
+        EXPECT_EQ(FreqEdit(dlg)->text().toStdString(), FormatReadout(kHz)) << x;
     }
 
     // The scope's square at scale 1: x from W - trunc(H / 4), y from 40.
     const int side = static_cast<int>(LOGICAL_H * 0.25);
     Send(dlg, QEvent::MouseButtonPress, Qt::LeftButton, QPointF(W - side + 2, 42));
     Send(dlg, QEvent::MouseButtonPress, Qt::LeftButton, QPointF(W - 2, 40 + side - 2));
-    EXPECT_EQ(dlg.ScopeGain(), 4.0);
-    EXPECT_EQ(dlg.Bins(), want);
+    EXPECT_EQ(dlg.Canvas().View().scopeGain, 4.0);
+    EXPECT_EQ(dlg.Canvas().View().bins, want);
 }
 
 TEST(ScreenScale, ScopeDotIsSolidAndScaled) {
     CVantorDlg dlg;
     ShowAndExpose(dlg);
     dlg.repaint();
-    const ViewScale& scale = dlg.Scale();
-    const CRect scope = dlg.Plot(CVantorDlg::SCOPE).GetRect();
-    const QImage& image = dlg.BackingImage();
+    const ViewScale& scale = dlg.Canvas().Scale();
+    const CRect scope = dlg.Canvas().Plot(CViewCanvas::SCOPE).GetRect();
+    const QImage& image = dlg.Canvas().BackingImage();
     const int cx = scope.left + scope.Width() / 2;
     const int cy = scope.top + scope.Height() / 2;
     // All samples are zero: one dot, dotSize across, where the axes cross.

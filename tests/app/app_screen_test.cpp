@@ -31,7 +31,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        const CRect r = Plot(WATERFALL).GetRect();
+        const CRect r = Canvas().Plot(CViewCanvas::WATERFALL).GetRect();
         const double dpr = devicePixelRatioF();
         const QRect waterfall(
             QPoint(static_cast<int>(r.left / dpr), static_cast<int>(r.top / dpr)),
@@ -61,9 +61,9 @@ std::string FirstDifference(const QImage& screen, const QImage& expected, const 
 // line was shown at (after shrinking, the row may lie near the end of the
 // surface for a while, and the rows below are whatever was there before).
 CRect DefinedPart(const CVantorDlg& dlg, int view) {
-    CRect rect = dlg.Plot(view).GetRect();
-    if (view == CVantorDlg::WATERFALL) {
-        const CPlotArea& waterfall = dlg.Plot(view);
+    CRect rect = dlg.Canvas().Plot(view).GetRect();
+    if (view == CViewCanvas::WATERFALL) {
+        const CPlotArea& waterfall = dlg.Canvas().Plot(view);
         const int rows = waterfall.GetSurface().Height() - waterfall.GetShownRow();
         rect.bottom = std::min(rect.bottom, rect.top + std::max(rows, 0));
     }
@@ -75,19 +75,19 @@ CRect DefinedPart(const CVantorDlg& dlg, int view) {
 void FrameShowsTheViews(WatchedWindow& dlg, int offset, const std::string& step) {
     const int paintsBefore = dlg.paints;
     const Bytes frame = ToneFrame(offset, offset % 2 != 0);
-    dlg.ProcessBytes(frame.data(), static_cast<int>(frame.size()));
+    dlg.Feed(frame.data(), static_cast<int>(frame.size()));
     ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.paints > paintsBefore; })) << step;
     QApplication::processEvents();
     // The offscreen platform's screen is the window's image itself (and its
     // grab comes in logical pixels); an X server's is its own.
     const QImage screen =
         QGuiApplication::platformName() == "offscreen"
-            ? dlg.BackingImage()
+            ? dlg.Canvas().BackingImage()
             : dlg.screen()->grabWindow(dlg.winId(), 0, 0, dlg.width(), dlg.height()).toImage();
-    const QImage expected = dlg.ViewsPicture();
+    const QImage expected = dlg.Canvas().ViewsPicture();
     ASSERT_GE(screen.width(), expected.width()) << step;
     ASSERT_GE(screen.height(), expected.height()) << step;
-    for (int view : {CVantorDlg::SPECTRUM, CVantorDlg::SCOPE, CVantorDlg::WATERFALL})
+    for (int view : {CViewCanvas::SPECTRUM, CViewCanvas::SCOPE, CViewCanvas::WATERFALL})
         ASSERT_EQ(FirstDifference(screen, expected, DefinedPart(dlg, view)), "")
             << step << ", view " << view;
 }
@@ -103,7 +103,8 @@ TEST(ScreenPicture, EveryPaintShowsTheViews) {
     auto resize = [&](int width, int height) {
         dlg.resize(width, height);
         ProcessEventsUntil([&] {
-            return dlg.Plot(CVantorDlg::SPECTRUM).GetRect().right == static_cast<int>(width * dpr);
+            return dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect().right ==
+                   static_cast<int>(width * dpr);
         });
     };
     int offset = 0;
@@ -122,12 +123,12 @@ TEST(ScreenPicture, EveryPaintShowsTheViews) {
 
     // Zoomed in and out, the colour offset moved, the cursor in the spectrum.
     const CPoint inSpectrum{static_cast<int>(300 * dpr), static_cast<int>(100 * dpr)};
-    dlg.OnLButtonDown(inSpectrum);
+    Click(dlg, Qt::LeftButton, inSpectrum);
     frames(4, "zoomed in");
-    dlg.OnMouseMove(CPoint{static_cast<int>(120 * dpr), static_cast<int>(100 * dpr)});
-    dlg.ColorSlider()->setValue(40);
+    MoveMouse(dlg, CPoint{static_cast<int>(120 * dpr), static_cast<int>(100 * dpr)});
+    ColorSlider(dlg)->setValue(40);
     frames(4, "cursor and colour");
-    dlg.OnRButtonDown(inSpectrum);
+    Click(dlg, Qt::RightButton, inSpectrum);
     frames(4, "zoomed out");
 
     // A picture taken of the window is painted without reaching the screen.

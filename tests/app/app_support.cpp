@@ -7,6 +7,8 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QWindow>
 
@@ -22,6 +24,69 @@ void ShowAndExpose(CVantorDlg& dlg) {
     QApplication::processEvents();
 }
 
+namespace {
+
+template <typename T> T* Named(const CVantorDlg& dlg, const char* name) {
+    T* found = dlg.findChild<T*>(QString::fromLatin1(name));
+    if (found == nullptr)
+        std::abort();
+    return found;
+}
+
+// The logical coordinate whose device pixel, truncated toward zero as the
+// window does, is `device`.
+double ToLogical(int device, double dpr) {
+    return (device + (device >= 0 ? 0.5 : -0.5)) / dpr;
+}
+
+void SendMouse(CVantorDlg& dlg, QEvent::Type type, Qt::MouseButton button, CPoint device) {
+    const double dpr = dlg.devicePixelRatioF();
+    const QPointF at(ToLogical(device.x, dpr), ToLogical(device.y, dpr));
+    QMouseEvent event(type, at, at, button, button, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &event);
+}
+
+} // namespace
+
+QLineEdit* ComEdit(const CVantorDlg& dlg) {
+    return Named<QLineEdit>(dlg, "com");
+}
+
+QPushButton* ConnectButton(const CVantorDlg& dlg) {
+    return Named<QPushButton>(dlg, "connect");
+}
+
+QPushButton* ExitButton(const CVantorDlg& dlg) {
+    return Named<QPushButton>(dlg, "exit");
+}
+
+CReadoutBox* FreqEdit(const CVantorDlg& dlg) {
+    return Named<CReadoutBox>(dlg, "frequency");
+}
+
+QSlider* ColorSlider(const CVantorDlg& dlg) {
+    return Named<QSlider>(dlg, "color");
+}
+
+QAction* AboutAction(const CVantorDlg& dlg) {
+    return Named<QAction>(dlg, "about");
+}
+
+void Click(CVantorDlg& dlg, Qt::MouseButton button, CPoint device) {
+    SendMouse(dlg, QEvent::MouseButtonPress, button, device);
+}
+
+void MoveMouse(CVantorDlg& dlg, CPoint device) {
+    SendMouse(dlg, QEvent::MouseMove, Qt::NoButton, device);
+}
+
+void ResizeClient(CVantorDlg& dlg, int width, int height) {
+    const QSize old = dlg.size();
+    dlg.resize(width, height);
+    QResizeEvent event(dlg.size(), old);
+    QApplication::sendEvent(&dlg, &event);
+}
+
 bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
@@ -35,7 +100,7 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
 
 int StrongestBin(const CVantorDlg& dlg) {
     double levels[SAMPLES_PER_FRAME];
-    dlg.Plot(CVantorDlg::SPECTRUM).ComputeLevels(SAMPLES_PER_FRAME, levels);
+    dlg.Canvas().Plot(CViewCanvas::SPECTRUM).ComputeLevels(SAMPLES_PER_FRAME, levels);
     int peaks[CPlotArea::PEAK_COUNT];
     CPlotArea::FindPeaks(levels, SAMPLES_PER_FRAME, peaks);
     return peaks[0];

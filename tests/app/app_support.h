@@ -1,8 +1,14 @@
 #pragma once
 // Helpers for the window's tests: showing a window offscreen, the spectrum's
 // strongest bin, answering modal boxes, a pseudo-terminal to connect to.
+#include "app/readoutbox.h"
 #include "app/vantordlg.h"
+#include "gdi/types.h"
 
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
 #include <QString>
 
 #include <functional>
@@ -12,6 +18,23 @@
 // Shows the window and waits until the offscreen platform has exposed it,
 // so that repaint() really paints.
 void ShowAndExpose(CVantorDlg& dlg);
+
+// The window's controls and actions, found by their object names.
+QLineEdit* ComEdit(const CVantorDlg& dlg);
+QPushButton* ConnectButton(const CVantorDlg& dlg);
+QPushButton* ExitButton(const CVantorDlg& dlg);
+CReadoutBox* FreqEdit(const CVantorDlg& dlg);
+QSlider* ColorSlider(const CVantorDlg& dlg);
+QAction* AboutAction(const CVantorDlg& dlg);
+
+// A press of `button`, or a move with no button, sent to the window at a
+// client point in device pixels (the window's scale turns it into the
+// logical point that lands on that pixel).
+void Click(CVantorDlg& dlg, Qt::MouseButton button, CPoint device);
+void MoveMouse(CVantorDlg& dlg, CPoint device);
+// Resizes the window to a client area of width x height logical pixels and
+// delivers the resize, shown or not.
+void ResizeClient(CVantorDlg& dlg, int width, int height);
 
 // Runs the event loop until done() or the time runs out; the result of done().
 bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000);

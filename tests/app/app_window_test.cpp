@@ -34,24 +34,24 @@ TEST(Window, StartState) {
     CVantorDlg dlg;
     EXPECT_EQ(dlg.windowTitle(), Utf8(TEXT_APP_TITLE));
     EXPECT_EQ(dlg.size(), QSize(468, 478));
-    EXPECT_EQ(dlg.ComEdit()->text(), "1");
-    EXPECT_EQ(dlg.FreqEdit()->text(), "");
-    EXPECT_TRUE(dlg.FreqEdit()->isReadOnly());
-    EXPECT_EQ(dlg.ScopeGain(), 1.0);
-    EXPECT_EQ(dlg.Bins(), (BinRange{0, 1023}));
-    EXPECT_FALSE(dlg.IsConnected());
-    EXPECT_FALSE(dlg.IsPolling());
-    for (int index : {CVantorDlg::SPECTRUM, CVantorDlg::WATERFALL, CVantorDlg::SCOPE}) {
-        EXPECT_EQ(dlg.Plot(index).GetLength(), 1024);
-        EXPECT_EQ(dlg.Plot(index).GetWriteIndex(), 0);
+    EXPECT_EQ(ComEdit(dlg)->text(), "1");
+    EXPECT_EQ(FreqEdit(dlg)->text(), "");
+    EXPECT_TRUE(FreqEdit(dlg)->isReadOnly());
+    EXPECT_EQ(dlg.Canvas().View().scopeGain, 1.0);
+    EXPECT_EQ(dlg.Canvas().View().bins, (BinRange{0, 1023}));
+    EXPECT_FALSE(dlg.Stream().IsLive());
+    EXPECT_FALSE(dlg.Stream().IsPolling());
+    for (int index : {CViewCanvas::SPECTRUM, CViewCanvas::WATERFALL, CViewCanvas::SCOPE}) {
+        EXPECT_EQ(dlg.Canvas().Plot(index).GetLength(), 1024);
+        EXPECT_EQ(dlg.Canvas().Plot(index).GetWriteIndex(), 0);
     }
-    EXPECT_TRUE(dlg.Plot(CVantorDlg::WATERFALL).HasSurface());
+    EXPECT_TRUE(dlg.Canvas().Plot(CViewCanvas::WATERFALL).HasSurface());
     EXPECT_FALSE(dlg.windowIcon().isNull());
 }
 
 TEST(Window, ControlsInResourceOrder) {
     CVantorDlg dlg;
-    const QSlider* slider = dlg.ColorSlider();
+    const QSlider* slider = ColorSlider(dlg);
     EXPECT_EQ(slider->orientation(), Qt::Horizontal);
     EXPECT_EQ(slider->minimum(), -200);
     EXPECT_EQ(slider->maximum(), 200);
@@ -59,23 +59,23 @@ TEST(Window, ControlsInResourceOrder) {
     EXPECT_EQ(slider->singleStep(), 20);
     EXPECT_EQ(slider->tickPosition(), QSlider::NoTicks);
     EXPECT_EQ(slider->value(), 0);
-    for (const QPushButton* button : {dlg.ExitButton(), dlg.ConnectButton()}) {
+    for (const QPushButton* button : {ExitButton(dlg), ConnectButton(dlg)}) {
         EXPECT_FALSE(button->isDefault());
         EXPECT_FALSE(button->autoDefault());
     }
-    EXPECT_EQ(dlg.ExitButton()->text(), Utf8(TEXT_EXIT));
-    EXPECT_EQ(dlg.ConnectButton()->text(), Utf8(TEXT_CONNECT));
+    EXPECT_EQ(ExitButton(dlg)->text(), Utf8(TEXT_EXIT));
+    EXPECT_EQ(ConnectButton(dlg)->text(), Utf8(TEXT_CONNECT));
     // Boxes from dialog units at 1.5 pixels each, truncated.
-    EXPECT_EQ(dlg.ExitButton()->geometry(), QRect(183, 7, 54, 21));
-    EXPECT_EQ(dlg.ComEdit()->geometry(), QRect(48, 7, 45, 19));
-    EXPECT_EQ(dlg.ConnectButton()->geometry(), QRect(109, 7, 54, 21));
-    EXPECT_EQ(dlg.FreqEdit()->geometry(), QRect(255, 7, 84, 21));
+    EXPECT_EQ(ExitButton(dlg)->geometry(), QRect(183, 7, 54, 21));
+    EXPECT_EQ(ComEdit(dlg)->geometry(), QRect(48, 7, 45, 19));
+    EXPECT_EQ(ConnectButton(dlg)->geometry(), QRect(109, 7, 54, 21));
+    EXPECT_EQ(FreqEdit(dlg)->geometry(), QRect(255, 7, 84, 21));
     EXPECT_EQ(slider->geometry(), QRect(373, 7, 82, 24));
 
     // Tab order follows the resource order, the labels taking no focus.
     ShowAndExpose(dlg);
-    EXPECT_EQ(QApplication::focusWidget(), dlg.ExitButton());
-    const QWidget* order[] = {dlg.ExitButton(), dlg.ComEdit(), dlg.ConnectButton(), dlg.FreqEdit(),
+    EXPECT_EQ(QApplication::focusWidget(), ExitButton(dlg));
+    const QWidget* order[] = {ExitButton(dlg), ComEdit(dlg), ConnectButton(dlg), FreqEdit(dlg),
                               slider};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         EXPECT_EQ(NextTabStop(order[i]), order[i + 1]) << i;
@@ -87,8 +87,8 @@ TEST(Window, LabelsLeaveTheMouseToTheWindow) {
     // over the edit box and the slider they do.
     EXPECT_EQ(dlg.childAt(20, 16), nullptr);
     EXPECT_EQ(dlg.childAt(360, 18), nullptr);
-    EXPECT_EQ(dlg.childAt(60, 16), dlg.ComEdit());
-    EXPECT_EQ(dlg.childAt(376, 18), dlg.ColorSlider()) << "the slider lies over \"Color\"";
+    EXPECT_EQ(dlg.childAt(60, 16), ComEdit(dlg));
+    EXPECT_EQ(dlg.childAt(376, 18), ColorSlider(dlg)) << "the slider lies over \"Color\"";
 }
 
 struct LayoutCase {
@@ -118,14 +118,15 @@ TEST(Layout, ResizingTheWindowLaysOutAgain) {
     CVantorDlg dlg;
     ShowAndExpose(dlg);
     dlg.resize(600, 480);
-    ProcessEventsUntil([&] { return dlg.Plot(CVantorDlg::SPECTRUM).GetRect().right == 600; });
-    EXPECT_EQ(dlg.Plot(CVantorDlg::SPECTRUM).GetRect(), (CRect{0, 40, 600, 240}));
-    EXPECT_EQ(dlg.Plot(CVantorDlg::SCOPE).GetRect(), (CRect{480, 40, 600, 160}));
-    EXPECT_EQ(dlg.Plot(CVantorDlg::WATERFALL).GetRect(), (CRect{0, 240, 600, 480}));
-    const CBitmap& surface = dlg.Plot(CVantorDlg::WATERFALL).GetSurface();
+    ProcessEventsUntil(
+        [&] { return dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect().right == 600; });
+    EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect(), (CRect{0, 40, 600, 240}));
+    EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::SCOPE).GetRect(), (CRect{480, 40, 600, 160}));
+    EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetRect(), (CRect{0, 240, 600, 480}));
+    const CBitmap& surface = dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetSurface();
     EXPECT_EQ(surface.Width(), 600);
     EXPECT_EQ(surface.Height(), 480) << "twice the waterfall's height";
-    EXPECT_EQ(dlg.BackingImage().size(), QSize(600, 480));
+    EXPECT_EQ(dlg.Canvas().BackingImage().size(), QSize(600, 480));
 }
 
 int RedPixels(const QImage& image, const CRect& r) {
@@ -140,8 +141,8 @@ TEST(Paint, ScopeShowsOneDotAtItsCentreBeforeAnyFrame) {
     CVantorDlg dlg;
     ShowAndExpose(dlg);
     dlg.repaint();
-    const CRect scope = dlg.Plot(CVantorDlg::SCOPE).GetRect();
-    const QImage& image = dlg.BackingImage();
+    const CRect scope = dlg.Canvas().Plot(CViewCanvas::SCOPE).GetRect();
+    const QImage& image = dlg.Canvas().BackingImage();
     const int cx = scope.left + scope.Width() / 2;
     const int cy = scope.top + scope.Height() / 2;
     EXPECT_EQ(RedPixels(image, scope), 4);
@@ -164,11 +165,11 @@ TEST(Paint, FramesOfOneTickGiveOnePaint) {
     CVantorDlg dlg;
     ShowAndExpose(dlg);
     dlg.repaint();
-    const CPlotArea& waterfall = dlg.Plot(CVantorDlg::WATERFALL);
+    const CPlotArea& waterfall = dlg.Canvas().Plot(CViewCanvas::WATERFALL);
     const int height = waterfall.GetRect().Height();
     const int before = waterfall.GetRow();
     const Bytes two = ToneFrame(100) + ToneFrame(-100);
-    dlg.ProcessBytes(two.data(), static_cast<int>(two.size()));
+    dlg.Feed(two.data(), static_cast<int>(two.size()));
     QApplication::processEvents();
     QApplication::processEvents();
     EXPECT_EQ(LinesDrawn(before, waterfall.GetRow(), height), 1);
@@ -178,13 +179,13 @@ TEST(Paint, ControlsRepaintWithoutRepaintingTheViews) {
     CVantorDlg dlg;
     ShowAndExpose(dlg);
     dlg.repaint();
-    const CPlotArea& waterfall = dlg.Plot(CVantorDlg::WATERFALL);
+    const CPlotArea& waterfall = dlg.Canvas().Plot(CViewCanvas::WATERFALL);
     const int row = waterfall.GetRow();
     // A new readout (every mouse move) and a moved slider repaint only
     // their own controls: the waterfall gains no line from them.
-    dlg.OnMouseMove(CPoint{100, 300});
-    dlg.ColorSlider()->setValue(50);
-    dlg.ComEdit()->setText("42");
+    MoveMouse(dlg, CPoint{100, 300});
+    ColorSlider(dlg)->setValue(50);
+    ComEdit(dlg)->setText("42");
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     EXPECT_EQ(waterfall.GetRow(), row);
@@ -192,8 +193,8 @@ TEST(Paint, ControlsRepaintWithoutRepaintingTheViews) {
 
 TEST(Slider, PositionBecomesTheWaterfallsColourOffset) {
     CVantorDlg dlg;
-    QSlider* slider = dlg.ColorSlider();
-    const CPlotArea& waterfall = dlg.Plot(CVantorDlg::WATERFALL);
+    QSlider* slider = ColorSlider(dlg);
+    const CPlotArea& waterfall = dlg.Canvas().Plot(CViewCanvas::WATERFALL);
     for (int value : {-200, 200, 0, 37}) {
         slider->setValue(value);
         EXPECT_EQ(waterfall.GetColorOffset(), value);
@@ -229,13 +230,13 @@ TEST(Slider, KeysMoveItAsTheTrackbarDoes) {
         {"Page Down at the top", Qt::Key_PageDown, 198, 200},
     };
     CVantorDlg dlg;
-    QSlider* slider = dlg.ColorSlider();
+    QSlider* slider = ColorSlider(dlg);
     for (const auto& c : cases) {
         slider->setValue(c.from);
         QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
         QApplication::sendEvent(slider, &press);
         EXPECT_EQ(slider->value(), c.to) << c.name;
-        EXPECT_EQ(dlg.Plot(CVantorDlg::WATERFALL).GetColorOffset(), c.to) << c.name;
+        EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetColorOffset(), c.to) << c.name;
     }
 }
 
@@ -248,11 +249,11 @@ struct KeyCase {
 
 TEST(Keys, EndTheRun) {
     const KeyCase cases[] = {
-        {"Esc", Qt::Key_Escape, [](CVantorDlg& d) -> QWidget* { return d.ComEdit(); },
+        {"Esc", Qt::Key_Escape, [](CVantorDlg& d) -> QWidget* { return ComEdit(d); },
          QDialog::Rejected},
         {"Enter on the slider", Qt::Key_Enter,
-         [](CVantorDlg& d) -> QWidget* { return d.ColorSlider(); }, QDialog::Accepted},
-        {"Enter on 終了", Qt::Key_Return, [](CVantorDlg& d) -> QWidget* { return d.ExitButton(); },
+         [](CVantorDlg& d) -> QWidget* { return ColorSlider(d); }, QDialog::Accepted},
+        {"Enter on 終了", Qt::Key_Return, [](CVantorDlg& d) -> QWidget* { return ExitButton(d); },
          QDialog::Rejected},
     };
     for (const KeyCase& c : cases) {
@@ -275,7 +276,7 @@ TEST(Keys, ExitButtonAndCloseBoxEndTheRun) {
         if (closeBox)
             dlg.close();
         else
-            dlg.ExitButton()->click();
+            ExitButton(dlg)->click();
         EXPECT_FALSE(dlg.isVisible());
         EXPECT_EQ(dlg.result(), QDialog::Rejected);
     }
@@ -283,14 +284,13 @@ TEST(Keys, ExitButtonAndCloseBoxEndTheRun) {
 
 TEST(About, OpensModallyFromItsAction) {
     CVantorDlg dlg;
-    QAction* about = dlg.AboutAction();
+    QAction* about = AboutAction(dlg);
     EXPECT_EQ(about->text(), Utf8(TEXT_ABOUT_ITEM));
     EXPECT_EQ(about->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_TRUE(dlg.actions().contains(about));
     // Made known where the user starts: the COM box's tooltip ends with it.
-    EXPECT_EQ(dlg.AboutKeyHint(), "F1: " + Utf8(TEXT_ABOUT_CAPTION));
-    EXPECT_TRUE(dlg.ComEdit()->toolTip().endsWith(dlg.AboutKeyHint()))
-        << dlg.ComEdit()->toolTip().toStdString();
+    EXPECT_TRUE(ComEdit(dlg)->toolTip().endsWith("\nF1: " + Utf8(TEXT_ABOUT_CAPTION)))
+        << ComEdit(dlg)->toolTip().toStdString();
 
     ModalAnswerer answerer;
     about->trigger();

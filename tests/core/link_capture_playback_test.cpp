@@ -157,17 +157,74 @@ TEST_F(CapturePlaybackTest, PauseStopsTheClock) {
     EXPECT_TRUE(std::equal(rest.begin(), rest.end(), m_bytes.begin() + 11520));
 }
 
-TEST_F(CapturePlaybackTest, StalledReaderFindsAtMostOneSecondWaiting) {
-    const fs::path path = MakeCapture(1000000);
-    CCapturePlayback playback(Clock());
-    std::string error;
-    ASSERT_TRUE(playback.Open(path, 1.0, false, &error)) << error;
-    m_now += 30000 * kMs;
-    EXPECT_EQ(playback.BytesQueued(), LINE_BYTES_PER_SECOND + 1);
-    Drain(playback);
-    // From there on the pace is the line rate again.
-    m_now += 500 * kMs;
-    EXPECT_EQ(playback.BytesQueued(), LINE_BYTES_PER_SECOND / 2);
+TEST_F(CapturePlaybackTest, StalledReaderFindsOneSecondOfTheStreamWaiting) {
+    const struct {
+        double speed;
+        long long oneSecond;
+        long long halfSecond;
+    } cases[] = {
+        {0.1, 2304, 1152},
+        {1.0, 23040, 11520},
+        {4.5, 103680, 51840},
+        {1000.0, 23040000, 11520000},
+    };
+    const fs::path path = MakeCapture(1 << 20);
+    for (const auto& c : cases) {
+        CCapturePlayback playback(Clock());
+        std::string error;
+        ASSERT_TRUE(playback.Open(path, c.speed, true, &error)) << error;
+        m_now += 30000 * kMs;
+        EXPECT_EQ(playback.BytesQueued(), c.oneSecond) << c.speed;
+        EXPECT_EQ(static_cast<long long>(Drain(playback, 1 << 20).size()), c.oneSecond) << c.speed;
+        // From there on the pace is the line rate times the speed again.
+        m_now += 500 * kMs;
+        EXPECT_EQ(playback.BytesQueued(), c.halfSecond) << c.speed;
+    }
+}
+
+TEST_F(CapturePlaybackTest, KeepsThePaceWhenTheClockHasRunForDaysAtTheHighestSpeed) {
+    // 1000 times the line rate: 230400 bytes every 10 ms. Nanoseconds times
+    // bytes per second leave a 64-bit integer's range within minutes at this
+    // speed; whatever the arithmetic, a reader who comes back after days
+    // finds one second waiting, then the same pace as at the start.
+    constexpr long long kDay = 86400000 * kMs;
+    constexpr int kSize = 1 << 20;
+    const fs::path path = MakeCapture(kSize);
+    std::vector<unsigned char> buffer(kSize);
+    for (const long long start : {0LL, 40 * kDay}) { // a machine up for weeks
+        m_now = start;
+        CCapturePlayback playback(Clock());
+        std::string error;
+        ASSERT_TRUE(playback.Open(path, 1000.0, true, &error)) << error;
+        long long total = 0;
+        for (const long long away : {kDay / 24, 300 * kDay}) {
+            const long long hours = away / (kDay / 24);
+            m_now += away;
+            EXPECT_EQ(playback.BytesQueued(), 23040000) << hours << " hours";
+            for (int n = playback.BytesQueued(); n > 0; n = playback.BytesQueued()) {
+                const int r = playback.Read(buffer.data(), std::min(n, kSize));
+                ASSERT_GT(r, 0);
+                total += r;
+            }
+            long long paced = 0;
+            for (int tick = 0; tick < 20; ++tick) {
+                m_now += 10 * kMs;
+                const auto got = Drain(playback, kSize);
+                // A byte early or late at most, from rounding.
+                EXPECT_NEAR(static_cast<double>(got.size()), 230400.0, 1.0) << hours << " hours";
+                // Still the file's bytes in order, passes starting at its first.
+                const long long offset = total % kSize;
+                for (std::size_t i = 0; i < got.size(); i += 997) {
+                    ASSERT_EQ(got[i], m_bytes[static_cast<std::size_t>((offset + i) % kSize)])
+                        << hours << " hours";
+                }
+                total += static_cast<long long>(got.size());
+                paced += static_cast<long long>(got.size());
+            }
+            EXPECT_NEAR(static_cast<double>(paced), 20 * 230400.0, 1.0) << hours << " hours";
+        }
+        EXPECT_EQ(playback.Failure(), "");
+    }
 }
 
 TEST_F(CapturePlaybackTest, UnplayableCapturesFailAtOpenWithTheReason) {

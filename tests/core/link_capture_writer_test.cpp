@@ -135,6 +135,8 @@ TEST_F(CaptureWriterTest, FullDeviceEndsTheRecordingWithTheReason) {
     ASSERT_TRUE(writer->Append(bytes.data(), static_cast<int>(bytes.size())));
     ASSERT_TRUE(Eventually([&] { return !writer->IsRecording(); }));
     EXPECT_EQ(writer->Failure(), "cannot write /dev/full: No space left on device");
+    EXPECT_EQ(CauseOf(writer->FailureReason()), FailureCause::DiskFull);
+    EXPECT_EQ(writer->FailureReason().subject, "/dev/full");
     EXPECT_FALSE(writer->Append(bytes.data(), 10));
     writer->Finish();
     EXPECT_EQ(writer->BytesWritten(), 0);
@@ -185,6 +187,7 @@ TEST_F(CaptureWriterTest, RemovedFileEndsTheRecording) {
     ASSERT_TRUE(writer->Append(bytes.data() + 50, 50));
     ASSERT_TRUE(Eventually([&] { return !writer->IsRecording(); }));
     EXPECT_EQ(writer->Failure(), path.string() + " was removed while recording");
+    EXPECT_EQ(CauseOf(writer->FailureReason()), FailureCause::Removed);
 }
 
 // The writer's thread is stuck on a pipe nobody reads, as on a disk that

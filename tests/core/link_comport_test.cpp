@@ -1,6 +1,9 @@
 #include "link/comport.h"
 #include "link/comtext.h"
 #include "link/portmap.h"
+#include "link/serialsource.h"
+#include "link/tick.h"
+#include "pseudo_terminal.h"
 
 #include <cerrno>
 #include <chrono>
@@ -18,36 +21,6 @@
 #include <vector>
 
 namespace {
-
-// A pseudo-terminal pair: the test plays the device on the master side and
-// the port under test opens the slave.
-class PseudoTerminal {
-public:
-    PseudoTerminal() {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0) {
-            const char* name = ptsname(m_master);
-            m_slave = name ? name : "";
-        }
-    }
-    ~PseudoTerminal() { CloseMaster(); }
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-
-    bool Ok() const { return m_master >= 0 && !m_slave.empty(); }
-    const std::string& SlavePath() const { return m_slave; }
-    int Master() const { return m_master; }
-    void CloseMaster() {
-        if (m_master >= 0) {
-            close(m_master);
-            m_master = -1;
-        }
-    }
-
-private:
-    int m_master = -1;
-    std::string m_slave;
-};
 
 // Bytes cross a pseudo-terminal asynchronously; wait (bounded) until the
 // expected amount has arrived.
@@ -321,25 +294,57 @@ TEST_F(LinkComPort, ClosingLeavesAnExclusiveModeItDidNotSet) {
     close(holder);
 }
 
-TEST_F(LinkComPort, VanishedDeviceNeitherCrashesNorBlocks) {
+TEST_F(LinkComPort, AVanishedDeviceAnswersNothingQueuedAndNothingRead) {
     CComPort port;
     ASSERT_TRUE(port.OpenPath(m_pty.SlavePath(), 230400));
     const unsigned char some[100] = {};
     ASSERT_EQ(ssize_t(sizeof some), write(m_pty.Master(), some, sizeof some));
-    WaitForQueued(port, 1);
+    ASSERT_EQ(WaitForQueued(port, 100), 100);
     m_pty.CloseMaster();
 
-    // The receiver keeps polling a port that went away; every call must come
-    // straight back with nothing.
+    // The receiver keeps polling a port that went away: every call comes
+    // straight back (the port never blocks), with nothing queued and nothing
+    // read (the end of the file on a hung-up terminal, a failure on some
+    // drivers); what was queued before the hang-up is gone with it.
     unsigned char buffer[256];
     for (int i = 0; i < 50; ++i) {
-        const int queued = port.BytesQueued();
-        EXPECT_GE(queued, 0);
-        const int n = port.Read(buffer, sizeof buffer);
-        EXPECT_LE(n, 0);
+        EXPECT_EQ(port.BytesQueued(), 0);
+        EXPECT_LE(port.Read(buffer, sizeof buffer), 0);
     }
-    EXPECT_EQ(0, port.BytesQueued());
-    port.Close();
+    EXPECT_TRUE(port.Close());
+}
+
+// The serial source's end when the other side hangs up, as the window's
+// tick meets it: asking what is queued finds the hang-up.
+TEST_F(LinkComPort, TheSerialSourceSaysTheDeviceHungUp) {
+    CSerialSource source;
+    ASSERT_TRUE(source.Open(m_pty.SlavePath())) << source.Failure();
+    const unsigned char frame[4] = {0xA5, 0x5A, 1, 2};
+    ASSERT_EQ(ssize_t(sizeof frame), write(m_pty.Master(), frame, sizeof frame));
+    std::vector<unsigned char> got;
+    unsigned char buffer[MAX_BYTES_PER_TICK];
+    for (int i = 0; i < 2000 && got.size() < sizeof frame; ++i) {
+        const int n = ReadTick(source, buffer);
+        got.insert(got.end(), buffer, buffer + n);
+        if (got.size() < sizeof frame)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(got, std::vector<unsigned char>(frame, frame + sizeof frame));
+    EXPECT_EQ(ReadTick(source, buffer), 0);
+    EXPECT_EQ(source.Failure(), "") << "nothing queued is no hang-up";
+
+    m_pty.CloseMaster();
+    // The kernel reports the hang-up at once; the bound only keeps a fault
+    // from hanging the test.
+    for (int i = 0; i < 2000 && source.Failure().empty(); ++i)
+        EXPECT_EQ(ReadTick(source, buffer), 0);
+    EXPECT_EQ(source.LastFailure().kind, LinkFailure::HungUp);
+    EXPECT_EQ(source.LastFailure().subject, m_pty.SlavePath());
+    EXPECT_EQ(source.Failure(), m_pty.SlavePath() + ": the device went away");
+    // It stays the reason, whatever the tick asks afterwards.
+    EXPECT_EQ(ReadTick(source, buffer), 0);
+    EXPECT_EQ(source.LastFailure().kind, LinkFailure::HungUp);
+    EXPECT_TRUE(source.Close());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The frame receiver on its own: a byte stream in any split, with damage,
-// becomes decoded frames with their spans.
+// becomes decoded frames with their spans, and what it could not use is
+// counted.
 #include "link/frame_receiver.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,8 @@ struct StreamCase {
     std::vector<Delivered> frames;
     int narrowAtEnd;
     std::vector<int> perCall; // frames delivered after each call, if checked
+    long long skipped = 0;    // bytes thrown away while hunting
+    long cutShort = 0;        // frames a sync word cut into
 };
 
 std::vector<StreamCase> StreamCases() {
@@ -91,8 +94,8 @@ std::vector<StreamCase> StreamCases() {
     const Bytes n = Frame(4, true);
     return {
         {"clean frames back to back", {a + b + c}, {{1, 0}, {2, 0}, {3, 0}}, 0, {}},
-        {"garbage before the first sync", {Garbage() + a}, {{1, 0}}, 0, {}},
-        {"stream starting inside a frame", {Tail(a, 500) + b}, {{2, 0}}, 0, {}},
+        {"garbage before the first sync", {Garbage() + a}, {{1, 0}}, 0, {}, 8},
+        {"stream starting inside a frame", {Tail(a, 500) + b}, {{2, 0}}, 0, {}, FRAME_BYTES - 500},
         {"sync word split across calls",
          {Head(a, 1), Tail(Head(a, 2), 1), Tail(a, 2)},
          {{1, 0}},
@@ -110,20 +113,30 @@ std::vector<StreamCase> StreamCases() {
          {0, 2}},
         // A short frame takes the start of the next frame as its payload;
         // the sync word in it is found once the register holds it whole.
-        {"one byte short, then sync", {Head(a, -1) + b}, {{1, 0}, {2, 0}}, 0, {}},
-        {"two bytes short, then sync", {Head(a, -2) + b}, {{1, 0}, {2, 0}}, 0, {}},
+        {"one byte short, then sync", {Head(a, -1) + b}, {{1, 0}, {2, 0}}, 0, {}, 0, 1},
+        {"two bytes short, then sync", {Head(a, -2) + b}, {{1, 0}, {2, 0}}, 0, {}, 0, 1},
         // Three short: the whole next sync word is payload, so b is lost too.
-        {"three bytes short, then sync", {Head(a, -3) + b + c}, {{1, 0}, {3, 0}}, 0, {}},
+        {"three bytes short, then sync",
+         {Head(a, -3) + b + c},
+         {{1, 0}, {3, 0}},
+         0,
+         {},
+         PAYLOAD_BYTES,
+         1},
         {"sync pattern inside a payload",
          {WithSyncInPayload(a, false) + b},
          {{1, 0}, {2, 0}},
          0,
-         {}},
+         {},
+         0,
+         1},
         {"narrow sync pattern inside a wide payload",
          {WithSyncInPayload(a, true)},
          {{1, 0}},
          0,
-         {}},
+         {},
+         0,
+         1},
         {"narrow span", {n}, {{4, 1}}, 1, {}},
         {"span change between frames", {a + n + b}, {{1, 0}, {4, 1}, {2, 0}}, 0, {}},
         {"span change in the middle of a call's split",
@@ -131,7 +144,17 @@ std::vector<StreamCase> StreamCases() {
          {{1, 0}, {4, 1}},
          1,
          {1, 2}},
-        {"nothing but garbage", {Garbage(), Garbage()}, {}, 0, {0, 0}},
+        // The last two bytes may still begin a sync word: not skipped yet.
+        {"nothing but garbage", {Garbage(), Garbage()}, {}, 0, {0, 0}, 14},
+        {"one stray byte between frames", {a + Bytes{0x55} + b}, {{1, 0}, {2, 0}}, 0, {}, 1},
+        // A frame a sync word cuts into twice is counted once.
+        {"sync inside a payload and at its end",
+         {WithSyncInPayload(Head(a, -2), true) + b},
+         {{1, 0}, {2, 0}},
+         0,
+         {},
+         0,
+         1},
     };
 }
 
@@ -151,6 +174,12 @@ TEST_P(ReceiverStream, DeliversTheExpectedFrames) {
     EXPECT_TRUE(recorder.rampIntact);
     EXPECT_EQ(receiver.FramesCompleted(), static_cast<long>(c.frames.size()));
     EXPECT_EQ(receiver.NarrowSpan(), c.narrowAtEnd);
+    EXPECT_EQ(receiver.BytesSkipped(), c.skipped);
+    EXPECT_EQ(receiver.FramesCutShort(), c.cutShort);
+    long long fed = 0;
+    for (const Bytes& call : c.calls)
+        fed += static_cast<long long>(call.size());
+    EXPECT_EQ(receiver.BytesFed(), fed);
 }
 
 // The same stream in pieces of any size gives the same frames: pieces of
@@ -169,6 +198,8 @@ TEST_P(ReceiverStream, AnySplitGivesTheSameFrames) {
         }
         EXPECT_EQ(recorder.frames, c.frames) << "pieces of " << piece;
         EXPECT_EQ(receiver.NarrowSpan(), c.narrowAtEnd) << "pieces of " << piece;
+        EXPECT_EQ(receiver.BytesSkipped(), c.skipped) << "pieces of " << piece;
+        EXPECT_EQ(receiver.FramesCutShort(), c.cutShort) << "pieces of " << piece;
     }
 }
 

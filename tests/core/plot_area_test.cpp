@@ -140,7 +140,7 @@ TEST(PlotArea, ResizeBuildsATwiceAsHighSurfaceAndKeepsTheViewState) {
     EXPECT_EQ(area.GetSurface().Height(), 200);
 
     area.SetLength(1024);
-    area.DrawWaterfall(&window, 1024, 0, 1024); // moves the row to H
+    area.DrawWaterfall(&window, 1024, BinRange{0, 1024}); // moves the row to H
     ASSERT_EQ(area.GetRow(), 100);
 
     area.Resize(&window, CRect{5, 6, 45, 26});
@@ -171,8 +171,8 @@ TEST(PlotArea, ResizeCopesWithDegenerateRectangles) {
             EXPECT_EQ(area.GetSurface().Width(), rect.Width());
             EXPECT_EQ(area.GetSurface().Height(), 2 * rect.Height());
         }
-        area.DrawWaterfall(&window, 1024, 0, 1024);
-        area.DrawWaterfall(&window, 1024, 3, 9);
+        area.DrawWaterfall(&window, 1024, BinRange{0, 1024});
+        area.DrawWaterfall(&window, 1024, BinRange{3, 9});
     }
 }
 

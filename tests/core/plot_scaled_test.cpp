@@ -83,7 +83,7 @@ struct ScaledSpectrum {
         : scale(ViewScale::ForRatio(s)), window(w_, h_), w(w_), h(h_) {
         LoadBlock(area, block);
         area.SetRect(CRect{0, 0, w, h});
-        area.DrawSpectrum(&window, 1024, kWide, 0, 1023, -100, kTop, scale);
+        area.DrawSpectrum(&window, 1024, kWide, BinRange{0, 1023}, -100, kTop, scale);
     }
     // The rows 0 .. limit-1 that hold a pixel of `colour`.
     std::vector<int> RowsWith(COLORREF colour, int limit) const {
@@ -239,10 +239,10 @@ TEST(PlotScaled, WaterfallLinesAreLineWidthRowsHigh) {
         LoadBlock(area, quiet);
         area.Resize(&window, CRect{0, 0, W, H});
         for (int i = 0; i < 3; ++i)
-            area.DrawWaterfall(&window, 1024, 0, 1024, scale);
+            area.DrawWaterfall(&window, 1024, BinRange{0, 1024}, scale);
         const COLORREF old = window.GetPixel(W / 2, 0);
         loud.PushInto(area);
-        area.DrawWaterfall(&window, 1024, 0, 1024, scale);
+        area.DrawWaterfall(&window, 1024, BinRange{0, 1024}, scale);
         const COLORREF fresh = window.GetPixel(W / 2, 0);
         ASSERT_NE(fresh, old);
         for (int y = 0; y < scale.lineWidth; ++y)

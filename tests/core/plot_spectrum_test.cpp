@@ -28,7 +28,7 @@ struct Spectrum {
         area.SetRect(CRect{0, 0, w, h});
     }
     void Draw(double span, int first, int last, int cursor = kNoCursor) {
-        area.DrawSpectrum(&window, 1024, span, first, last, cursor, kTop);
+        area.DrawSpectrum(&window, 1024, span, BinRange{first, last}, cursor, kTop);
     }
     int CountOf(COLORREF colour) const {
         int count = 0;
@@ -171,7 +171,7 @@ TEST(PlotSpectrum, CopiesIntoItsRectangleOnly) {
     LoadBlock(area, TestBlock().AddTone(40));
     area.SetRect(CRect{30, 10, 130, 60});
     TestCanvas window(160, 80);
-    area.DrawSpectrum(&window, 1024, kWide, 0, 1023, 50, kTop);
+    area.DrawSpectrum(&window, 1024, kWide, BinRange{0, 1023}, 50, kTop);
     for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 160; ++x) {
             const bool inside = x >= 30 && x < 130 && y >= 10 && y < 60;
@@ -201,8 +201,9 @@ TEST(PlotSpectrum, DegenerateRangesAndRectanglesAreSafe) {
         LoadBlock(area, block);
         area.SetRect(rect);
         TestCanvas window(20, 20);
-        area.DrawSpectrum(&window, 1024, kWide, 0, 1023, 0, kTop);
-        area.DrawSpectrum(&window, 1024, kNarrow, 512, 512, 0, 0.0); // top 0: infinite heights
+        area.DrawSpectrum(&window, 1024, kWide, BinRange{0, 1023}, 0, kTop);
+        area.DrawSpectrum(&window, 1024, kNarrow, BinRange{512, 512}, 0,
+                          0.0); // top 0: infinite heights
         // Nothing lands outside the rectangle.
         for (int y = 0; y < 20; ++y) {
             for (int x = 0; x < 20; ++x) {

@@ -28,7 +28,7 @@ using DrawView = std::function<void(CPlotArea&, CDC*, const ViewState&)>;
 
 void DrawSpectrumView(CPlotArea& area, CDC* dc, const ViewState& s) {
     area.SetRect(CRect{3, 2, 3 + s.w, 2 + s.h});
-    area.DrawSpectrum(dc, 1024, kWide, s.first, s.last, s.cursor, kTop);
+    area.DrawSpectrum(dc, 1024, kWide, BinRange{s.first, s.last}, s.cursor, kTop);
 }
 
 void DrawScopeView(CPlotArea& area, CDC* dc, const ViewState& s) {
@@ -108,7 +108,7 @@ const ClippedView kClippedViews[] = {
     {"spectrum",
      [](CPlotArea& area, CDC* dc, const CRect& rect, const ViewScale& scale) {
          area.SetRect(rect);
-         area.DrawSpectrum(dc, 1024, kWide, 380, 700, 45, kTop, scale);
+         area.DrawSpectrum(dc, 1024, kWide, BinRange{380, 700}, 45, kTop, scale);
      }},
     {"scope",
      [](CPlotArea& area, CDC* dc, const CRect& rect, const ViewScale& scale) {
@@ -121,7 +121,7 @@ const ClippedView kClippedViews[] = {
          area.Resize(dc, rect);
          for (const int tone : {120, -40, 7}) {
              TestBlock().AddTone(tone, 500.0).AddNoise(5.0, 3).PushInto(area);
-             area.DrawWaterfall(dc, 1024, 256, 768, scale);
+             area.DrawWaterfall(dc, 1024, BinRange{256, 768}, scale);
          }
      }},
 };

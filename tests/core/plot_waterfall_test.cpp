@@ -64,7 +64,7 @@ TEST(PlotWaterfall, NothingHappensWithoutASurface) {
     LoadBlock(area, TestBlock().AddTone(3));
     area.SetRect(CRect{0, 0, 50, 20});
     TestCanvas window(50, 20);
-    area.DrawWaterfall(&window, 1024, 0, 1024);
+    area.DrawWaterfall(&window, 1024, BinRange{0, 1024});
     EXPECT_EQ(area.GetRow(), 0);
     for (int y = 0; y < 20; ++y)
         ASSERT_EQ(window.Find(y, kUntouched).size(), 50u) << "row " << y;
@@ -75,7 +75,7 @@ TEST(PlotWaterfall, EachColumnsPenIsDeselectedBeforeItIsDeleted) {
     const CPen* own = view.area.GetSurfaceDC().GetCurrentPen();
     ASSERT_NE(own, nullptr);
     for (int draw = 0; draw < 2; ++draw) {
-        view.area.DrawWaterfall(&view.window, 1024, 0, 1024);
+        view.area.DrawWaterfall(&view.window, 1024, BinRange{0, 1024});
         // Still the context's own pen, not the last column's, which is gone.
         EXPECT_EQ(view.area.GetSurfaceDC().GetCurrentPen(), own) << "draw " << draw;
     }
@@ -87,7 +87,7 @@ TEST(PlotWaterfall, ColumnsShowTheirBinsColouredWithTheOffset) {
         SCOPED_TRACE(offset);
         Waterfall view(1024, 4, block);
         view.area.SetColorOffset(offset);
-        view.area.DrawWaterfall(&view.window, 1024, 0, 1024);
+        view.area.DrawWaterfall(&view.window, 1024, BinRange{0, 1024});
         const std::vector<double> levels = view.Levels();
         for (int x = 0; x < 1024; ++x)
             ASSERT_EQ(view.window.GetPixel(x, 0),
@@ -120,7 +120,7 @@ TEST(PlotWaterfall, ColumnsSpreadTheRangeOverTheWidth) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Waterfall view(c.w, 3, block);
-        view.area.DrawWaterfall(&view.window, 1024, c.first, c.last);
+        view.area.DrawWaterfall(&view.window, 1024, BinRange{c.first, c.last});
         const std::vector<double> levels = view.Levels();
         for (int j = 0; j + 1 < static_cast<int>(c.edges.size()); ++j)
             for (int x = c.edges[j]; x < c.edges[j + 1]; ++x)
@@ -133,7 +133,7 @@ TEST(PlotWaterfall, ColumnsSpreadTheRangeOverTheWidth) {
 TEST(PlotWaterfall, ZeroRingsDrawBlackLines) {
     Waterfall view(64, 5, TestBlock());
     view.area.SetColorOffset(200);
-    view.area.DrawWaterfall(&view.window, 1024, 0, 1024);
+    view.area.DrawWaterfall(&view.window, 1024, BinRange{0, 1024});
     EXPECT_EQ(view.window.Find(0, kBlack).size(), 64u);
 }
 
@@ -151,7 +151,7 @@ TEST(PlotWaterfall, ScrollsNewestFirst) {
         SCOPED_TRACE(testing::Message() << "call " << call);
         view.area.SetColorOffset(-50 + 3 * call);
         const int rowBefore = view.area.GetRow();
-        view.area.DrawWaterfall(&view.window, 1024, 512, 513);
+        view.area.DrawWaterfall(&view.window, 1024, BinRange{512, 513});
         // The line lands at the row and at its twin one view height lower.
         const int drawnAt = rowBefore;
         EXPECT_EQ(SurfacePixel(view.area.GetSurface(), 1, drawnAt), colourOf(call));
@@ -172,7 +172,7 @@ TEST(PlotWaterfall, AnEmptyRangeStillCopiesAndSteps) {
     Waterfall view(30, 4, TestBlock().AddTone(1));
     for (auto [first, last] : {std::pair{600, 600}, std::pair{700, 650}}) {
         const int row = view.area.GetRow();
-        view.area.DrawWaterfall(&view.window, 1024, first, last);
+        view.area.DrawWaterfall(&view.window, 1024, BinRange{first, last});
         EXPECT_NE(view.area.GetRow(), row);
         EXPECT_TRUE(view.window.Find(0, kUntouched).empty()); // the copy happened
     }
@@ -184,9 +184,9 @@ TEST(PlotWaterfall, RangesOutsideTheLevelsAreKeptWithin) {
     Waterfall view(64, 4, TestBlock().AddTone(-500));
     const std::pair<int, int> ranges[] = {{-10, 20}, {1000, 1100}, {-5000, 5000}, {2000, 3000}};
     for (auto [first, last] : ranges)
-        view.area.DrawWaterfall(&view.window, 1024, first, last);
-    view.area.DrawWaterfall(&view.window, 0, 0, 10);
-    view.area.DrawWaterfall(&view.window, -4, -2, 10);
+        view.area.DrawWaterfall(&view.window, 1024, BinRange{first, last});
+    view.area.DrawWaterfall(&view.window, 0, BinRange{0, 10});
+    view.area.DrawWaterfall(&view.window, -4, BinRange{-2, 10});
     // The last two had no levels at all: no columns, but copied and stepped.
     EXPECT_EQ(view.area.GetRow(), 3);
 }
@@ -196,21 +196,21 @@ TEST(PlotWaterfall, RangesOutsideTheLevelsAreKeptWithin) {
 // counted down into range, one per call.
 TEST(PlotWaterfall, ShrinkingBelowTheRowCopiesOnlyWhatExists) {
     Waterfall view(40, 50, TestBlock().AddTone(-510));
-    view.area.DrawWaterfall(&view.window, 1024, 0, 40);
+    view.area.DrawWaterfall(&view.window, 1024, BinRange{0, 40});
     ASSERT_EQ(view.area.GetRow(), 50);
     view.area.Resize(&view.window, CRect{0, 0, 40, 10}); // surface 40 x 20
     for (int row = 50; row >= 1; --row) {
         SCOPED_TRACE(testing::Message() << "row " << row);
         ASSERT_EQ(view.area.GetRow(), row);
         TestCanvas window(40, 10);
-        view.area.DrawWaterfall(&window, 1024, 0, 40);
+        view.area.DrawWaterfall(&window, 1024, BinRange{0, 40});
         if (row >= 20) {
             EXPECT_EQ(window.Find(0, kUntouched).size(), 40u);
         } // nothing to copy
     }
     EXPECT_EQ(view.area.GetRow(), 10);
     TestCanvas window(40, 10);
-    view.area.DrawWaterfall(&window, 1024, 0, 40);
+    view.area.DrawWaterfall(&window, 1024, BinRange{0, 40});
     const std::vector<double> levels = view.Levels();
     for (int x = 0; x < 40; ++x)
         EXPECT_EQ(window.GetPixel(x, 0), CPlotArea::LevelToColor(levels[x] / 60.0)) << x;

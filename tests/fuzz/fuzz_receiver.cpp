@@ -2,11 +2,13 @@
 // length. A small model of the receiving rules reads the same bytes; each
 // frame the receiver completes must be the model's next one, with the same
 // span, and its samples must encode back to that frame's payload in every
-// bit that carries data. After every piece the two states must agree. Every
+// bit that carries data. After every piece the two states, and their counts
+// of skipped bytes and of frames cut short, must agree. Every
 // completed block then goes through the level computation and the peak
 // search as the spectrum takes it.
 #include "link/frame_receiver.h"
 #include "plot/plotarea.h"
+#include "tests/receiver_model.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -29,36 +31,6 @@ namespace {
             std::abort();                                                                          \
         }                                                                                          \
     } while (0)
-
-// The receiving rules, written out plainly.
-struct ReceiverModel {
-    int state = RX_HUNT;
-    int count = 0;
-    int shift = 0;
-    int narrow = 0;
-    std::vector<unsigned char> payload = std::vector<unsigned char>(PAYLOAD_BYTES);
-
-    // True when b completes a frame.
-    bool Feed(unsigned char b) {
-        shift = ((shift << 8) | b) & 0xFFFFFF;
-        if (state == RX_HUNT) {
-            count = 0;
-            if (shift == SYNC_WIDE) {
-                narrow = 0;
-                state = RX_PAYLOAD;
-            } else if (shift == SYNC_NARROW) {
-                narrow = 1;
-                state = RX_PAYLOAD;
-            }
-            return false;
-        }
-        payload[count++] = b;
-        if (count < PAYLOAD_BYTES)
-            return false;
-        state = RX_HUNT;
-        return true;
-    }
-};
 
 struct ExpectedFrame {
     int narrow;
@@ -160,8 +132,13 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // A fresh hunt, as after connecting; the span stays as it was.
+    // A fresh hunt, as after connecting; the span stays as it was. The
+    // receiver's counts run on from earlier inputs.
     g_receiver->Reset();
+    const long long skippedBefore = g_receiver->BytesSkipped();
+    const long cutBefore = g_receiver->FramesCutShort();
+    const long long fedBefore = g_receiver->BytesFed();
+    long long fed = 0;
     ReceiverModel model;
     model.narrow = g_receiver->NarrowSpan();
     FuzzedDataProvider input(data, size);
@@ -182,9 +159,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else {
             g_receiver->Feed(piece.data(), static_cast<int>(piece.size()));
         }
+        fed += static_cast<long long>(piece.size());
         FUZZ_CHECK(g_expected.empty());
         FUZZ_CHECK(g_receiver->FramesCompleted() - before == frames);
         CheckStateMatches(model);
+        FUZZ_CHECK(g_receiver->BytesSkipped() - skippedBefore == model.Skipped());
+        FUZZ_CHECK(g_receiver->FramesCutShort() - cutBefore == model.cutShort);
+        FUZZ_CHECK(g_receiver->BytesFed() - fedBefore == fed);
     }
     return 0;
 }

@@ -253,12 +253,13 @@ void DrawSpectrum(FuzzedDataProvider& in, Views& views, CSurfaceDC& window) {
     const double top = in.ConsumeBool() ? 150.0 : AnyDouble(in);
     const bool twice = in.ConsumeBool();
     const WindowCheck check(window);
-    views.spectrum.DrawSpectrum(&window, n, span, first, last, cursor, top, views.scale);
+    views.spectrum.DrawSpectrum(&window, n, span, BinRange{first, last}, cursor, top, views.scale);
     check.NothingOutside(views.spectrum.GetRect());
     if (twice) {
         const std::vector<Pixel> firstPicture = check.Inside(views.spectrum.GetRect());
         check.Restore();
-        views.spectrum.DrawSpectrum(&window, n, span, first, last, cursor, top, views.scale);
+        views.spectrum.DrawSpectrum(&window, n, span, BinRange{first, last}, cursor, top,
+                                    views.scale);
         FUZZ_CHECK(check.Inside(views.spectrum.GetRect()) == firstPicture);
     }
 }
@@ -286,7 +287,7 @@ void DrawWaterfall(FuzzedDataProvider& in, Views& views, CSurfaceDC& window) {
     const int row = area.GetRow();
     const int height = area.GetRect().Height();
     const WindowCheck check(window);
-    area.DrawWaterfall(&window, len, first, last, views.scale);
+    area.DrawWaterfall(&window, len, BinRange{first, last}, views.scale);
     check.NothingOutside(area.GetRect());
     // One row step for each of the line's rows.
     int expected = row;

@@ -81,9 +81,9 @@ void ExpectTextsFit(const QWidget& box) {
 
 TEST(Language, WindowTexts) {
     CVantorDlg dlg;
-    EXPECT_EQ(dlg.ExitButton()->text(), Utf8(Expected().exit));
-    EXPECT_EQ(dlg.ConnectButton()->text(), Utf8(Expected().connect));
-    EXPECT_EQ(dlg.AboutAction()->text(), Utf8(Expected().aboutItem));
+    EXPECT_EQ(ExitButton(dlg)->text(), Utf8(Expected().exit));
+    EXPECT_EQ(ConnectButton(dlg)->text(), Utf8(Expected().connect));
+    EXPECT_EQ(AboutAction(dlg)->text(), Utf8(Expected().aboutItem));
     // The program's name and the labels read the same in every language.
     EXPECT_EQ(dlg.windowTitle(), "Vantor");
     QStringList labels;
@@ -95,9 +95,9 @@ TEST(Language, WindowTexts) {
 
 TEST(Language, OpenFailureBox) {
     CVantorDlg dlg;
-    dlg.ComEdit()->setText(QStringLiteral("/nonexistent/tty"));
+    ComEdit(dlg)->setText(QStringLiteral("/nonexistent/tty"));
     ModalAnswerer answerer;
-    dlg.ConnectButton()->click();
+    ConnectButton(dlg)->click();
     ASSERT_EQ(answerer.Boxes().size(), 1u);
     EXPECT_EQ(answerer.Boxes()[0].title, "Vantor");
     EXPECT_EQ(answerer.Boxes()[0].text, Utf8(Expected().openFailed));

@@ -3,7 +3,9 @@
 #include "sim/tcp_server.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -38,13 +40,6 @@ void SendFrames(int fd, const std::atomic<bool>& stop) {
         if (n <= 0)
             return;
         sent += static_cast<std::size_t>(n);
-    }
-}
-
-// Never ends by itself: a stream for a client that reads nothing.
-void SendForever(int fd, const std::atomic<bool>& stop) {
-    const std::vector<unsigned char> bytes(4096, 0x55);
-    while (!stop && send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) > 0) {
     }
 }
 
@@ -101,17 +96,53 @@ TEST(SimTcpServer, EveryClientGetsAStreamOfItsOwnFromTheStart) {
     serving.join();
 }
 
-TEST(SimTcpServer, StopsWhileAClientReadsNothing) {
+TEST(SimTcpServer, StopsWhileAHandlerIsBlockedSendingToAClientThatReadsNothing) {
     CSimTcpServer server;
     std::string error;
     ASSERT_TRUE(server.Listen({"127.0.0.1", "0"}, error)) << error;
-    std::thread serving([&] { server.Serve(SendForever); });
+    // The handler fills the connection until the kernel takes no more, says
+    // so, and then blocks in a send that only the server's stop can end.
+    std::promise<void> full;
+    std::promise<void> handlerReturned;
+    const auto blockingSender = [&](int fd, const std::atomic<bool>& stop) {
+        const std::vector<unsigned char> bytes(4096, 0x55);
+        while (send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT) > 0) {
+        }
+        const bool queueFull = errno == EAGAIN || errno == EWOULDBLOCK;
+        if (queueFull)
+            full.set_value();
+        while (queueFull && !stop && send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) > 0) {
+        }
+        handlerReturned.set_value();
+    };
+    std::promise<void> served;
+    std::thread serving([&] {
+        server.Serve(blockingSender);
+        served.set_value();
+    });
     const int idle = ConnectTo(server.Port());
     ASSERT_GE(idle, 0);
-    std::this_thread::sleep_for(100ms); // let its send queue fill
+    const bool filled = full.get_future().wait_for(10s) == std::future_status::ready;
+    EXPECT_TRUE(filled) << "the client's connection never filled";
+
     server.Stop();
-    serving.join(); // hangs here if a blocked handler is never woken
-    close(idle);
+    const bool stopped = served.get_future().wait_for(10s) == std::future_status::ready;
+    EXPECT_TRUE(stopped) << "Serve did not return: the blocked handler was never woken";
+    if (!stopped)
+        close(idle); // frees the handler, so that the test ends instead of hanging
+    serving.join();
+    EXPECT_EQ(handlerReturned.get_future().wait_for(0s), std::future_status::ready);
+    // The server closed its side: once the queued bytes are read, the
+    // connection ends.
+    if (stopped) {
+        const std::vector<unsigned char> rest = ReadToEnd(idle);
+        EXPECT_FALSE(rest.empty());
+        pollfd entry{idle, POLLIN, 0};
+        ASSERT_EQ(poll(&entry, 1, 0), 1);
+        unsigned char byte = 0;
+        EXPECT_LE(read(idle, &byte, 1), 0);
+        close(idle);
+    }
 }
 
 TEST(SimTcpServer, APortInUseIsRefusedWithTheReason) {

@@ -1,11 +1,9 @@
-// The window's drawing: the layout of the three views, and the paint
-// handler, which draws them in device pixels straight into the image the
-// window system shows where it can, and into a picture of its own where it
-// cannot.
-#include "app/vantordlg.h"
+#include "app/viewcanvas.h"
+
 #include "gdi/blit.h"
 #include "gdi/dc.h"
 #include "gdi/pen.h"
+#include "plot/labels.h"
 #include "plot/plotlayout.h"
 
 #include <QBackingStore>
@@ -13,14 +11,25 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QWidget>
 
 #include <climits>
 #include <cmath>
 #include <vector>
 
-CRect CVantorDlg::ClientRect() const {
-    const double dpr = devicePixelRatioF();
-    return CRect{0, 0, static_cast<int>(width() * dpr), static_cast<int>(height() * dpr)};
+static_assert(SAMPLES_PER_FRAME == BIN_COUNT, "a frame's samples are the spectrum's bins");
+
+CViewCanvas::CViewCanvas(QWidget& window, std::function<int()> shownSpan)
+    : m_window(window), m_shownSpan(std::move(shownSpan)) {
+    for (CPlotArea& view : m_plot)
+        view.SetLength(SAMPLES_PER_FRAME);
+    Layout();
+}
+
+CRect CViewCanvas::ClientRect() const {
+    const double dpr = m_window.devicePixelRatioF();
+    return CRect{0, 0, static_cast<int>(m_window.width() * dpr),
+                 static_cast<int>(m_window.height() * dpr)};
 }
 
 namespace {
@@ -40,39 +49,36 @@ int ToDeviceCoordinate(double logical, double dpr) {
 
 } // namespace
 
-CPoint CVantorDlg::ToDevice(const QPointF& logical) const {
-    const double dpr = devicePixelRatioF();
+CPoint CViewCanvas::ToDevice(const QPointF& logical) const {
+    const double dpr = m_window.devicePixelRatioF();
     return CPoint{ToDeviceCoordinate(logical.x(), dpr), ToDeviceCoordinate(logical.y(), dpr)};
 }
 
-void CVantorDlg::InvalidateDeviceRect(const CRect& rect) {
-    const double dpr = devicePixelRatioF();
+void CViewCanvas::InvalidateDeviceRect(const CRect& rect) {
+    const double dpr = m_window.devicePixelRatioF();
     // Outwards, so that a fractional scale never leaves a device pixel of the
     // rectangle out of the repainted region.
     const int left = static_cast<int>(std::floor(rect.left / dpr));
     const int top = static_cast<int>(std::floor(rect.top / dpr));
     const int right = static_cast<int>(std::ceil(rect.right / dpr));
     const int bottom = static_cast<int>(std::ceil(rect.bottom / dpr));
-    update(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    m_window.update(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
 }
 
-void CVantorDlg::RecreateBacking() {
-    // A new size: what the screen shows is no longer known, and a picture
-    // of the old size is of no use.
-    m_waterfallScroll.Forget();
-    ReleaseBacking();
-}
-
-void CVantorDlg::ReleaseBacking() {
+void CViewCanvas::ReleaseBacking() {
     m_backingImage = QImage();
     if (m_backing.IsCreated())
         m_backing.DeleteObject();
 }
 
-void CVantorDlg::LayoutPlots(const CRect& client) {
-    m_layoutRatio = devicePixelRatioF();
+void CViewCanvas::Layout() {
+    // A new size: what the screen shows is no longer known, and a picture
+    // of the old size is of no use.
+    m_waterfallScroll.Forget();
+    ReleaseBacking();
+    m_layoutRatio = m_window.devicePixelRatioF();
     m_scale = ViewScale::ForRatio(m_layoutRatio);
-    const PlotLayout layout = ComputePlotLayout(client, m_scale);
+    const PlotLayout layout = ComputePlotLayout(ClientRect(), m_scale);
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     m_plot[SPECTRUM].SetRect(layout.spectrum);
@@ -81,27 +87,38 @@ void CVantorDlg::LayoutPlots(const CRect& client) {
     dc.DeleteDC();
 }
 
-void CVantorDlg::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    OnSize();
+bool CViewCanvas::ScaleChanged() const {
+    return m_layoutRatio != m_window.devicePixelRatioF();
 }
 
-void CVantorDlg::OnSize() {
-    RecreateBacking();
-    LayoutPlots(ClientRect());
+void CViewCanvas::Show(const SampleBlock& block) {
+    const int order[] = {SPECTRUM, SCOPE, WATERFALL};
+    for (int index : order)
+        m_plot[index].Push(block.re, block.im, SAMPLES_PER_FRAME);
+    InvalidateDeviceRect(m_plot[SPECTRUM].GetRect());
+    InvalidateDeviceRect(m_plot[SCOPE].GetRect());
+    if (!ScrollWaterfall())
+        InvalidateDeviceRect(m_plot[WATERFALL].GetRect());
 }
 
-bool CVantorDlg::event(QEvent* event) {
-    const bool handled = QDialog::event(event);
-    // Moved to a screen of another scale: the views' device pixels change
-    // size without the window's size changing, so lay out afresh.
-    if (event->type() == QEvent::ScreenChangeInternal && m_layoutRatio != devicePixelRatioF())
-        OnSize();
-    return handled;
+void CViewCanvas::SetColorOffset(int offset) {
+    m_plot[WATERFALL].SetColorOffset(offset);
 }
 
-void CVantorDlg::paintEvent(QPaintEvent* event) {
-    OnPaint(event->region());
+// Nothing is repainted here; the next paint shows the new state.
+void CViewCanvas::LeftClick(const QPointF& logical) {
+    m_view.LeftClick(ToDevice(logical), m_plot[SCOPE].GetRect(), SpectrumWidth());
+}
+
+void CViewCanvas::RightClick(const QPointF& logical) {
+    m_view.RightClick(ToDevice(logical), m_plot[SCOPE].GetRect(), SpectrumWidth());
+}
+
+std::optional<double> CViewCanvas::Move(const QPointF& logical) {
+    const std::optional<double> bin = m_view.Move(ToDevice(logical), SpectrumWidth());
+    if (!bin)
+        return std::nullopt;
+    return BinToKHz(*bin, SpanKHz(m_shownSpan()), SAMPLES_PER_FRAME);
 }
 
 namespace {
@@ -129,13 +146,13 @@ int StartRow(int row, int step) {
 
 } // namespace
 
-bool CVantorDlg::ScrollWaterfall() {
+bool CViewCanvas::ScrollWaterfall() {
     const CPlotArea& waterfall = m_plot[WATERFALL];
     const CRect rect = waterfall.GetRect();
     const int step = m_scale.lineWidth;
     // Qt scrolls by whole logical pixels: the line's rows and the view's
     // edges must fall on them.
-    const double dpr = devicePixelRatioF();
+    const double dpr = m_window.devicePixelRatioF();
     const double dy = step / dpr;
     const QRect logical = ExactLogicalRect(rect, dpr);
     if (dy != std::floor(dy) || dy < 1 || logical.isEmpty() || rect.Height() <= step ||
@@ -144,19 +161,19 @@ bool CVantorDlg::ScrollWaterfall() {
     // Moves the view's picture down within what the window shows and marks
     // the top line for repainting. Where the platform cannot move pixels, Qt
     // marks the whole view instead, and the paint shows it all.
-    scroll(0, static_cast<int>(dy), logical);
+    m_window.scroll(0, static_cast<int>(dy), logical);
     m_waterfallScroll.Scrolled();
     return true;
 }
 
-void CVantorDlg::NoteWaterfallPainted(const QRegion& region, int rowBefore) {
+void CViewCanvas::NoteWaterfallPainted(const QRegion& region, int rowBefore) {
     const CPlotArea& waterfall = m_plot[WATERFALL];
     const CRect rect = waterfall.GetRect();
     const int step = m_scale.lineWidth;
     const int row = StartRow(rowBefore, step);
     const bool complete = waterfall.HasSurface() && rect.Height() >= 1 && row >= 0 &&
                           row + rect.Height() <= waterfall.GetSurface().Height();
-    const double dpr = devicePixelRatioF();
+    const double dpr = m_window.devicePixelRatioF();
     const QRect whole = ExactLogicalRect(rect, dpr);
     const QRect top =
         ExactLogicalRect(CRect{rect.left, rect.top, rect.right, rect.top + step}, dpr);
@@ -206,7 +223,7 @@ QImage* DrawableImage(const QPainter& painter, const CRect& client) {
 
 } // namespace
 
-void CVantorDlg::FillUncovered(CDC& dc) const {
+void CViewCanvas::FillUncovered(CDC& dc) const {
     // What no view covers (the control strip) shows the window's colour.
     const CRect client = ClientRect();
     QRegion rest(ToQRect(client));
@@ -214,7 +231,7 @@ void CVantorDlg::FillUncovered(CDC& dc) const {
         rest -= QRegion(ToQRect(view.GetRect()));
     if (rest.isEmpty())
         return;
-    const QColor window = palette().color(QPalette::Window);
+    const QColor window = m_window.palette().color(QPalette::Window);
     CBrush brush;
     brush.CreateSolidBrush(RGB(window.red(), window.green(), window.blue()));
     for (const QRect& r : rest) {
@@ -224,27 +241,28 @@ void CVantorDlg::FillUncovered(CDC& dc) const {
     brush.DeleteObject();
 }
 
-void CVantorDlg::DrawStillParts(CDC& dc) const {
+void CViewCanvas::DrawStillParts(CDC& dc) const {
     FillUncovered(dc);
-    const double span = SpanKHz(ShownSpan());
-    m_plot[SPECTRUM].DrawSpectrum(&dc, SAMPLES_PER_FRAME, span, m_firstBin, m_lastBin, m_cursorX,
+    const double span = SpanKHz(m_shownSpan());
+    m_plot[SPECTRUM].DrawSpectrum(&dc, SAMPLES_PER_FRAME, span, m_view.bins, m_view.cursorX,
                                   SPECTRUM_TOP_DB, m_scale);
-    m_plot[SCOPE].DrawScope(&dc, m_scopeGain, m_scopeGain, m_scale);
+    m_plot[SCOPE].DrawScope(&dc, m_view.scopeGain, m_view.scopeGain, m_scale);
 }
 
-void CVantorDlg::DrawWindow(CDC& dc) {
+void CViewCanvas::DrawWindow(CDC& dc) {
     DrawStillParts(dc);
-    m_plot[WATERFALL].DrawWaterfall(&dc, SAMPLES_PER_FRAME, m_firstBin, m_lastBin, m_scale);
+    m_plot[WATERFALL].DrawWaterfall(&dc, SAMPLES_PER_FRAME, m_view.bins, m_scale);
 }
 
-void CVantorDlg::OnPaint(const QRegion& region) {
+void CViewCanvas::Paint(const QRegion& region) {
     const int waterfallRow = m_plot[WATERFALL].GetRow();
     const CRect client = ClientRect();
-    QPainter painter(this);
+    QPainter painter(&m_window);
     // A picture taken with grab() or render() is painted here as well, but
     // does not reach the screen.
-    const bool toScreen = backingStore() != nullptr && painter.paintEngine() != nullptr &&
-                          painter.paintEngine()->paintDevice() == backingStore()->paintDevice();
+    QBackingStore* store = m_window.backingStore();
+    const bool toScreen = store != nullptr && painter.paintEngine() != nullptr &&
+                          painter.paintEngine()->paintDevice() == store->paintDevice();
     if (QImage* image = toScreen ? DrawableImage(painter, client) : nullptr) {
         // Straight into the image the window system shows, and only over
         // the region it asked for: the rest of that image is the screen's
@@ -257,7 +275,7 @@ void CVantorDlg::OnPaint(const QRegion& region) {
                       image->bytesPerLine() / static_cast<int>(sizeof(Pixel)));
         if (target.IsCreated()) {
             CPaintDC dc(target);
-            dc.SelectClipRects(DeviceRects(region, devicePixelRatioF()));
+            dc.SelectClipRects(DeviceRects(region, m_window.devicePixelRatioF()));
             DrawWindow(dc);
         } else {
             // No client area: nothing to draw, yet each paint adds a line.
@@ -281,7 +299,7 @@ void CVantorDlg::OnPaint(const QRegion& region) {
             m_backingImage = QImage(
                 reinterpret_cast<uchar*>(m_backing.Bits()), m_backing.Width(), m_backing.Height(),
                 m_backing.Stride() * static_cast<int>(sizeof(Pixel)), QImage::Format_RGB32);
-            m_backingImage.setDevicePixelRatio(devicePixelRatioF());
+            m_backingImage.setDevicePixelRatio(m_window.devicePixelRatioF());
         }
     }
     {
@@ -297,10 +315,10 @@ void CVantorDlg::OnPaint(const QRegion& region) {
     }
 }
 
-QImage CVantorDlg::BackingImage() const {
+QImage CViewCanvas::BackingImage() const {
     if (!m_backingImage.isNull())
         return m_backingImage.copy();
-    QBackingStore* store = backingStore();
+    QBackingStore* store = m_window.backingStore();
     if (store == nullptr || store->paintDevice() == nullptr ||
         store->paintDevice()->devType() != QInternal::Image)
         return QImage();
@@ -308,11 +326,11 @@ QImage CVantorDlg::BackingImage() const {
     const auto* image = static_cast<const QImage*>(store->paintDevice());
 
     QImage picture = image->copy(0, 0, client.Width(), client.Height());
-    picture.setDevicePixelRatio(devicePixelRatioF());
+    picture.setDevicePixelRatio(m_window.devicePixelRatioF());
     return picture;
 }
 
-QImage CVantorDlg::ViewsPicture() const {
+QImage CViewCanvas::ViewsPicture() const {
     const CRect client = ClientRect();
     CSurfaceDC dc(client.Width(), client.Height());
     DrawStillParts(dc);
@@ -328,6 +346,6 @@ QImage CVantorDlg::ViewsPicture() const {
     QImage picture(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
                    bitmap.Stride() * static_cast<int>(sizeof(Pixel)), QImage::Format_RGB32);
     picture = picture.copy();
-    picture.setDevicePixelRatio(devicePixelRatioF());
+    picture.setDevicePixelRatio(m_window.devicePixelRatioF());
     return picture;
 }

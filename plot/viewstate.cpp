@@ -1,4 +1,4 @@
-#include "app/zoom.h"
+#include "plot/viewstate.h"
 
 #include <algorithm>
 
@@ -57,4 +57,27 @@ double GainUp(double gain) {
 
 double GainDown(double gain) {
     return std::max(gain / GAIN_FACTOR, SCOPE_GAIN_MIN);
+}
+
+void ViewState::LeftClick(CPoint point, const CRect& scope, int spectrumWidth) {
+    if (scope.PtInRect(point))
+        scopeGain = GainUp(scopeGain);
+    else
+        bins = ZoomIn(bins, point.x, spectrumWidth);
+}
+
+void ViewState::RightClick(CPoint point, const CRect& scope, int spectrumWidth) {
+    if (scope.PtInRect(point))
+        scopeGain = GainDown(scopeGain);
+    else
+        bins = ZoomOut(bins, point.x, spectrumWidth);
+}
+
+std::optional<double> ViewState::Move(CPoint point, int spectrumWidth) {
+    // A spectrum without width (a window shrunk to nothing) has no bin under
+    // the pointer.
+    if (spectrumWidth <= 0)
+        return std::nullopt;
+    cursorX = point.x;
+    return BinUnderPointer(point.x, spectrumWidth, bins);
 }

@@ -1,0 +1,224 @@
+#include "app/livestream.h"
+
+#include "app/tickschedule.h"
+#include "link/tick.h"
+
+#include <cmath>
+
+namespace {
+
+// How often a connect in progress or a lost device is looked at; the
+// connection itself decides when a lost device is tried again.
+constexpr int DEVICE_POLL_MS = 50;
+
+} // namespace
+
+CLiveStream::CLiveStream() {
+    m_timer.setInterval(TICK_INTERVAL_MS);
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { Tick(false); });
+    QObject::connect(&m_deviceTimer, &QTimer::timeout, &m_deviceTimer, [this] { OnDeviceTimer(); });
+    m_receiver.SetFrameHandler([this](const SampleBlock& block, int) { OnFrame(block); });
+}
+
+CLiveStream::~CLiveStream() = default;
+
+void CLiveStream::SetState(State state) {
+    m_state = state;
+    Changed();
+}
+
+void CLiveStream::Changed() {
+    if (m_onChange)
+        m_onChange();
+}
+
+void CLiveStream::Request(const std::string& text) {
+    // A capture being played gives way to the device the user asks for.
+    if (m_playback) {
+        m_playback.reset();
+        StopPolling();
+        SetState(State::Idle);
+    }
+    switch (m_link.Request(text, m_ports)) {
+    case CConnection::Result::Unchanged:
+        return;
+    case CConnection::Result::Opened:
+        StartReceiving();
+        return;
+    case CConnection::Result::Pending:
+        m_deviceTimer.start(DEVICE_POLL_MS);
+        // A device being read goes on being read until the new one is there.
+        SetState(m_state == State::Receiving ? State::Receiving : State::Connecting);
+        return;
+    case CConnection::Result::Failed:
+        // A watch for a lost device has ended: the user chose anew.
+        m_deviceTimer.stop();
+        SetState(m_state == State::Receiving ? State::Receiving : State::Idle);
+        if (m_onFailure)
+            m_onFailure(m_link.Failure());
+        return;
+    }
+}
+
+void CLiveStream::StartReceiving() {
+    m_receiver.Reset();
+    StartPolling();
+    if (!m_link.IsPending() && !m_link.IsWatching())
+        m_deviceTimer.stop();
+    SetState(State::Receiving);
+}
+
+void CLiveStream::OnDeviceTimer() {
+    switch (m_link.Poll()) {
+    case CConnection::Event::None:
+        break;
+    case CConnection::Event::Connected:
+    case CConnection::Event::Reconnected:
+        StartReceiving();
+        break;
+    case CConnection::Event::ConnectFailed:
+        m_deviceTimer.stop();
+        SetState(m_state == State::Receiving ? State::Receiving : State::Idle);
+        if (m_onFailure)
+            m_onFailure(m_link.Failure());
+        break;
+    }
+    if (!m_link.IsPending() && !m_link.IsWatching())
+        m_deviceTimer.stop();
+}
+
+void CLiveStream::Play(std::unique_ptr<CCapturePlayback> playback) {
+    // The capture takes the device's place.
+    m_link.Close();
+    m_deviceTimer.stop();
+    m_playback = std::move(playback);
+    m_playPass = 0;
+    m_receiver.Reset();
+    StartPolling();
+    SetState(State::Playing);
+}
+
+void CLiveStream::Feed(const unsigned char* bytes, int count) {
+    m_recording.Append(bytes, count);
+    m_receiver.Feed(bytes, count);
+}
+
+void CLiveStream::OnFrame(const SampleBlock& block) {
+    if (m_hold.IsHeld()) {
+        m_hold.Keep(block);
+        return;
+    }
+    if (m_onFrame)
+        m_onFrame(block);
+}
+
+void CLiveStream::PauseOrHold() {
+    if (m_playback) {
+        if (m_playback->IsPaused())
+            m_playback->Resume();
+        else if (m_playback->Failure().empty())
+            m_playback->Pause();
+    } else if (m_hold.IsHeld()) {
+        if (const SampleBlock* newest = m_hold.Release())
+            OnFrame(*newest);
+    } else if (IsLive()) {
+        m_hold.Hold(m_receiver.NarrowSpan());
+    }
+    Changed();
+}
+
+int CLiveStream::ShownSpan() const {
+    return m_hold.IsHeld() ? m_hold.ShownSpan() : m_receiver.NarrowSpan();
+}
+
+bool CLiveStream::IsPolling() const {
+    return m_timer.isActive() || (m_readable != nullptr && m_readable->isEnabled());
+}
+
+CByteSource* CLiveStream::TickSource() const {
+    // A capture being played stands in for the device.
+    return m_playback ? m_playback.get() : m_link.Source();
+}
+
+void CLiveStream::StartPolling() {
+    m_readable.reset();
+    CByteSource* source = TickSource();
+    const int descriptor = source != nullptr ? source->Descriptor() : -1;
+    if (descriptor >= 0) {
+        m_readable = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+        m_readable->setEnabled(false);
+        QObject::connect(m_readable.get(), &QSocketNotifier::activated, m_readable.get(), [this] {
+            m_readable->setEnabled(false);
+            Tick(true);
+        });
+    }
+    m_sinceTick.start();
+    m_previousTickBytes = 0;
+    m_previousTickSeconds = 0;
+    m_timer.start(TICK_INTERVAL_MS);
+}
+
+void CLiveStream::StopPolling() {
+    m_timer.stop();
+    // The descriptor is closed or about to be: nothing may wait on it.
+    m_readable.reset();
+}
+
+int CLiveStream::ReadsPerTick() const {
+    if (m_playback == nullptr)
+        return 1;
+    // Enough reads to carry the playing speed with room for late ticks; at
+    // the line rate one read of a tick is plenty.
+    const double perTick =
+        LINE_BYTES_PER_SECOND * m_playback->Speed() * TICK_INTERVAL_MS / 1000.0 * 2.0;
+    return static_cast<int>(std::ceil(perTick / MAX_BYTES_PER_TICK));
+}
+
+void CLiveStream::Tick(bool wokenByReadable) {
+    // Local and fixed: a tick allocates nothing.
+    unsigned char buffer[MAX_BYTES_PER_TICK];
+    CByteSource* source = TickSource();
+    int got = 0;
+    const int reads = ReadsPerTick();
+    for (int read = 0; source != nullptr && read < reads; ++read) {
+        const int n = ReadTick(*source, buffer);
+        if (n <= 0)
+            break;
+        got += n;
+        // A looping capture starts again wherever it was cut: the frame in
+        // progress at its end must not be completed by its first bytes.
+        if (m_playback && m_playback->Pass() != m_playPass) {
+            m_playPass = m_playback->Pass();
+            m_receiver.Reset();
+        }
+        Feed(buffer, n);
+    }
+    if (m_playback) {
+        if (!m_playback->Failure().empty()) {
+            // The capture ended (or could not be read on): the last picture
+            // stays, and a device may be asked for.
+            StopPolling();
+            SetState(State::Ended);
+            return;
+        }
+    } else if (m_link.CheckLost()) {
+        // The views keep their last picture; the link watches for the same
+        // device where it can.
+        StopPolling();
+        if (m_link.IsWatching())
+            m_deviceTimer.start(DEVICE_POLL_MS);
+        SetState(State::Lost);
+        return;
+    }
+    const double seconds = static_cast<double>(m_sinceTick.restart()) / 1000.0;
+    const int needed = BytesToCompleteFrame(m_receiver.State() == RX_PAYLOAD, m_receiver.Count());
+    const NextTick next = PlanNextTick(m_readable != nullptr, wokenByReadable, got, needed,
+                                       m_previousTickBytes + got, m_previousTickSeconds + seconds);
+    m_previousTickBytes = got;
+    m_previousTickSeconds = seconds;
+    if (next.onReadable)
+        m_readable->setEnabled(true);
+    else
+        m_timer.start(next.delayMs);
+}

@@ -1,0 +1,129 @@
+#pragma once
+// The live stream, without a window: the device link (or a capture played in
+// its place), the tick that reads it, the recording of what is read, the
+// frame receiver and the hold. Completed frames and changes of state reach
+// the window through the handlers it sets; nothing here knows of views.
+//
+// The tick: each one reads the source and plans the next, on a timer or on
+// the source's descriptor becoming readable (see app/tickschedule.h).
+#include "app/hold.h"
+#include "app/recording.h"
+#include "link/capture_playback.h"
+#include "link/connection.h"
+#include "link/frame_receiver.h"
+#include "link/portmap.h"
+
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CLiveStream {
+public:
+    enum class State {
+        Idle,       // nothing is read
+        Connecting, // a network connect is under way and nothing else is read
+        Receiving,  // a device is read (perhaps while another is being connected)
+        Playing,    // a capture is read in place of a device
+        Lost,       // the device failed; it may be watched for (Link().IsWatching())
+        Ended,      // the capture ended or could not be read on
+    };
+
+    CLiveStream();
+    ~CLiveStream();
+    CLiveStream(const CLiveStream&) = delete;
+    CLiveStream& operator=(const CLiveStream&) = delete;
+
+    // Each completed frame the views should show: not while held, and the
+    // newest one when a hold ends.
+    void SetFrameHandler(std::function<void(const SampleBlock&)> handler) {
+        m_onFrame = std::move(handler);
+    }
+    // After the state, the connect under way, the hold or a capture's pause
+    // changed.
+    void SetChangeHandler(std::function<void()> handler) { m_onChange = std::move(handler); }
+    // A source the user asked for could not be opened or connected.
+    void SetFailureHandler(std::function<void(const LinkFailure&)> handler) {
+        m_onFailure = std::move(handler);
+    }
+
+    State GetState() const { return m_state; }
+    // A device or a capture is being read.
+    bool IsLive() const { return m_state == State::Receiving || m_state == State::Playing; }
+
+    // The device nodes COM numbers open, and where /dev is looked up.
+    void SetPortMap(PortMap ports) { m_ports = std::move(ports); }
+    void SetPortRoot(const std::string& root) { m_link.SetRoot(root); }
+
+    // The user asks for the source `text` names: a capture being played gives
+    // way, and the connection opens, connects or fails.
+    void Request(const std::string& text);
+    // Plays the capture in place of the device.
+    void Play(std::unique_ptr<CCapturePlayback> playback);
+    // The one way in for bytes, in any split of the stream: recorded if a
+    // recording is on, then handed to the frame receiver.
+    void Feed(const unsigned char* bytes, int count);
+    // Pauses or resumes a capture being played; or holds the live picture,
+    // or ends the hold.
+    void PauseOrHold();
+
+    const CConnection& Link() const { return m_link; }
+    const CFrameReceiver& Receiver() const { return m_receiver; }
+    // The capture being played (or ended), or null.
+    CCapturePlayback* Playback() const { return m_playback.get(); }
+    const CHold& Hold() const { return m_hold; }
+    CRecording& Recording() { return m_recording; }
+    const CRecording& Recording() const { return m_recording; }
+    // The span the views are drawn for: the receiver's, or while held the
+    // one they showed when the hold began.
+    int ShownSpan() const;
+    // A tick is planned: on the timer or on the descriptor.
+    bool IsPolling() const;
+
+    // Reads the source as a tick does and plans the next one. The timer and
+    // the descriptor's readiness call it; a caller may as well, on a clock
+    // of its own (a capture played on a clock the caller moves).
+    void Tick(bool wokenByReadable = false);
+
+private:
+    void SetState(State state);
+    void Changed();
+    void OnFrame(const SampleBlock& block);
+    void StartReceiving();
+    void OnDeviceTimer();
+    CByteSource* TickSource() const;
+    void StartPolling();
+    void StopPolling();
+    int ReadsPerTick() const;
+
+    State m_state = State::Idle;
+    PortMap m_ports;
+    // The byte source the user asked for, a connect in progress, or the
+    // watch for a lost device.
+    CConnection m_link;
+    // A capture played in place of the device; the tick reads it instead of
+    // the link while it is there.
+    std::unique_ptr<CCapturePlayback> m_playback;
+    int m_playPass = 0;
+    CFrameReceiver m_receiver;
+    CRecording m_recording;
+    CHold m_hold;
+
+    // The next tick comes from the timer, or from the source's descriptor
+    // becoming readable.
+    QTimer m_timer;
+    std::unique_ptr<QSocketNotifier> m_readable;
+    QElapsedTimer m_sinceTick;
+    // What the last tick read and the time before it, for the next plan.
+    long long m_previousTickBytes = 0;
+    double m_previousTickSeconds = 0;
+    // Moves a network connect on and looks for a lost device; runs only then.
+    QTimer m_deviceTimer;
+
+    std::function<void(const SampleBlock&)> m_onFrame;
+    std::function<void()> m_onChange;
+    std::function<void(const LinkFailure&)> m_onFailure;
+};

@@ -1,0 +1,125 @@
+// The window's keys: Enter, F1 and the about box, and the keys that keep what
+// is seen: Ctrl+R records the stream, Ctrl+Space (or Pause) pauses a capture
+// or holds the picture, Ctrl+S saves the picture as a PNG.
+#include "app/aboutdlg.h"
+#include "app/datedfile.h"
+#include "app/strings.h"
+#include "app/vantordlg.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStandardPaths>
+
+namespace {
+
+QString OrStandard(const QString& folder, QStandardPaths::StandardLocation location) {
+    return folder.isEmpty() ? QStandardPaths::writableLocation(location) : folder;
+}
+
+} // namespace
+
+void CVantorDlg::CreateKeys() {
+    m_aboutAction = new QAction(UiText(TEXT_ABOUT_ITEM), this);
+    m_aboutAction->setObjectName(QStringLiteral("about"));
+    m_aboutAction->setShortcut(QKeySequence(Qt::Key_F1));
+    m_aboutAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_aboutAction);
+    connect(m_aboutAction, &QAction::triggered, this, [this] {
+        CAboutDlg about(this);
+        about.exec();
+    });
+
+    const auto add = [this](const QList<QKeySequence>& keys, std::function<void()> handler) {
+        auto* action = new QAction(this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, std::move(handler));
+    };
+    add({QKeySequence(Qt::CTRL | Qt::Key_R)}, [this] { ToggleRecording(); });
+    // Not plain Space: that types into the COM box or presses the focused
+    // button.
+    add({QKeySequence(Qt::CTRL | Qt::Key_Space), QKeySequence(Qt::Key_Pause)},
+        [this] { m_stream.PauseOrHold(); });
+    add({QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { SavePicture(); });
+}
+
+QString CVantorDlg::AboutKeyHint() const {
+    return m_aboutAction->shortcut().toString(QKeySequence::NativeText) + QStringLiteral(": ") +
+           UiText(TEXT_ABOUT_CAPTION);
+}
+
+void CVantorDlg::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && mods == Qt::NoModifier) {
+        // Enter presses the push button that has the focus, and in the COM
+        // box, where a port has just been typed, the connect button; with
+        // neither focused it ends the run like OK.
+        if (focusWidget() == m_editCom)
+            m_buttonConnect->click();
+        else if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        else
+            accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CVantorDlg::SetUserFolders(const QString& captures, const QString& pictures) {
+    m_captureFolder = captures;
+    m_pictureFolder = pictures;
+}
+
+void CVantorDlg::ToggleRecording() {
+    CRecording& recording = m_stream.Recording();
+    if (recording.IsRecording()) {
+        const QString path = recording.Path();
+        recording.Stop();
+        ShowNotice(UiText(TEXT_RECORDED).arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    if (m_stream.GetState() != CLiveStream::State::Receiving) {
+        ShowNotice(UiText(TEXT_RECORD_NEEDS_DEVICE));
+        return;
+    }
+    QString error;
+    const QString folder = OrStandard(m_captureFolder, QStandardPaths::DocumentsLocation);
+    if (!recording.StartIn(folder, QDateTime::currentDateTime(), &error)) {
+        ShowNotice(UiText(TEXT_CANNOT_RECORD).arg(error));
+        return;
+    }
+    UpdateTitle();
+}
+
+void CVantorDlg::SavePicture() {
+    // The picture --screenshot saves: the client area with its controls.
+    const QPixmap picture = grab();
+    const QString folder = OrStandard(m_pictureFolder, QStandardPaths::PicturesLocation);
+    QString path;
+    QString error;
+    const int fd =
+        CreateDatedFile(folder, QDateTime::currentDateTime(), QStringLiteral("png"), &path, &error);
+    if (fd < 0) {
+        ShowNotice(UiText(TEXT_CANNOT_SAVE_PICTURE).arg(error));
+        return;
+    }
+    QFile file;
+    bool saved = file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) &&
+                 picture.save(&file, "PNG") && file.flush();
+    file.close();
+    if (!saved) {
+        QFile::remove(path);
+        ShowNotice(UiText(TEXT_CANNOT_SAVE_PICTURE)
+                       .arg(UiText(TEXT_CANNOT_WRITE).arg(QDir::toNativeSeparators(path))));
+        return;
+    }
+    ShowNotice(UiText(TEXT_PICTURE_SAVED).arg(QDir::toNativeSeparators(path)));
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The three views as one thing: the spectrum, the waterfall and the scope,
+// laid out in the window below its controls, at the window's scale; the view
+// state the mouse changes; and the paint, which draws them in device pixels
+// straight into the image the window system shows where it can, and into a
+// picture of its own where it cannot. A new frame repaints the three views;
+// the waterfall's may be a scroll of what the screen shows and one new line.
+#include "app/waterfallscroll.h"
+#include "gdi/bitmap.h"
+#include "gdi/types.h"
+#include "link/wireformat.h"
+#include "plot/plotarea.h"
+#include "plot/viewscale.h"
+#include "plot/viewstate.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QRegion>
+
+#include <functional>
+#include <optional>
+
+class CDC;
+class QWidget;
+
+class CViewCanvas {
+public:
+    // Indexes of the views.
+    static constexpr int SPECTRUM = 0;
+    static constexpr int WATERFALL = 1;
+    static constexpr int SCOPE = 2;
+
+    // Draws into `window`, the views' whole client area; `shownSpan` tells
+    // the span the views are drawn for (0 wide, 1 narrow).
+    CViewCanvas(QWidget& window, std::function<int()> shownSpan);
+    CViewCanvas(const CViewCanvas&) = delete;
+    CViewCanvas& operator=(const CViewCanvas&) = delete;
+
+    // Lays the views out afresh for the window's size and scale.
+    void Layout();
+    // The window moved to a screen of another scale since the last layout.
+    bool ScaleChanged() const;
+
+    // A new block for the three views; they are marked for repainting.
+    void Show(const SampleBlock& block);
+    // Paints the region (logical pixels) of the window; called from its
+    // paint event.
+    void Paint(const QRegion& region);
+
+    // The mouse, at a point in logical pixels. Move: the frequency under
+    // the pointer in kHz, or none.
+    void LeftClick(const QPointF& logical);
+    void RightClick(const QPointF& logical);
+    std::optional<double> Move(const QPointF& logical);
+
+    // The waterfall's colour offset in dB.
+    void SetColorOffset(int offset);
+
+    const CPlotArea& Plot(int index) const { return m_plot[index]; }
+    const ViewState& View() const { return m_view; }
+    // The views' fixed sizes at the scale of the last layout.
+    const ViewScale& Scale() const { return m_scale; }
+    // A copy of the picture the last paint drew into, in device pixels: the
+    // image the window system shows, or the window's own picture where the
+    // views cannot draw into that. (On X11 the server scrolls its own copy
+    // of the waterfall, and this image keeps the rows from before.)
+    QImage BackingImage() const;
+    // The picture a full paint would show now, drawn afresh without adding
+    // a waterfall line: the window's colour where no view is, the spectrum
+    // and the scope as they stand, and the waterfall's surface from the row
+    // its last line was shown at. Rows the surface lacks are left black.
+    QImage ViewsPicture() const;
+
+private:
+    CRect ClientRect() const;
+    CPoint ToDevice(const QPointF& logical) const;
+    void InvalidateDeviceRect(const CRect& rect);
+    void ReleaseBacking();
+    void FillUncovered(CDC& dc) const;
+    // The window's colour, the spectrum and the scope: all a paint draws
+    // but the waterfall, which adds a line each time.
+    void DrawStillParts(CDC& dc) const;
+    void DrawWindow(CDC& dc);
+    bool ScrollWaterfall();
+    void NoteWaterfallPainted(const QRegion& region, int rowBefore);
+    int SpectrumWidth() const { return m_plot[SPECTRUM].GetRect().Width(); }
+
+    QWidget& m_window;
+    std::function<int()> m_shownSpan;
+    CPlotArea m_plot[3];
+    ViewState m_view;
+    // The window's own picture, only where the views cannot draw straight
+    // into the window system's image.
+    CBitmap m_backing;
+    QImage m_backingImage;
+    // The device pixel ratio of the last layout.
+    double m_layoutRatio = 0;
+    CWaterfallScroll m_waterfallScroll;
+    ViewScale m_scale;
+};

@@ -1,0 +1,93 @@
+#include "plot/timescale.h"
+
+#include "plot/colours.h"
+#include "plot/viewcontext.h"
+
+#include <algorithm>
+#include <cmath>
+
+int LinesPerMark(const ViewScale& scale) {
+    const double rows = kMarkPitch * (scale.ratio > 0.0 ? scale.ratio : 1.0);
+    return std::max(1, static_cast<int>(std::lround(rows / std::max(scale.lineWidth, 1))));
+}
+
+std::vector<TimeMark> TimeScaleMarks(const CWaterfallHistory& history, int viewHeight,
+                                     const ViewScale& scale) {
+    std::vector<TimeMark> marks;
+    const int lineWidth = std::max(scale.lineWidth, 1);
+    const std::uint64_t every = static_cast<std::uint64_t>(LinesPerMark(scale));
+    if (history.Size() == 0 || viewHeight < 1)
+        return marks;
+    const int lines = std::min(history.Size(), (viewHeight - 1) / lineWidth + 1);
+    // The newest marked line, then every `every` lines older.
+    const std::uint64_t newest = history.At(0).serial;
+    for (std::uint64_t age = newest % every; age < static_cast<std::uint64_t>(lines);
+         age += every) {
+        const CWaterfallHistory::Line line = history.At(static_cast<int>(age));
+        if (line.serial == 0 || line.time.kind == LineTime::Kind::Unknown)
+            continue;
+        marks.push_back(TimeMark{static_cast<int>(age) * lineWidth, FormatLineTime(line.time)});
+    }
+    return marks;
+}
+
+CTimeScale::Label CTimeScale::Make(const std::string& text, const ViewScale& scale) const {
+    CSize extent;
+    {
+        CSurfaceDC measure(1, 1);
+        measure.SetFontPixelSize(scale.fontPixels);
+        extent = measure.GetTextExtent(text);
+    }
+    // The label is centred on the tick; the box under both keeps the tick
+    // legible on the brightest colours as well as the darkest.
+    const int textTop = (scale.lineWidth - extent.cy) / 2;
+    const int top = std::min(textTop, 0);
+    const int bottom = std::max(textTop + extent.cy, scale.lineWidth);
+    Label label{text, std::make_unique<CSurfaceDC>(scale.timeLabelLeft + extent.cx, bottom - top),
+                -top};
+    CDC& dc = *label.picture;
+    CBrush ground;
+    ground.CreateSolidBrush(plotcolour::kTextBackground);
+    const CRect box{0, 0, scale.timeLabelLeft + extent.cx, bottom - top};
+    dc.FillRect(&box, &ground);
+    ground.DeleteObject();
+    CBrush tick;
+    tick.CreateSolidBrush(plotcolour::kText);
+    const CRect line{0, -top, scale.timeTickLength, -top + scale.lineWidth};
+    dc.FillRect(&line, &tick);
+    tick.DeleteObject();
+    dc.SetBkColor(plotcolour::kTextBackground);
+    dc.SetTextColor(plotcolour::kText);
+    dc.SetFontPixelSize(scale.fontPixels);
+    dc.TextOut(scale.timeLabelLeft, textTop - top, text);
+    return label;
+}
+
+void CTimeScale::Draw(CDC* dc, const CRect& view, const std::vector<TimeMark>& marks,
+                      const ViewScale& scale) {
+    if (scale.fontPixels != m_scale.fontPixels || scale.lineWidth != m_scale.lineWidth ||
+        scale.timeTickLength != m_scale.timeTickLength ||
+        scale.timeLabelLeft != m_scale.timeLabelLeft)
+        m_labels.clear();
+    m_scale = scale;
+    // Labels no mark uses any more are let go.
+    std::vector<Label> kept;
+    kept.reserve(marks.size());
+    for (const TimeMark& mark : marks) {
+        auto found = std::find_if(m_labels.begin(), m_labels.end(),
+                                  [&](const Label& label) { return label.text == mark.label; });
+        if (found != m_labels.end() && found->picture != nullptr)
+            kept.push_back(std::move(*found));
+        else
+            kept.push_back(Make(mark.label, scale));
+    }
+    m_labels = std::move(kept);
+    if (marks.empty())
+        return;
+    CViewContext context(dc, view);
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        CSurfaceDC& picture = *m_labels[i].picture;
+        context.DC().BitBlt(0, marks[i].row - m_labels[i].rise, picture.Bitmap().Width(),
+                            picture.Bitmap().Height(), &picture, 0, 0, SRCCOPY);
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The waterfall's time scale: a tick and a label with the line's time on
+// every so many lines, along the view's left edge. The marked lines are
+// counted from the first line ever added, so that each mark stays with its
+// line and moves down with it as new lines come in; they lie about
+// kMarkPitch logical pixels apart, whatever the screen's scale.
+#include "gdi/dc.h"
+#include "plot/viewscale.h"
+#include "plot/waterfallhistory.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct TimeMark {
+    // The view row of the marked line's top, from the view's top edge.
+    int row = 0;
+    std::string label;
+};
+
+// Logical pixels from one mark to the next.
+constexpr int kMarkPitch = 64;
+
+// Lines from one mark to the next on a screen of `scale`.
+int LinesPerMark(const ViewScale& scale);
+
+// The marks of a view `viewHeight` rows high that shows the history's lines
+// newest first from its top, scale.lineWidth rows each: one on every line
+// whose serial number is a positive multiple of LinesPerMark and whose time
+// is known, top to bottom. The very first line gets none: the second line
+// is drawn over it.
+std::vector<TimeMark> TimeScaleMarks(const CWaterfallHistory& history, int viewHeight,
+                                     const ViewScale& scale);
+
+// Draws the marks over a view, clipped to it: a tick from the left edge at
+// each mark's row and its label beside it, in the views' text on their text
+// background, so that it reads over any colour. A label keeps its picture
+// while it stays on view: marks move down with their lines from paint to
+// paint, and are then only copied.
+class CTimeScale {
+public:
+    void Draw(CDC* dc, const CRect& view, const std::vector<TimeMark>& marks,
+              const ViewScale& scale);
+
+private:
+    struct Label {
+        std::string text;
+        // The tick and the label on their box; the box's top lies `rise`
+        // rows above the mark's row.
+        std::unique_ptr<CSurfaceDC> picture;
+        int rise = 0;
+    };
+    Label Make(const std::string& text, const ViewScale& scale) const;
+
+    std::vector<Label> m_labels;
+    // The figures the labels were made with.
+    ViewScale m_scale;
+};
