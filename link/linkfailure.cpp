@@ -143,6 +143,7 @@ FailureCause CauseOf(const LinkFailure& failure) {
     case LinkFailure::SettingsRefused:
         return FailureCause::SettingsRefused;
     case LinkFailure::BadAddress:
+    case LinkFailure::NoPortGiven:
         return FailureCause::BadAddress;
     case LinkFailure::Unresolved:
         // The name is unknown, or known to have no address; other answers

@@ -340,7 +340,7 @@ TEST(PortList, LongNamesShowWholeInThePopupAndTheTooltip) {
     CVantorDlg dlg;
     dlg.SetPortRoot(tree.Root());
     ShowAndExpose(dlg);
-    QLineEdit* box = dlg.ComEdit();
+    auto* box = dlg.findChild<QLineEdit*>(QStringLiteral("com"));
     const QRect boxGeometry = box->geometry();
     const QString longest =
         QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
