@@ -9,9 +9,12 @@
 
 namespace {
 
+std::string Name(const std::string& path) {
+    return path == "-" ? "standard input" : path;
+}
+
 std::string Reason(const std::string& path, const char* what) {
-    return "cannot " + std::string(what) + " " + (path == "-" ? "standard input" : path) + ": " +
-           std::strerror(errno);
+    return "cannot " + std::string(what) + " " + Name(path) + ": " + std::strerror(errno);
 }
 
 } // namespace
@@ -25,6 +28,7 @@ bool FeedCapture(const std::string& path, const ByteSink& sink, std::string* err
     }
     unsigned char buffer[MAX_BYTES_PER_TICK];
     bool ok = true;
+    bool any = false;
     for (;;) {
         // read() hands back what has arrived, so a pipe is followed as it
         // is written rather than a buffer-full at a time.
@@ -38,7 +42,13 @@ bool FeedCapture(const std::string& path, const ByteSink& sink, std::string* err
             ok = false;
             break;
         }
+        any = true;
         sink(buffer, static_cast<int>(got));
+    }
+    // Nothing to decode is a mistake in what was given, as it is for --play.
+    if (ok && !any) {
+        *error = Name(path) + " is empty";
+        ok = false;
     }
     if (!stdinput)
         close(fd);

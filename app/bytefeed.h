@@ -8,5 +8,6 @@
 using ByteSink = std::function<void(const unsigned char* bytes, int count)>;
 
 // False, with a one-line reason in *error, when the capture cannot be opened
-// or read; the pieces read before a failure have been handed on.
+// or read, or holds no byte at all; the pieces read before a failure have
+// been handed on.
 bool FeedCapture(const std::string& path, const ByteSink& sink, std::string* error);

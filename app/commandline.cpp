@@ -34,7 +34,7 @@ bool ParsePortEntry(const std::string& text, PortMap* ports) {
     if (equals == std::string::npos || equals + 1 == text.size())
         return false;
     int number = 0;
-    if (!ParseInt(text.substr(0, equals), &number))
+    if (!ParseInt(text.substr(0, equals), &number) || number < 1)
         return false;
     const std::string target = text.substr(equals + 1);
     NetAddress address;
@@ -57,7 +57,7 @@ bool ParseSpeed(const QString& text, double* speed) {
 
 bool ParseSize(const std::string& text, int* width, int* height) {
     const std::size_t x = text.find('x');
-    if (x == std::string::npos)
+    if (x == std::string::npos || text.find_first_not_of("0123456789x") != std::string::npos)
         return false;
     int w = 0;
     int h = 0;
@@ -127,11 +127,14 @@ struct Options {
                             QStringLiteral("FILE")};
     QCommandLineOption levels{QStringLiteral("levels"),
                               QStringLiteral("With --dump: add the frame's 1024 levels in dB.")};
-    QCommandLineOption screenshot{QStringLiteral("screenshot"),
-                                  QStringLiteral("Draw the window offscreen and save it as a PNG."),
-                                  QStringLiteral("OUT")};
+    QCommandLineOption screenshot{
+        QStringLiteral("screenshot"),
+        QStringLiteral("Draw the window offscreen and save it as a PNG, or in "
+                       "the format OUT's extension names (.jpg, .bmp)."),
+        QStringLiteral("OUT")};
     QCommandLineOption replay{QStringLiteral("replay"),
-                              QStringLiteral("With --screenshot: feed this capture first."),
+                              QStringLiteral("With --screenshot: feed this capture (- for standard "
+                                             "input) first."),
                               QStringLiteral("FILE")};
     QCommandLineOption size{
         QStringLiteral("size"),
@@ -225,9 +228,8 @@ const char* const kSynopsis =
     "       vantor --play FILE [--speed X] [--loop] [--scale S]\n"
     "       vantor --list-ports\n"
     "       vantor --dump FILE [--levels] [--average N] [--max-hold] [--min-hold] [--snr]\n"
-    "       vantor --screenshot OUT.png [--replay FILE] [--size WxH] [--scale S]\n"
     "       vantor --dump FILE --csv [--levels]\n"
-    "       vantor --screenshot OUT.png --annotate [--replay FILE] [--size WxH] [--scale S]\n"
+    "       vantor --screenshot OUT.png [--replay FILE] [--size WxH] [--scale S] [--annotate]\n"
     "       vantor --export CAPTURE [-o OUT] [--center-frequency HZ] [--no-annotations]\n"
     "       vantor --help | --version\n";
 
@@ -261,6 +263,16 @@ CommandLine Fail(CommandLine line, const std::string& why) {
     return line;
 }
 
+// An option given with one that does a whole job of its own, such as
+// --list-ports; empty when there is none.
+std::string OtherOption(const QCommandLineParser& parser, const QCommandLineOption& alone) {
+    for (const QString& name : parser.optionNames()) {
+        if (!alone.names().contains(name))
+            return "--" + Bytes(name);
+    }
+    return {};
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidth,
@@ -286,6 +298,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
     if (!parser.positionalArguments().isEmpty())
         return Fail(line, "unknown argument '" + Bytes(parser.positionalArguments().front()) +
                               "' (try --help)");
+    for (const QCommandLineOption* alone : {&options.version, &options.listPorts}) {
+        const std::string other = parser.isSet(*alone) ? OtherOption(parser, *alone) : "";
+        if (!other.empty())
+            return Fail(line,
+                        "--" + Bytes(alone->names().back()) + " cannot be combined with " + other);
+    }
     if (parser.isSet(options.version)) {
         line.mode = CommandLine::Version;
         return line;
@@ -293,7 +311,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
 
     for (const QString& entry : parser.values(options.com)) {
         if (!ParsePortEntry(Bytes(entry), &line.portMap))
-            return Fail(line, "--com wants N=PATH or N=tcp:HOST:PORT, not '" + Bytes(entry) + "'");
+            return Fail(line, "--com wants N=PATH or N=tcp:HOST:PORT with N from 1, not '" +
+                                  Bytes(entry) + "'");
     }
     if (parser.isSet(options.listPorts)) {
         line.mode = CommandLine::ListPorts;

@@ -124,7 +124,8 @@ int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err
     return 0;
 }
 
-int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* err) {
+int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* err,
+               const ViewOptions& options) {
     CFrameTimes times;
     std::string error;
     if (path != "-" && !times.Read(FrameTimesPath(path), &error))
@@ -132,12 +133,18 @@ int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* 
     CPlotArea spectrum;
     spectrum.SetLength(SAMPLES_PER_FRAME);
     CLevelsCsv csv;
+    CFrameLevels frames;
+    frames.Configure(options);
+    std::vector<double> frameLevels(SAMPLES_PER_FRAME);
     CFrameReceiver receiver;
     receiver.SetFrameHandler([&](const SampleBlock& block, int narrow) {
         spectrum.Push(block.re, block.im, SAMPLES_PER_FRAME);
+        spectrum.ComputeLevels(SAMPLES_PER_FRAME, frameLevels.data());
+        frames.Add(frameLevels.data(), SAMPLES_PER_FRAME, SpanKHz(narrow));
         // The peaks' levels are read from the levels, so they are always
         // computed; only their columns depend on the option.
-        FrameReport report = Report(spectrum, receiver.FramesCompleted(), narrow, true);
+        FrameReport report =
+            Report(frames.Shown(), receiver.FramesCompleted(), narrow, true, false);
         CsvFrame frame;
         frame.frame = report.frame;
         frame.time = times.At(receiver.FrameEnd());

@@ -43,5 +43,6 @@ int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err
 // --dump --csv: the same frames as comma-separated values
 // (plot/levels_csv.h): frame, time where the capture has times
 // (link/frame_times.h), span, the listed peaks, and with levels the 1024
-// levels. Exit code as RunDump's.
-int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* err);
+// levels, on the levels the options' averaging gives. Exit code as RunDump's.
+int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* err,
+               const ViewOptions& options = ViewOptions());

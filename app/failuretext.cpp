@@ -14,6 +14,10 @@ QString Tr(const char* text) {
 }
 
 QString Reason(const LinkFailure& failure) {
+    if (failure.kind == LinkFailure::NoPortGiven)
+        return Tr(QT_TRANSLATE_NOOP(
+            "FailureText",
+            "ポートを入力してください: 番号、デバイスのパス、tcp:ホスト:ポートのいずれか"));
     switch (CauseOf(failure)) {
     case FailureCause::None:
         return {};
@@ -61,6 +65,21 @@ QString Reason(const LinkFailure& failure) {
     return QString::fromLocal8Bit(std::strerror(failure.code));
 }
 
+// No group's members may open the node: who may, and what would help.
+QString NoGroupAdvice(const LinkFailure& failure) {
+    const QString owner = QString::fromLocal8Bit(failure.owner);
+    if (failure.serialGroup.empty())
+        return Tr(QT_TRANSLATE_NOOP("FailureText",
+                                    "開けるのは所有者 %1 だけです。udev ルールでこのデバイスの"
+                                    "読み書きをあなたのユーザーに許可してください"))
+            .arg(owner);
+    return Tr(QT_TRANSLATE_NOOP("FailureText",
+                                "開けるのは所有者 %1 だけです。udev ルールでグループ「%2」に"
+                                "読み書きを許可し (GROUP=\"%2\", MODE=\"0660\")、そのグループに"
+                                "参加してください"))
+        .arg(owner, QString::fromLocal8Bit(failure.serialGroup));
+}
+
 } // namespace
 
 QString FailureText(const LinkFailure& failure) {
@@ -71,6 +90,9 @@ QString FailureText(const LinkFailure& failure) {
         failure.subject.empty()
             ? reason
             : QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(failure.subject), reason);
+    if (failure.kind == LinkFailure::PermissionDenied && failure.group.empty() &&
+        !failure.owner.empty())
+        text += QLatin1Char('\n') + NoGroupAdvice(failure);
     if (failure.kind == LinkFailure::PermissionDenied && !failure.group.empty()) {
         const QString group = QString::fromLocal8Bit(failure.group);
         text +=

@@ -1,6 +1,7 @@
 // The program's entry: reads the command line, then runs the window, the
 // offscreen --screenshot mode, or --dump, which needs no Qt at all.
 #include "app/commandline.h"
+#include "app/displaycheck.h"
 #include "app/dump.h"
 #include "app/export.h"
 #include "app/listports.h"
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,7 +61,7 @@ int main(int argc, char** argv) {
     case CommandLine::Dump:
         // The core alone: no application object, no display platform.
         if (line.csv)
-            return RunDumpCsv(line.dumpPath, line.levels, stdout, stderr);
+            return RunDumpCsv(line.dumpPath, line.levels, stdout, stderr, line.view);
         return RunDump(line.dumpPath, line.levels, stdout, stderr, line.view);
     case CommandLine::Export: {
         ExportOptions options;
@@ -95,7 +97,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vantor: %s\n", error.c_str());
         return 2;
     }
+    std::optional<CDisplayCheck> displayCheck;
+    if (line.mode == CommandLine::Run)
+        displayCheck.emplace();
     CVantorApp app(argc, argv);
+    displayCheck.reset();
     app.SetPortMap(line.portMap);
     app.SetStartCaptures(std::move(start));
     app.SetViewOptions(line.view);

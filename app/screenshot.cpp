@@ -2,6 +2,7 @@
 
 #include "app/bytefeed.h"
 #include "app/caption.h"
+#include "app/imagefile.h"
 #include "app/vantordlg.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,13 @@ void WaitForExposure(QWidget& widget) {
 
 int RunScreenshot(const std::string& outPath, const std::string& replayPath, int width, int height,
                   std::FILE* err, const ViewOptions& options, bool annotate) {
+    const QString path = QString::fromLocal8Bit(outPath.c_str());
+    QString why;
+    const QByteArray format = ImageFormatFor(path, &why);
+    if (format.isEmpty()) {
+        std::fprintf(err, "vantor: cannot write %s: %s\n", outPath.c_str(), qPrintable(why));
+        return 2;
+    }
     CVantorDlg dlg;
     dlg.SetViewOptions(options);
     dlg.resize(width, height);
@@ -55,8 +63,8 @@ int RunScreenshot(const std::string& outPath, const std::string& replayPath, int
                   CaptionLines(dlg.Stream(), dlg.Canvas(),
                                QFileInfo(QString::fromLocal8Bit(replayPath.c_str())).fileName()))
             : shot.toImage();
-    if (!picture.save(QString::fromLocal8Bit(outPath.c_str()), "PNG")) {
-        std::fprintf(err, "vantor: cannot write %s\n", outPath.c_str());
+    if (!WriteImageFile(picture, path, format, &why)) {
+        std::fprintf(err, "vantor: cannot write %s: %s\n", outPath.c_str(), qPrintable(why));
         return 2;
     }
     return 0;

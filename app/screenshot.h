@@ -1,7 +1,8 @@
 #pragma once
 // The --screenshot mode: the window, built offscreen at a given client size,
 // optionally fed a capture frame by frame with one paint after each frame (so
-// the waterfall holds the history), saved with its controls as a PNG.
+// the waterfall holds the history), saved with its controls as a PNG, or in
+// the format the output's extension names.
 #include "plot/viewoptions.h"
 
 #include <cstdio>

@@ -29,7 +29,7 @@ inline constexpr char TEXT_ABOUT_ITEM[] =
 inline constexpr char TEXT_ABOUT_CAPTION[] = QT_TRANSLATE_NOOP("Vantor", "バージョン情報 Vantor");
 inline constexpr char TEXT_ABOUT_NAME[] = QT_TRANSLATE_NOOP("Vantor", "Vantor, Version 1.0");
 //: %1 is the build's version.
-inline constexpr char TEXT_ABOUT_BUILD[] = QT_TRANSLATE_NOOP("Vantor", "Build %1");
+inline constexpr char TEXT_ABOUT_BUILD[] = QT_TRANSLATE_NOOP("Vantor", "ビルド %1");
 inline constexpr char TEXT_OK[] = QT_TRANSLATE_NOOP("Vantor", "OK");
 
 // The device, in the title and in the COM box's tooltip.

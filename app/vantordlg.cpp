@@ -4,6 +4,7 @@
 
 #include "app/appicon.h"
 #include "app/dialogunits.h"
+#include "app/labelfit.h"
 #include "app/readoutbox.h"
 #include "app/strings.h"
 #include "app/trackbar.h"
@@ -29,12 +30,13 @@ constexpr int COLOR_TICK = 10;
 constexpr int COLOR_PAGE = 5;
 constexpr int COLOR_LINE = 20;
 
-QLabel* MakeLabel(const char* text, const QRect& box, QWidget* parent) {
+// room: how far the text may reach before the next control begins.
+QLabel* MakeLabel(const char* text, const QRect& box, int room, QWidget* parent) {
     auto* label = new QLabel(UiText(text), parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // Our UI font is a little wider than the one the boxes were sized for:
-    // a label grows to its text rather than cutting it ("Color" would lose
-    // its last letter), reaching a few pixels further under its neighbour.
+    FitLabelFont(label, room);
+    // Should the text still be wider than its box (the font shrinks only so
+    // far), the label grows to it rather than cut it.
     QRect fitted = box;
     fitted.setWidth(std::max(box.width(), label->sizeHint().width()));
     label->setGeometry(fitted);
@@ -87,7 +89,8 @@ void CVantorDlg::CreateControls() {
     m_buttonExit = MakeButton(TEXT_EXIT, DluRect(122, 5, 36, 14), this);
     m_editCom = new QLineEdit(this);
     m_editCom->setGeometry(DluRect(32, 5, 30, 13));
-    QLabel* comLabel = MakeLabel(TEXT_COM_LABEL, DluRect(11, 9, 17, 9), this);
+    QLabel* comLabel =
+        MakeLabel(TEXT_COM_LABEL, DluRect(11, 9, 17, 9), DluToPixelsX(32) - DluToPixelsX(11), this);
     m_buttonConnect = MakeButton(TEXT_CONNECT, DluRect(73, 5, 36, 14), this);
     m_editFreq = new CReadoutBox(this);
     m_editFreq->setGeometry(DluRect(170, 5, 56, 14));
@@ -106,7 +109,9 @@ void CVantorDlg::CreateControls() {
     m_buttonConnect->setObjectName(QStringLiteral("connect"));
     m_editFreq->setObjectName(QStringLiteral("frequency"));
     m_sliderColor->setObjectName(QStringLiteral("color"));
-    QLabel* colorLabel = MakeLabel(TEXT_COLOR_LABEL, DluRect(235, 9, 17, 11), this);
+    QLabel* colorLabel = MakeLabel(TEXT_COLOR_LABEL, DluRect(235, 9, 17, 11),
+                                   DluToPixelsX(249) - DluToPixelsX(235), this);
+    colorLabel->setObjectName(QStringLiteral("colorLabel"));
 
     QWidget* const inResourceOrder[] = {m_buttonExit, m_editCom,     comLabel,  m_buttonConnect,
                                         m_editFreq,   m_sliderColor, colorLabel};
@@ -119,9 +124,9 @@ void CVantorDlg::CreateControls() {
     // The first control lies on top where boxes overlap.
     for (int i = static_cast<int>(std::size(inResourceOrder)) - 1; i >= 0; --i)
         inResourceOrder[i]->raise();
-    // Except the labels: their text reaches a few pixels over the slider's
-    // box, and they never repaint by themselves, so they may stay see-through
-    // above it rather than lose their last letter under it.
+    // Except the labels: the "Color" box reaches a few pixels over the
+    // slider's, and they never repaint by themselves, so they may stay
+    // see-through above it rather than hide part of it.
     for (QLabel* label : {comLabel, colorLabel}) {
         label->setAutoFillBackground(false);
         label->raise();

@@ -2,6 +2,8 @@
 // COM box names, a port that does not open is reported in a message box, and
 // the COM box offers the serial ports there are.
 #include "app/failuretext.h"
+#include "app/messagewidth.h"
+#include "app/portboxhints.h"
 #include "app/strings.h"
 #include "app/vantordlg.h"
 #include "link/portlist.h"
@@ -44,6 +46,7 @@ void CVantorDlg::ShowOpenFailure(const LinkFailure& failure) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(TEXT_APP_TITLE),
                     UiText(TEXT_OPEN_FAILED), QMessageBox::Ok, this);
     box.setInformativeText(FailureText(failure));
+    FitMessageWidth(box);
     box.exec();
 }
 
@@ -58,6 +61,7 @@ void CVantorDlg::SetUpPortList() {
     m_portCompleter->setModel(new QStringListModel(m_portCompleter));
     m_portCompleter->setCaseSensitivity(Qt::CaseSensitive);
     m_editCom->setCompleter(m_portCompleter);
+    new CPortBoxHints(m_editCom);
     // Adapters come and go: the list is read again each time the box is
     // entered.
     m_editCom->installEventFilter(new FocusWatcher(this, [this] { RefreshPortList(); }));

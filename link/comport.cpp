@@ -1,10 +1,12 @@
 #include "link/comport.h"
 
+#include "link/nodeaccess.h"
 #include "link/portmap.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -110,6 +112,17 @@ std::string GroupName(gid_t gid) {
     return found->gr_name;
 }
 
+// The name of the user that owns a node; its number when it has no name.
+std::string UserName(uid_t uid) {
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) {
+        return std::to_string(uid);
+    }
+    return found->pw_name;
+}
+
 // Why opening `path` failed with `error`.
 LinkFailure OpenFailure(int error, const std::string& path, const struct stat& info) {
     LinkFailure failure = FailureFromErrno(error, path);
@@ -118,7 +131,9 @@ LinkFailure OpenFailure(int error, const std::string& path, const struct stat& i
         failure.kind = LinkFailure::NoSuchDevice;
     }
     if (failure.kind == LinkFailure::PermissionDenied) {
-        failure.group = GroupName(info.st_gid);
+        failure.group = GroupGivingAccess(info.st_mode, info.st_gid, GroupName(info.st_gid));
+        failure.owner = UserName(info.st_uid);
+        failure.serialGroup = SerialPortGroup();
     }
     return failure;
 }

@@ -9,6 +9,30 @@
 #include <climits>
 #include <cstdlib>
 
+namespace {
+
+// Whether the text holds anything but blanks.
+bool Blank(const std::string& text) {
+    for (const char c : text) {
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
+// Whether the text, after blanks and an optional sign, starts with a digit:
+// "abc" or "COM3" read as 0 but name no port.
+bool StartsWithNumber(const std::string& text) {
+    std::size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]));
+}
+
+} // namespace
+
 ComTarget ParseComText(const std::string& text) {
     ComTarget target;
     std::size_t start = 0;
@@ -38,6 +62,13 @@ ComTarget ParseComText(const std::string& text) {
 
 ComTarget ResolveComText(const std::string& text, const PortMap& ports, LinkFailure* failure) {
     ComTarget target = ParseComText(text);
+    if (target.kind == ComTarget::Number && !StartsWithNumber(text)) {
+        target.kind = ComTarget::Invalid;
+        if (failure)
+            *failure = Blank(text) ? LinkFailure{LinkFailure::NoPortGiven}
+                                   : LinkFailure{LinkFailure::BadAddress, text};
+        return target;
+    }
     if (target.kind == ComTarget::Number) {
         const int number = target.number;
         const std::string mapped = ports.PathFor(number);

@@ -18,6 +18,8 @@ std::string DescribeFailure(const LinkFailure& failure) {
         reason = "permission denied";
         if (!failure.group.empty())
             reason += " (the node belongs to group " + failure.group + ")";
+        else if (!failure.owner.empty())
+            reason += " (only its owner " + failure.owner + " may open it)";
         break;
     case LinkFailure::Busy:
         reason = "busy, in use by another program";
@@ -30,6 +32,9 @@ std::string DescribeFailure(const LinkFailure& failure) {
         break;
     case LinkFailure::BadAddress:
         reason = "not a port number, device path or tcp:HOST:PORT";
+        break;
+    case LinkFailure::NoPortGiven:
+        reason = "no port given: type a number, a device path or tcp:HOST:PORT";
         break;
     case LinkFailure::Unresolved:
         reason = gai_strerror(failure.code);
@@ -138,6 +143,7 @@ FailureCause CauseOf(const LinkFailure& failure) {
     case LinkFailure::SettingsRefused:
         return FailureCause::SettingsRefused;
     case LinkFailure::BadAddress:
+    case LinkFailure::NoPortGiven:
         return FailureCause::BadAddress;
     case LinkFailure::Unresolved:
         // The name is unknown, or known to have no address; other answers

@@ -12,11 +12,12 @@ struct LinkFailure {
     enum Kind {
         None,
         NoSuchDevice,     // the node does not exist or has no device behind it
-        PermissionDenied, // `group` owns the node; joining it gives access
+        PermissionDenied, // see `group`, `owner` and `serialGroup`
         Busy,             // another program holds the port
         NotSerialDevice,  // the path is no character device, or no terminal
         SettingsRefused,  // the driver would not take 230400 8N1 raw
         BadAddress,       // the text names no port or no network address
+        NoPortGiven,      // the COM box is empty
         Unresolved,       // the host name did not resolve; `code` is getaddrinfo's error
         HungUp,           // the device went away while open
         ClosedByPeer,     // the server ended the connection
@@ -30,7 +31,12 @@ struct LinkFailure {
 
     Kind kind = None;
     std::string subject; // the node's path, or HOST:PORT
-    std::string group;   // PermissionDenied: the group owning the node, if known
+    // PermissionDenied: the node's group when joining it gives read and write
+    // access; else the node's owner, and the system's group for serial ports
+    // that a udev rule could give the node to (empty when there is none).
+    std::string group;
+    std::string owner;
+    std::string serialGroup;
     int code = 0;
 
     explicit operator bool() const { return kind != None; }

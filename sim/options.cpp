@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,6 +55,12 @@ bool ParseTone(const std::string& text, double& where, double& amplitude) {
         return false;
     }
     return ParseDouble(text.substr(0, colon), where);
+}
+
+std::string FormatNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
 }
 
 bool ParseDamage(const std::string& text, int maxBytes, SimDamage& damage) {
@@ -190,7 +197,10 @@ bool ParseSimOptions(int argc, const char* const* argv, SimOptions& options, std
     for (const SimTone& tone : khzTones) {
         const double bins = tone.bins / binKHz;
         if (std::fabs(bins) > 512) {
-            error = "--tone-khz " + std::to_string(tone.bins) + " lies outside the span";
+            char span[96];
+            std::snprintf(span, sizeof span, " lies outside the span (-%g to %g kHz%s)",
+                          512 * binKHz, 512 * binKHz, options.narrow ? ", narrow" : "");
+            error = "--tone-khz " + FormatNumber(tone.bins) + span;
             return false;
         }
         options.tones.push_back({bins, tone.amplitude});
@@ -202,17 +212,18 @@ bool ParseSimOptions(int argc, const char* const* argv, SimOptions& options, std
     return true;
 }
 
-const char* SimUsage() {
-    return R"(Usage: vantor-sim [OPTIONS]
+namespace {
+
+const char* const kUsage = R"(Usage: vantor-sim [OPTIONS]
 Writes the byte stream of the Vantor receiver front end: frames of a sync word
 and 1024 samples (6147 bytes each), paced at the line rate of 230400 baud 8N1
 (23040 bytes/s) unless --fast is given.
 
-Signal (without any of these: --tone 64:1000 --noise 10):
+Signal (without any of these: --tone 64:30 --noise 0.3):
   --tone BINS[:AMP]     a complex tone BINS bins from the centre (positive =
                         right of centre, fractions allowed, |BINS| <= 512),
                         re = AMP cos(2 pi BINS n / 1024), im = AMP sin(...),
-                        n counting samples from the start; AMP defaults to 1000.
+                        n counting samples from the start; AMP defaults to 30.
                         Repeatable; tones add up.
   --tone-khz KHZ[:AMP]  the same, placed by frequency offset in kHz
   --noise LEVEL         white Gaussian noise of standard deviation LEVEL on
@@ -221,6 +232,9 @@ Signal (without any of these: --tone 64:1000 --noise 10):
                         bins of amplitude 30, 8, 2 and 0.5 over noise 0.3
   --seed N              noise seed (default 1); equal seeds give equal streams
   --narrow              announce the narrow span (63.476563 kHz); default wide
+
+  The window's scope, at its start size and gain, shows values up to %REACH%
+  on each axis: keep the amplitudes' sum plus three times the noise below it.
 
 Stream:
   --frames N            stop after N frames (default: endless)
@@ -252,4 +266,16 @@ Output (default: standard output):
 Ends with status 0 after the last frame, on SIGINT or SIGTERM and when the
 reader goes away; 2 for bad arguments or an unusable file; 1 when writing fails.
 )";
+
+} // namespace
+
+const char* SimUsage() {
+    static const std::string text = [] {
+        std::string usage = kUsage;
+        const std::string mark = "%REACH%";
+        usage.replace(usage.find(mark), mark.size(),
+                      std::to_string(static_cast<int>(SIM_SCOPE_REACH)));
+        return usage;
+    }();
+    return text.c_str();
 }

@@ -41,10 +41,16 @@ struct SimOptions {
 // insertion cannot grow a frame without bound.
 constexpr int SIM_MAX_DROP = 3072;
 constexpr int SIM_MAX_INSERT = 65536;
-// Amplitudes and offsets used when the command line names no signal.
-constexpr double SIM_DEFAULT_AMPLITUDE = 1000.0;
+// Amplitudes and offsets used when the command line names no signal. They
+// stay inside the window's scope as it first opens, as the device's own
+// signal does.
+constexpr double SIM_DEFAULT_AMPLITUDE = 30.0;
 constexpr double SIM_DEFAULT_TONE_BINS = 64.0;
-constexpr double SIM_DEFAULT_NOISE = 10.0;
+constexpr double SIM_DEFAULT_NOISE = 0.3;
+// The largest sample value (real or imaginary part) whose dot the scope
+// shows at the window's start size and gain: its box is 119 pixels square,
+// centred on pixel 59, and a dot covers its pixel and the one before it.
+constexpr double SIM_SCOPE_REACH = 58.0;
 
 // Parses argv[1..argc-1]: --opt VALUE and --opt=VALUE alike. On failure
 // returns false with one line (no newline) naming the option in `error`.

@@ -18,9 +18,20 @@ bool CSimStream::OpenReplay(std::string& error) {
         error = "cannot read " + m_options.replayPath + ": " + std::strerror(errno);
         return false;
     }
+    // The three ways a capture can be unfit to loop over, each said as it is.
     unsigned char probe;
-    if (read(m_replay, &probe, 1) != 1 || lseek(m_replay, 0, SEEK_SET) != 0) {
-        error = m_options.replayPath + " is empty or cannot be rewound";
+    const ssize_t got = read(m_replay, &probe, 1);
+    if (got < 0) {
+        error = "cannot read " + m_options.replayPath + ": " +
+                (errno == EISDIR ? "it is a directory" : std::strerror(errno));
+        return false;
+    }
+    if (got == 0) {
+        error = m_options.replayPath + " is empty";
+        return false;
+    }
+    if (lseek(m_replay, 0, SEEK_SET) != 0) {
+        error = m_options.replayPath + " cannot be rewound (a pipe or terminal): give a file";
         return false;
     }
     return true;

@@ -71,6 +71,18 @@
         <source>ファイルまたはフォルダがありません</source>
         <translation>the file or its folder is gone</translation>
     </message>
+    <message>
+        <source>ポートを入力してください: 番号、デバイスのパス、tcp:ホスト:ポートのいずれか</source>
+        <translation>Type a port: a number, a device path or tcp:HOST:PORT</translation>
+    </message>
+    <message>
+        <source>開けるのは所有者 %1 だけです。udev ルールでこのデバイスの読み書きをあなたのユーザーに許可してください</source>
+        <translation>Only its owner %1 may open it. A udev rule can give your user read and write access to the device</translation>
+    </message>
+    <message>
+        <source>開けるのは所有者 %1 だけです。udev ルールでグループ「%2」に読み書きを許可し (GROUP=&quot;%2&quot;, MODE=&quot;0660&quot;)、そのグループに参加してください</source>
+        <translation>Only its owner %1 may open it. A udev rule that gives the group &quot;%2&quot; read and write access (GROUP=&quot;%2&quot;, MODE=&quot;0660&quot;) lets you open it once you join that group</translation>
+    </message>
 </context>
 <context>
     <name>Vantor</name>
@@ -108,11 +120,6 @@
     <message>
         <source>Vantor, Version 1.0</source>
         <translation>Vantor, Version 1.0</translation>
-    </message>
-    <message>
-        <source>Build %1</source>
-        <extracomment>%1 is the build&apos;s version.</extracomment>
-        <translation>Build %1</translation>
     </message>
     <message>
         <source>OK</source>
@@ -243,6 +250,11 @@
     <message>
         <source>説明付きで保存</source>
         <translation>save with caption</translation>
+    </message>
+    <message>
+        <source>ビルド %1</source>
+        <extracomment>%1 is the build&apos;s version.</extracomment>
+        <translation>Build %1</translation>
     </message>
     <message>
         <source>接続中: %1</source>

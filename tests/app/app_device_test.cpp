@@ -21,6 +21,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -117,6 +120,8 @@ TEST_F(Device, TheFailureBoxGivesTheReason) {
         {file, file + ": シリアルデバイスではありません"},
         {held.SlavePath(), held.SlavePath() + ": 他のプログラムが使用中です"},
         {"0", "COM0: デバイスがありません"},
+        {"abc", "abc: ポート番号、デバイスのパス、tcp:ホスト:ポートのいずれでもありません"},
+        {"", "ポートを入力してください"},
         {"tcp:localhost",
          "tcp:localhost: ポート番号、デバイスのパス、tcp:ホスト:ポートのいずれでもありません"},
         {"tcp:127.0.0.1:" + freePort, "127.0.0.1:" + freePort + ": 接続を拒否されました"},
@@ -134,7 +139,18 @@ TEST_F(Device, TheFailureBoxGivesTheReason) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(FailureText, PermissionDeniedNamesTheGroupToJoin) {
+// A message box is wide enough for a long device path on one line.
+TEST_F(Device, AFailureBoxHoldsAPathOnOneLine) {
+    const std::string path =
+        "/dev/serial/by-id/usb-Silicon_Labs_CP2102N_USB_to_UART_Bridge_Controller_0001-if00-port0";
+    const auto boxes = Press(path);
+    ASSERT_EQ(boxes.size(), 1u);
+    const QString firstLine = boxes[0].detail.section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(firstLine.startsWith(QString::fromStdString(path)));
+    EXPECT_GE(boxes[0].detailWidth, boxes[0].detailLineWidth);
+}
+
+TEST(FailureText, PermissionDeniedNamesTheGroupToJoinOrTheOwner) {
     // The window's own check of this reason needs a user without root's
     // rights; the core's tests open a node as one.
     LinkFailure failure(LinkFailure::PermissionDenied, "/dev/ttyUSB0");
@@ -146,6 +162,24 @@ TEST(FailureText, PermissionDeniedNamesTheGroupToJoin) {
         << text.toStdString();
     failure.group.clear();
     EXPECT_FALSE(FailureText(failure).contains(QStringLiteral("usermod")));
+    // No group may open it: its owner is named, with a udev rule as the way
+    // in, for the system's serial group where there is one.
+    failure.owner = "root";
+    const struct {
+        const char* serialGroup;
+        const char* advice;
+    } noGroup[] = {
+        {"dialout", "開けるのは所有者 root だけです。udev ルールでグループ「dialout」に読み書きを"
+                    "許可し (GROUP=\"dialout\", MODE=\"0660\")、そのグループに参加してください"},
+        {"",
+         "開けるのは所有者 root だけです。udev ルールでこのデバイスの読み書きをあなたのユーザーに"
+         "許可してください"},
+    };
+    for (const auto& c : noGroup) {
+        failure.serialGroup = c.serialGroup;
+        EXPECT_EQ(FailureText(failure), QStringLiteral("/dev/ttyUSB0: アクセスが拒否されました\n") +
+                                            QString::fromUtf8(c.advice));
+    }
 }
 
 TEST_F(Device, ALostDeviceIsClosedReportedOnceAndCostsNothing) {
@@ -300,17 +334,75 @@ TEST(PortList, CommandLineAndCompleterOfferThePortsPresent) {
     EXPECT_EQ(ComEdit(dlg)->text(), QStringLiteral("1"));
 }
 
+// The box keeps its size; the popup shows whole by-id names, and the
+// tooltip the box's whole text once it no longer fits.
+TEST(PortList, LongNamesShowWholeInThePopupAndTheTooltip) {
+    FakePortTree tree;
+    CVantorDlg dlg;
+    dlg.SetPortRoot(tree.Root());
+    ShowAndExpose(dlg);
+    auto* box = dlg.findChild<QLineEdit*>(QStringLiteral("com"));
+    const QRect boxGeometry = box->geometry();
+    const QString longest =
+        QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    box->setFocus();
+    box->setText(QStringLiteral("/dev/s"));
+    box->completer()->setCompletionPrefix(box->text());
+    box->completer()->complete();
+    QAbstractItemView* popup = box->completer()->popup();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return popup->isVisible(); }));
+    ProcessEventsUntil([] { return false; }, 100);
+    EXPECT_GE(popup->width(), popup->fontMetrics().horizontalAdvance(longest));
+    EXPECT_EQ(box->geometry(), boxGeometry);
+
+    const struct {
+        QString text;
+        bool whole; // the tooltip opens with the text
+    } cases[] = {{longest, true}, {QStringLiteral("1"), false}};
+    for (const auto& c : cases) {
+        box->completer()->popup()->hide();
+        box->setText(c.text);
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(box, &help);
+        const QString shown = QToolTip::isVisible() ? QToolTip::text() : box->toolTip();
+        EXPECT_EQ(shown.startsWith(c.text + QLatin1Char('\n')), c.whole) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(box->toolTip())) << "the usual hint follows";
+        QToolTip::hideText();
+    }
+}
+
 TEST(PortList, CommandLineTakesListPortsAndNetworkEntries) {
     using V = std::vector<std::string>;
     EXPECT_EQ(ParseCommandLine(V{"--list-ports"}, 100, 100).mode, CommandLine::ListPorts);
     const CommandLine mapped = ParseCommandLine(V{"--com=2=tcp:[::1]:7000"}, 100, 100);
     EXPECT_EQ(mapped.error, "");
     EXPECT_EQ(mapped.portMap.PathFor(2), "tcp:[::1]:7000");
-    for (const char* entry : {"2=tcp:host", "2=tcp:", "2=tcp:::1:7000"}) {
+    // The box's numbers start at 1.
+    for (const char* entry :
+         {"2=tcp:host", "2=tcp:", "2=tcp:::1:7000", "0=/dev/null", "-1=/dev/x"}) {
         const CommandLine bad = ParseCommandLine(V{"--com", entry}, 100, 100);
-        EXPECT_EQ(bad.error,
-                  "--com wants N=PATH or N=tcp:HOST:PORT, not '" + std::string(entry) + "'");
+        EXPECT_EQ(bad.error, "--com wants N=PATH or N=tcp:HOST:PORT with N from 1, not '" +
+                                 std::string(entry) + "'");
     }
+}
+
+TEST(PortList, ListingOrTheVersionWithAnotherOptionIsAConflict) {
+    using V = std::vector<std::string>;
+    const struct {
+        V args;
+        const char* error;
+    } cases[] = {
+        {{"--list-ports", "--dump", "x"}, "--list-ports cannot be combined with --dump"},
+        {{"--dump", "x", "--list-ports"}, "--list-ports cannot be combined with --dump"},
+        {{"--com", "1=/dev/x", "--list-ports"}, "--list-ports cannot be combined with --com"},
+        {{"--list-ports", "--screenshot=a.png"},
+         "--list-ports cannot be combined with --screenshot"},
+        {{"--version", "--list-ports"}, "--version cannot be combined with --list-ports"},
+        {{"--scale", "2", "--version"}, "--version cannot be combined with --scale"},
+        {{"--list-ports", "--list-ports"}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseCommandLine(c.args, 100, 100).error, c.error) << c.args.front();
 }
 
 // A server that sends `frames` whole frames, then half of one and hangs up;

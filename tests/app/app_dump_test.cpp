@@ -124,11 +124,12 @@ TEST(CommandLine, RejectsWhatItCannotUseWithTheReason) {
         {{"--bogus"}, "Unknown option 'bogus'. (try --help)"},
         {{"file.bin"}, "unknown argument 'file.bin' (try --help)"},
         {{"--com"}, "Missing value after '--com'. (try --help)"},
-        {{"--com", "3"}, "--com wants N=PATH or N=tcp:HOST:PORT, not '3'"},
-        {{"--com", "x=/dev/tty"}, "--com wants N=PATH or N=tcp:HOST:PORT, not 'x=/dev/tty'"},
-        {{"--com", "3="}, "--com wants N=PATH or N=tcp:HOST:PORT, not '3='"},
+        {{"--com", "3"}, "--com wants N=PATH or N=tcp:HOST:PORT with N from 1, not '3'"},
+        {{"--com", "x=/dev/tty"},
+         "--com wants N=PATH or N=tcp:HOST:PORT with N from 1, not 'x=/dev/tty'"},
+        {{"--com", "3="}, "--com wants N=PATH or N=tcp:HOST:PORT with N from 1, not '3='"},
         {{"--com", "99999999999=/dev/tty"},
-         "--com wants N=PATH or N=tcp:HOST:PORT, not '99999999999=/dev/tty'"},
+         "--com wants N=PATH or N=tcp:HOST:PORT with N from 1, not '99999999999=/dev/tty'"},
         {{"--dump"}, "Missing value after '--dump'. (try --help)"},
         {{"--dump", "a", "--dump", "b"}, "--dump is given twice"},
         {{"--levels"}, "--levels belongs to --dump"},
@@ -142,6 +143,10 @@ TEST(CommandLine, RejectsWhatItCannotUseWithTheReason) {
          "--size wants WxH, each 1 to 4096, not '100000x10'"},
         {{"--screenshot", "o.png", "--size", " 9x9"},
          "--size wants WxH, each 1 to 4096, not ' 9x9'"},
+        {{"--screenshot", "o.png", "--size", "+100x+100"},
+         "--size wants WxH, each 1 to 4096, not '+100x+100'"},
+        {{"--screenshot", "o.png", "--size", "100x-5"},
+         "--size wants WxH, each 1 to 4096, not '100x-5'"},
         {{"--scale", "0.4"}, "--scale wants a number from 0.5 to 4, not '0.4'"},
         {{"--scale", "4.5"}, "--scale wants a number from 0.5 to 4, not '4.5'"},
         {{"--scale", "-2"}, "--scale wants a number from 0.5 to 4, not '-2'"},
@@ -370,8 +375,54 @@ TEST_F(Program, ExitCodes) {
         EXPECT_EQ(out, "") << c.args;
     }
     EXPECT_EQ(Run("--com 1=/dev/null --screenshot /nonexistent/dir/x.png"), 2);
-    EXPECT_EQ(Run("--dump /dev/null"), 0);
-    EXPECT_EQ(out, "");
+}
+
+// A display that does not answer ends the program with one line naming it,
+// as a display that is not set does.
+TEST_F(Program, ADisplayThatCannotBeOpenedIsOneLineAndStatusOne) {
+    const struct {
+        const char* environment;
+        const char* error;
+    } cases[] = {
+        {"DISPLAY=:4871", "vantor: cannot open the display :4871\n"},
+        {"DISPLAY=", "vantor: no display to open the window on (neither DISPLAY nor "
+                     "WAYLAND_DISPLAY is set)\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunShell(std::string("env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY ") +
+                           c.environment + " '" + program + "'"),
+                  1)
+            << c.environment;
+        EXPECT_EQ(err, c.error);
+    }
+}
+
+// Every reader of a capture treats an empty one alike: one line and status
+// 2. Bytes without a frame are a capture, decoded to nothing but the counts.
+TEST_F(Program, AnEmptyCaptureIsAnErrorForEveryReader) {
+    const std::string empty = dir.filePath("empty.cap").toStdString();
+    WriteFile(empty, Bytes{});
+    const std::string noise = dir.filePath("noise.cap").toStdString();
+    WriteFile(noise, Bytes(5000, 0x55));
+    const std::string shot = dir.filePath("s.png").toStdString();
+    const struct {
+        std::string args;
+        int status;
+        std::string error;
+    } cases[] = {
+        {"--dump '" + empty + "'", 2, "vantor: " + empty + " is empty\n"},
+        {"--dump /dev/null", 2, "vantor: /dev/null is empty\n"},
+        {"--dump - </dev/null", 2, "vantor: standard input is empty\n"},
+        {"--screenshot '" + shot + "' --replay '" + empty + "'", 2,
+         "vantor: " + empty + " is empty\n"},
+        {"--play '" + empty + "'", 2, "vantor: " + empty + " is empty\n"},
+        {"--dump '" + noise + "'", 0, "vantor: 0 frames, 5000 bytes read, 4998 bytes skipped\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.args), c.status) << c.args;
+        EXPECT_EQ(err, c.error) << c.args;
+        EXPECT_EQ(out, "") << c.args;
+    }
 }
 
 // The picture is in device pixels: --scale sets their ratio, and without it

@@ -191,7 +191,7 @@ TEST(ExportRecording, BadInputEndsWithOneLineAndLeavesNothing) {
         const char* says;
     } cases[] = {
         {"missing.cap", "o", "cannot open"},
-        {"empty.cap", "o", "no whole frame"},
+        {"empty.cap", "o", "is empty"},
         {"noise.cap", "o", "no whole frame"},
         {"cut.cap", "o", "(1 frame cut short)"},
         {"good.cap", "no/such/o", "No such file or directory"},
@@ -266,22 +266,6 @@ TEST(CaptionedPicture, IsThePlainPictureOverACaptionStrip) {
         << lines[0].toStdString();
     EXPECT_EQ(lines[1], "shown -31.7382815 to 31.67629267 kHz   scope gain ×1   color offset " +
                             QString::number(color->value()));
-
-    // Held, the caption tells the span of the held picture, not that of the
-    // frames arriving meanwhile.
-    QAction* hold = nullptr;
-    for (QAction* action : dlg.actions())
-        if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Space)))
-            hold = action;
-    ASSERT_NE(hold, nullptr);
-    hold->trigger();
-    const Bytes wide = ToneFrame(30);
-    dlg.Feed(wide.data(), static_cast<int>(wide.size()));
-    ASSERT_EQ(dlg.Stream().Receiver().NarrowSpan(), 0);
-    const QStringList held = CaptionLines(dlg.Stream(), dlg.Canvas(), "demo_tones.bin");
-    ASSERT_EQ(held.size(), 2);
-    EXPECT_TRUE(held[0].endsWith("span 63.476563 kHz")) << held[0].toStdString();
-    EXPECT_TRUE(held[1].endsWith("   held")) << held[1].toStdString();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QSlider>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,29 @@ TEST(ScreenScale, StripHoldsTheControlsAndTheViewsStartBelowIt) {
     const QRgb window = dlg.palette().color(QPalette::Window).rgb();
     EXPECT_EQ(image.pixel(2, scale.stripHeight - 1), window);
     EXPECT_EQ(image.pixel(2, scale.stripHeight), Rgb(plotcolour::kSpectrumGround));
+}
+
+// The "Color" label's letters end before the slider begins, whatever the
+// scale: the slider would otherwise cover its last letter.
+TEST(ScreenScale, ColorLabelEndsBeforeTheSlider) {
+    CVantorDlg dlg;
+    ShowAndExpose(dlg);
+    auto* label = dlg.findChild<QLabel*>(QStringLiteral("colorLabel"));
+    ASSERT_NE(label, nullptr);
+    auto* slider = dlg.findChild<QSlider*>(QStringLiteral("color"));
+    ASSERT_NE(slider, nullptr);
+    slider->hide();
+    const QImage image = dlg.grab().toImage();
+    const double s = image.devicePixelRatio();
+    const QRgb window = dlg.palette().color(QPalette::Window).rgb();
+    const CRect box = DeviceBox(label->geometry(), s);
+    int rightmostInk = -1;
+    for (int y = box.top; y < box.bottom && y < image.height(); ++y)
+        for (int x = box.left; x < box.right && x < image.width(); ++x)
+            if (image.pixel(x, y) != window)
+                rightmostInk = std::max(rightmostInk, x);
+    EXPECT_GT(rightmostInk, box.left) << "the label shows its text";
+    EXPECT_LT(rightmostInk, static_cast<int>(slider->geometry().left() * s)) << "at scale " << s;
 }
 
 TEST(ScreenScale, ViewsAreDrawnWithTheScaledSizes) {

@@ -2,8 +2,14 @@
 // capture, one paint per frame, saved with its controls.
 #include "app/screenshot.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
+
+#include <cstring>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +60,51 @@ TEST(Screenshot, UnreadableReplayOrOutputIsExitCodeTwo) {
     EXPECT_EQ(RunScreenshot(dir.filePath("no/such/dir/a.png").toStdString(), "", 200, 200, err), 2);
     EXPECT_GT(std::ftell(err), 0L);
     std::fclose(err);
+}
+
+// The picture's format follows the name, and a picture that cannot be
+// written says why, leaving no file.
+TEST(Screenshot, FormatFromTheNameAndTheReasonForAFailure) {
+    QTemporaryDir dir;
+    const QString locked = dir.filePath("locked");
+    ASSERT_TRUE(QDir().mkdir(locked));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    const struct {
+        QString name;
+        int status;
+        const char* format; // what the file holds, or the error's end
+    } cases[] = {
+        {dir.filePath("a.png"), 0, "png"},
+        {dir.filePath("b.jpg"), 0, "jpeg"},
+        {dir.filePath("c.BMP"), 0, "bmp"},
+        {dir.filePath("d"), 0, "png"},
+        {dir.filePath("e.xyz"), 2, "no image format for the extension .xyz (try .png)\n"},
+        {dir.filePath("no/such/dir/f.png"), 2, ": No such file or directory\n"},
+        {locked + "/g.png", 2, ": Permission denied\n"},
+    };
+    for (const auto& c : cases) {
+        if (geteuid() == 0 && c.name.startsWith(locked))
+            continue; // root writes anywhere
+        std::FILE* err = std::tmpfile();
+        EXPECT_EQ(RunScreenshot(c.name.toStdString(), "", 120, 100, err), c.status)
+            << c.name.toStdString();
+        std::string message(std::ftell(err), '\0');
+        std::rewind(err);
+        message.resize(std::fread(message.data(), 1, message.size(), err));
+        std::fclose(err);
+        if (c.status == 0) {
+            EXPECT_EQ(QImageReader(c.name).format().toStdString(), c.format);
+            EXPECT_EQ(QImage(c.name).size(), QSize(120, 100));
+            continue;
+        }
+        EXPECT_EQ(message.rfind("vantor: cannot write " + c.name.toStdString() + ": ", 0), 0u)
+            << message;
+        EXPECT_TRUE(message.size() > std::strlen(c.format) &&
+                    message.compare(message.size() - std::strlen(c.format), std::string::npos,
+                                    c.format) == 0)
+            << message;
+        EXPECT_FALSE(QFile::exists(c.name)) << c.name.toStdString();
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -117,6 +118,12 @@ ModalAnswerer::ModalAnswerer() : m_timer(new QTimer) {
             seen.text = box->text();
             seen.detail = box->informativeText();
             seen.buttons = static_cast<int>(box->standardButtons());
+            if (auto* label =
+                    box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+                seen.detailWidth = label->width();
+                seen.detailLineWidth = label->fontMetrics().horizontalAdvance(
+                    label->text().section(QLatin1Char('\n'), 0, 0));
+            }
         }
         m_boxes.push_back(seen);
         modal->close();

@@ -61,6 +61,10 @@ public:
         QString text;
         QString detail; // a message box's informative text
         int buttons = 0;
+        // The informative text's label as laid out, and its first line's
+        // width in the label's font.
+        int detailWidth = 0;
+        int detailLineWidth = 0;
     };
     const std::vector<Box>& Boxes() const { return m_boxes; }
 

@@ -28,6 +28,14 @@ TEST(LinkComTarget, TextAndPortMapNameANodeOrAServer) {
         {"tcp:receiver-pi", ComTarget::Invalid, "", LinkFailure::BadAddress},
         {"tcp:::1:7000", ComTarget::Invalid, "", LinkFailure::BadAddress},
         {"2147483648", ComTarget::Invalid, "", LinkFailure::BadAddress},
+        // Text that is no number, path or address, and an empty box, say
+        // what the box takes rather than opening port 0.
+        {"abc", ComTarget::Invalid, "", LinkFailure::BadAddress},
+        {"COM3", ComTarget::Invalid, "", LinkFailure::BadAddress},
+        {" - 3", ComTarget::Invalid, "", LinkFailure::BadAddress},
+        {"", ComTarget::Invalid, "", LinkFailure::NoPortGiven},
+        {" \t ", ComTarget::Invalid, "", LinkFailure::NoPortGiven},
+        {" +2x", ComTarget::Path, "/dev/ttyS1", LinkFailure::None},
     };
     for (const auto& c : cases) {
         LinkFailure failure;

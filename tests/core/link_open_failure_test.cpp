@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -106,8 +107,8 @@ LinkFailure OpenAsUnprivilegedUser(const std::string& path) {
             _exit(1);
         CComPort port;
         port.OpenPath(path, LINE_BAUD);
-        const std::string answer =
-            std::to_string(port.LastFailure().kind) + " " + port.LastFailure().group;
+        const std::string answer = std::to_string(port.LastFailure().kind) + " " +
+                                   port.LastFailure().group + " " + port.LastFailure().owner;
         _exit(write(channel[1], answer.data(), answer.size()) < 0 ? 1 : 0);
     }
     close(channel[1]);
@@ -121,25 +122,42 @@ LinkFailure OpenAsUnprivilegedUser(const std::string& path) {
         return {};
     char* rest = nullptr;
     LinkFailure failure(static_cast<LinkFailure::Kind>(std::strtol(answer, &rest, 10)), path);
-    failure.group = *rest == ' ' ? rest + 1 : "";
+    const std::string names = *rest == ' ' ? rest + 1 : "";
+    const std::size_t space = names.find(' ');
+    failure.group = names.substr(0, space);
+    failure.owner = space == std::string::npos ? "" : names.substr(space + 1);
     return failure;
 }
 
-TEST(LinkOpenFailure, PermissionDeniedNamesTheNodesGroup) {
-    PtyPair pty;
-    ASSERT_FALSE(pty.slave.empty());
-    ASSERT_EQ(chmod(pty.slave.c_str(), 0), 0);
-    struct stat info {};
-    ASSERT_EQ(stat(pty.slave.c_str(), &info), 0);
-    const group* owner = getgrgid(info.st_gid);
-    const LinkFailure failure = OpenAsUnprivilegedUser(pty.slave);
-    if (failure.kind == LinkFailure::None)
-        GTEST_SKIP() << "could not run the open without root's rights";
-    EXPECT_EQ(failure.kind, LinkFailure::PermissionDenied);
-    ASSERT_NE(owner, nullptr);
-    EXPECT_EQ(failure.group, owner->gr_name);
-    EXPECT_EQ(DescribeFailure(failure),
-              pty.slave + ": permission denied (the node belongs to group " + owner->gr_name + ")");
+// A group is named only when joining it would give read and write access;
+// otherwise the node's owner is.
+TEST(LinkOpenFailure, PermissionDeniedNamesAGroupThatGivesAccessOrTheOwner) {
+    for (const mode_t mode : {0000, 0600, 0660}) {
+        PtyPair pty;
+        ASSERT_FALSE(pty.slave.empty());
+        ASSERT_EQ(chmod(pty.slave.c_str(), mode), 0);
+        struct stat info {};
+        ASSERT_EQ(stat(pty.slave.c_str(), &info), 0);
+        const group* owningGroup = getgrgid(info.st_gid);
+        const passwd* owner = getpwuid(info.st_uid);
+        ASSERT_NE(owningGroup, nullptr);
+        ASSERT_NE(owner, nullptr);
+        const LinkFailure failure = OpenAsUnprivilegedUser(pty.slave);
+        if (failure.kind == LinkFailure::None && mode != 0)
+            continue; // a user other than root owns the node and opens it
+        if (failure.kind == LinkFailure::None)
+            GTEST_SKIP() << "could not run the open without root's rights";
+        EXPECT_EQ(failure.kind, LinkFailure::PermissionDenied);
+        const bool groupHelps = mode == 0660 && info.st_gid != 0;
+        EXPECT_EQ(failure.group, groupHelps ? owningGroup->gr_name : "") << std::oct << mode;
+        EXPECT_EQ(DescribeFailure(failure),
+                  pty.slave + ": permission denied " +
+                      (groupHelps
+                           ? "(the node belongs to group " + std::string(owningGroup->gr_name)
+                           : "(only its owner " + std::string(owner->pw_name) + " may open it") +
+                      ")")
+            << std::oct << mode;
+    }
 }
 
 TEST(LinkOpenFailure, SuccessClearsTheLastFailure) {

@@ -30,12 +30,14 @@ struct Texts {
     const char* openFailed;
     const char* aboutItem;
     const char* aboutCaption;
+    const char* buildPrefix;
 };
 
-const Texts ENGLISH = {"Exit", "Connect", "Cannot open the COM port", "&About Vantor...",
-                       "About Vantor"};
-const Texts JAPANESE = {"終了", "接続", "COMが開けません", "バージョン情報 Vantor(&A)...",
-                        "バージョン情報 Vantor"};
+const Texts ENGLISH = {"Exit",         "Connect", "Cannot open the COM port", "&About Vantor...",
+                       "About Vantor", "Build "};
+const Texts JAPANESE = {
+    "終了",   "接続", "COMが開けません", "バージョン情報 Vantor(&A)...", "バージョン情報 Vantor",
+    "ビルド "};
 
 const Texts& Expected() {
     const char* language = std::getenv("VANTOR_EXPECT_LANGUAGE");
@@ -110,7 +112,7 @@ TEST(Language, AboutBox) {
         labels << label->text();
     EXPECT_TRUE(labels.contains("Vantor, Version 1.0"));
     EXPECT_TRUE(labels.contains(CAboutDlg::BuildLine()));
-    EXPECT_TRUE(CAboutDlg::BuildLine().startsWith("Build "));
+    EXPECT_TRUE(CAboutDlg::BuildLine().startsWith(Utf8(Expected().buildPrefix)));
     const auto buttons = about.findChildren<QPushButton*>();
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(buttons[0]->text(), "OK");
