@@ -18,6 +18,9 @@ inline constexpr KeyHelp KEY_HELP[] = {
     {"Pause", "the same as Ctrl+Space", TEXT_KEY_PAUSE},
     {"Ctrl+R", "start or stop recording into the documents folder", TEXT_KEY_RECORD},
     {"Ctrl+S", "save the window as a PNG in the pictures folder", TEXT_KEY_SAVE},
+    {"Ctrl+M", "the waterfall's next colour map (for new lines)", TEXT_KEY_COLOR_MAP},
+    {"Ctrl+T", "show or hide the time of the waterfall's lines", TEXT_KEY_TIME_SCALE},
+    {"Ctrl+F", "fit the waterfall's colours to the noise floor", TEXT_KEY_COLOR_FIT},
 };
 
 // One line per key, "key  action", the keys padded to one column.

@@ -4,6 +4,7 @@
 
 #include "app/appicon.h"
 #include "app/dialogunits.h"
+#include "app/frametime.h"
 #include "app/readoutbox.h"
 #include "app/strings.h"
 #include "app/trackbar.h"
@@ -151,7 +152,7 @@ void CVantorDlg::Feed(const unsigned char* bytes, int count) {
 }
 
 void CVantorDlg::ShowFrame(const SampleBlock& block) {
-    m_canvas.Show(block);
+    m_canvas.Show(block, FrameTime(m_stream));
     if (m_frameObserver)
         m_frameObserver();
 }
