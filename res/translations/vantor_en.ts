@@ -192,6 +192,23 @@
         <translation>save as PNG</translation>
     </message>
     <message>
+        <source>ウォーターフォールの配色切り替え</source>
+        <translation>next waterfall colour map</translation>
+    </message>
+    <message>
+        <source>ウォーターフォールの時刻目盛り</source>
+        <translation>waterfall time scale</translation>
+    </message>
+    <message>
+        <source>ウォーターフォールの色をノイズに合わせる</source>
+        <translation>fit the waterfall&apos;s colours to the noise</translation>
+    </message>
+    <message>
+        <source>配色: %1</source>
+        <extracomment>The title for a few seconds after the waterfall&apos;s colour map changed: %1 its name.</extracomment>
+        <translation>colour map: %1</translation>
+    </message>
+    <message>
         <source>接続中: %1</source>
         <extracomment>The title while a network connect is under way: %1 the address.</extracomment>
         <translation>connecting: %1</translation>
