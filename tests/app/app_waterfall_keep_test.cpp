@@ -85,6 +85,11 @@ TEST(WaterfallKeep, AResizeKeepsTheLinesInOrderAsIfDrawnAtTheNewSize) {
         CDC dc;
         dc.CreateCompatibleDC(nullptr);
         reference.Resize(&dc, rect);
+        // A surface's very first line is drawn over by the second; one to
+        // lose first, so that every recorded line stays.
+        const std::vector<double> lost(SAMPLES_PER_FRAME, 0.0);
+        reference.DrawWaterfallLevels(&dc, lost.data(), SAMPLES_PER_FRAME,
+                                      widget.canvas.View().bins, widget.canvas.Scale());
         for (const std::vector<double>& line : widget.lines) {
             std::vector<double> kept(line.size());
             for (std::size_t i = 0; i < line.size(); ++i)
