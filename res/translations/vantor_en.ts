@@ -192,16 +192,16 @@
         <translation>save as PNG</translation>
     </message>
     <message>
-        <source>ウォーターフォールの配色切り替え</source>
-        <translation>next waterfall colour map</translation>
+        <source>配色の切り替え</source>
+        <translation>next colour map</translation>
     </message>
     <message>
-        <source>ウォーターフォールの時刻目盛り</source>
-        <translation>waterfall time scale</translation>
+        <source>時刻目盛り</source>
+        <translation>time scale</translation>
     </message>
     <message>
-        <source>ウォーターフォールの色をノイズに合わせる</source>
-        <translation>fit the waterfall&apos;s colours to the noise</translation>
+        <source>色の自動調整</source>
+        <translation>fit the colours</translation>
     </message>
     <message>
         <source>配色: %1</source>
