@@ -95,7 +95,10 @@ void CViewCanvas::Layout() {
         screen != nullptr ? static_cast<int>(screen->geometry().height() * m_layoutRatio) : 0;
     m_history.SetCapacity(CWaterfallHistory::LinesFor(
         std::max(screenRows, layout.waterfall.Height()), m_scale.lineWidth));
-    m_plot[WATERFALL].RedrawWaterfall(m_history, m_view.bins, m_scale);
+    // A view no taller than a line shows only the line drawn next, and
+    // keeps the row it counts down from.
+    if (layout.waterfall.Height() > m_scale.lineWidth)
+        m_plot[WATERFALL].RedrawWaterfall(m_history, m_view.bins, m_scale);
 }
 
 bool CViewCanvas::ScaleChanged() const {
