@@ -20,6 +20,9 @@ inline constexpr KeyHelp KEY_HELP[] = {
     {"Ctrl+S", "save the window as a PNG in the pictures folder", TEXT_KEY_SAVE},
     {"Ctrl+Shift+S", "the same with a caption: time, source, span and display settings",
      TEXT_KEY_SAVE_CAPTIONED},
+    {"Ctrl+M", "the waterfall's next colour map (for new lines)", TEXT_KEY_COLOR_MAP},
+    {"Ctrl+T", "show or hide the time of the waterfall's lines", TEXT_KEY_TIME_SCALE},
+    {"Ctrl+F", "fit the waterfall's colours to the noise floor", TEXT_KEY_COLOR_FIT},
 };
 
 // One line per key, "key  action", the keys padded to one column.

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 
 bool OpenStartCaptures(const CommandLine& line, StartCaptures* start, std::string* error) {
+    start->colorMap = line.colorMap;
+    start->waterfallTime = line.waterfallTime;
     if (!line.playPath.empty()) {
         auto playback = std::make_unique<CCapturePlayback>();
         if (!playback->Open(line.playPath, line.speed, line.loop, error))
@@ -24,6 +26,7 @@ bool OpenStartCaptures(const CommandLine& line, StartCaptures* start, std::strin
 }
 
 void ApplyStartCaptures(StartCaptures start, CVantorDlg& dlg) {
+    dlg.SetWaterfallLook(start.colorMap, start.waterfallTime);
     if (start.recording)
         dlg.StartRecording(std::move(start.recording));
     if (start.playback)

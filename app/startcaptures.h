@@ -1,6 +1,6 @@
 #pragma once
 // What the command line gives the window to start with besides a device: a
-// recording (--record) and a capture to play (--play). Both are opened before
+// recording (--record), a capture to play (--play) and the waterfall's look. Both are opened before
 // the window shows, so that a file that cannot be used ends the program with
 // its reason instead of opening a window that cannot do what was asked.
 #include "app/commandline.h"
@@ -15,6 +15,9 @@ struct StartCaptures {
     std::unique_ptr<CCapturePlayback> playback;
     // The played capture's file name, for the title.
     std::string playName;
+    // The waterfall's colours and time scale (--colormap, --waterfall-time).
+    ColorMap colorMap = ColorMap::Classic;
+    bool waterfallTime = false;
 };
 
 // False, with one line in *error, when the recording cannot be created or

@@ -111,6 +111,11 @@ inline constexpr char TEXT_KEY_ABOUT[] = QT_TRANSLATE_NOOP("Vantor", "バージ�
 inline constexpr char TEXT_KEY_PAUSE[] = QT_TRANSLATE_NOOP("Vantor", "一時停止・ホールド");
 inline constexpr char TEXT_KEY_RECORD[] = QT_TRANSLATE_NOOP("Vantor", "記録の開始・停止");
 inline constexpr char TEXT_KEY_SAVE[] = QT_TRANSLATE_NOOP("Vantor", "画像を PNG で保存");
+inline constexpr char TEXT_KEY_COLOR_MAP[] = QT_TRANSLATE_NOOP("Vantor", "配色の切り替え");
+inline constexpr char TEXT_KEY_TIME_SCALE[] = QT_TRANSLATE_NOOP("Vantor", "時刻目盛り");
+inline constexpr char TEXT_KEY_COLOR_FIT[] = QT_TRANSLATE_NOOP("Vantor", "色の自動調整");
+//: The title for a few seconds after the waterfall's colour map changed: %1 its name.
+inline constexpr char TEXT_COLOR_MAP[] = QT_TRANSLATE_NOOP("Vantor", "配色: %1");
 
 // One of the texts above in the user's language.
 inline QString UiText(const char* text) {

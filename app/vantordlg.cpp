@@ -4,6 +4,7 @@
 
 #include "app/appicon.h"
 #include "app/dialogunits.h"
+#include "app/frametime.h"
 #include "app/labelfit.h"
 #include "app/readoutbox.h"
 #include "app/strings.h"
@@ -155,7 +156,7 @@ void CVantorDlg::Feed(const unsigned char* bytes, int count) {
 }
 
 void CVantorDlg::ShowFrame(const SampleBlock& block) {
-    m_canvas.Show(block);
+    m_canvas.Show(block, FrameTime(m_stream));
     if (m_frameObserver)
         m_frameObserver();
 }

@@ -53,6 +53,8 @@ public:
     void StartRecording(std::unique_ptr<CCaptureWriter> writer);
     // Bytes of the device's stream from elsewhere (--screenshot --replay).
     void Feed(const unsigned char* bytes, int count);
+    // The waterfall's colour map and whether it shows its time scale.
+    void SetWaterfallLook(ColorMap map, bool timeScale);
     // Called after every frame the views were given.
     void SetFrameObserver(std::function<void()> observer) { m_frameObserver = std::move(observer); }
 
@@ -82,6 +84,8 @@ private:
     // The window as a PNG in the pictures folder; captioned, with a strip
     // saying what it shows (app/caption.h).
     void SavePicture(bool captioned);
+    void CycleColorMap();
+    void FitWaterfallColors();
     void SetUpTitle();
     void ShowNotice(const QString& text);
     // What the title says about the device: connecting, or lost.

@@ -6,6 +6,7 @@
 #include "app/caption.h"
 #include "app/datedfile.h"
 #include "app/strings.h"
+#include "app/trackbar.h"
 #include "app/vantordlg.h"
 
 #include <QAction>
@@ -51,6 +52,27 @@ void CVantorDlg::CreateKeys() {
         [this] { m_stream.PauseOrHold(); });
     add({QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { SavePicture(false); });
     add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { SavePicture(true); });
+    add({QKeySequence(Qt::CTRL | Qt::Key_M)}, [this] { CycleColorMap(); });
+    add({QKeySequence(Qt::CTRL | Qt::Key_T)},
+        [this] { m_canvas.SetTimeScale(!m_canvas.HasTimeScale()); });
+    add({QKeySequence(Qt::CTRL | Qt::Key_F)}, [this] { FitWaterfallColors(); });
+}
+
+void CVantorDlg::SetWaterfallLook(ColorMap map, bool timeScale) {
+    m_canvas.SetColorMap(map);
+    m_canvas.SetTimeScale(timeScale);
+}
+
+void CVantorDlg::CycleColorMap() {
+    const ColorMap map = NextColorMap(m_canvas.GetColorMap());
+    m_canvas.SetColorMap(map);
+    ShowNotice(UiText(TEXT_COLOR_MAP).arg(QString::fromUtf8(ColorMapName(map))));
+}
+
+// Through the slider, which shows the new offset and hands it on.
+void CVantorDlg::FitWaterfallColors() {
+    if (const std::optional<int> offset = m_canvas.FitColorOffset())
+        m_sliderColor->setValue(*offset);
 }
 
 QString CVantorDlg::AboutKeyHint() const {

@@ -6,12 +6,14 @@
 #include "plot/labels.h"
 #include "plot/plotlayout.h"
 #include "plot/spectrumoverlay.h"
+#include "plot/waterfallfit.h"
 
 #include <QBackingStore>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
 
 #include <climits>
@@ -86,25 +88,51 @@ void CViewCanvas::Layout() {
     m_plot[SCOPE].SetRect(layout.scope);
     m_plot[WATERFALL].Resize(&dc, layout.waterfall);
     dc.DeleteDC();
+    // Enough lines for the tallest waterfall this screen can show, and the
+    // new surface (whose pixels start transparent) filled with them, opaque
+    // black where there are none.
+    const QScreen* screen = m_window.screen();
+    const int screenRows =
+        screen != nullptr ? static_cast<int>(screen->geometry().height() * m_layoutRatio) : 0;
+    m_history.SetCapacity(CWaterfallHistory::LinesFor(
+        std::max(screenRows, layout.waterfall.Height()), m_scale.lineWidth));
+    // A view no taller than a line shows only the line drawn next, and
+    // keeps the row it counts down from.
+    if (layout.waterfall.Height() > m_scale.lineWidth)
+        m_plot[WATERFALL].RedrawWaterfall(m_history, m_view.bins, m_scale);
 }
 
 bool CViewCanvas::ScaleChanged() const {
     return m_layoutRatio != m_window.devicePixelRatioF();
 }
 
-void CViewCanvas::Show(const SampleBlock& block) {
+void CViewCanvas::Show(const SampleBlock& block, LineTime time) {
+    m_nextLineTime = time;
     const int order[] = {SPECTRUM, SCOPE, WATERFALL};
     for (int index : order)
         m_plot[index].Push(block.re, block.im, SAMPLES_PER_FRAME);
     m_instrument.OnFrame(m_plot[SPECTRUM], SAMPLES_PER_FRAME, SpanKHz(m_shownSpan()));
     InvalidateDeviceRect(m_plot[SPECTRUM].GetRect());
     InvalidateDeviceRect(m_plot[SCOPE].GetRect());
-    if (!ScrollWaterfall())
+    // The time scale's labels reach over more than the new line: the view
+    // is drawn whole.
+    if (m_timeScaleOn || !ScrollWaterfall())
         InvalidateDeviceRect(m_plot[WATERFALL].GetRect());
 }
 
 void CViewCanvas::SetColorOffset(int offset) {
     m_plot[WATERFALL].SetColorOffset(offset);
+}
+
+void CViewCanvas::SetTimeScale(bool on) {
+    m_timeScaleOn = on;
+    InvalidateDeviceRect(m_plot[WATERFALL].GetRect());
+}
+
+std::optional<int> CViewCanvas::FitColorOffset() const {
+    const int rows = m_plot[WATERFALL].GetRect().Height();
+    return ::FitColourOffset(m_history, CWaterfallHistory::LinesFor(rows, m_scale.lineWidth),
+                             m_view.bins.first, m_view.bins.last);
 }
 
 // Nothing is repainted here; the next paint shows the new state.
@@ -260,7 +288,21 @@ void CViewCanvas::DrawStillParts(CDC& dc) const {
 
 void CViewCanvas::DrawWindow(CDC& dc) {
     DrawStillParts(dc);
-    m_plot[WATERFALL].DrawWaterfall(&dc, SAMPLES_PER_FRAME, m_view.bins, m_scale);
+    CPlotArea& waterfall = m_plot[WATERFALL];
+    std::vector<double> levels(SAMPLES_PER_FRAME);
+    waterfall.ComputeLevels(SAMPLES_PER_FRAME, levels.data());
+    m_history.Add(levels.data(), SAMPLES_PER_FRAME, {waterfall.GetColorOffset(), m_colorMap},
+                  m_nextLineTime);
+    waterfall.DrawWaterfallLevels(&dc, levels.data(), SAMPLES_PER_FRAME, m_view.bins, m_scale,
+                                  m_colorMap);
+    DrawTimeScale(dc);
+}
+
+void CViewCanvas::DrawTimeScale(CDC& dc) const {
+    if (!m_timeScaleOn)
+        return;
+    const CRect view = m_plot[WATERFALL].GetRect();
+    m_timeScale.Draw(&dc, view, TimeScaleMarks(m_history, view.Height(), m_scale), m_scale);
 }
 
 void CViewCanvas::Paint(const QRegion& region) {
@@ -348,6 +390,7 @@ QImage CViewCanvas::ViewsPicture() const {
         const CRect r = waterfall.GetRect();
         CopyBlock(dc.Bitmap(), r.left, r.top, r.Width(), r.Height(), waterfall.GetSurface(), 0,
                   waterfall.GetShownRow());
+        DrawTimeScale(dc);
     }
     CBitmap& bitmap = dc.Bitmap();
     if (bitmap.Width() == 0 || bitmap.Height() == 0)

@@ -9,10 +9,13 @@
 #include "gdi/bitmap.h"
 #include "gdi/types.h"
 #include "link/wireformat.h"
+#include "plot/linetime.h"
 #include "plot/plotarea.h"
 #include "plot/spectruminstrument.h"
+#include "plot/timescale.h"
 #include "plot/viewscale.h"
 #include "plot/viewstate.h"
+#include "plot/waterfallhistory.h"
 
 #include <QImage>
 #include <QPointF>
@@ -42,8 +45,9 @@ public:
     // The window moved to a screen of another scale since the last layout.
     bool ScaleChanged() const;
 
-    // A new block for the three views; they are marked for repainting.
-    void Show(const SampleBlock& block);
+    // A new block for the three views, its frame completed at `time`; they
+    // are marked for repainting.
+    void Show(const SampleBlock& block, LineTime time = LineTime());
     // Paints the region (logical pixels) of the window; called from its
     // paint event.
     void Paint(const QRegion& region);
@@ -58,6 +62,16 @@ public:
     void SetColorOffset(int offset);
     // Averaging, holds, noise floor and level range (--average and the rest).
     void SetViewOptions(const ViewOptions& options) { m_instrument.SetOptions(options); }
+    // The map new waterfall lines are coloured by; lines already drawn keep
+    // their colours.
+    void SetColorMap(ColorMap map) { m_colorMap = map; }
+    ColorMap GetColorMap() const { return m_colorMap; }
+    // The time scale along the waterfall's left edge.
+    void SetTimeScale(bool on);
+    bool HasTimeScale() const { return m_timeScaleOn; }
+    // The colour offset that fits the waterfall's lines on view, at the
+    // bins shown; none without a line of finite levels.
+    std::optional<int> FitColorOffset() const;
 
     const CPlotArea& Plot(int index) const { return m_plot[index]; }
     const ViewState& View() const { return m_view; }
@@ -84,6 +98,7 @@ private:
     // but the waterfall, which adds a line each time.
     void DrawStillParts(CDC& dc) const;
     void DrawWindow(CDC& dc);
+    void DrawTimeScale(CDC& dc) const;
     bool ScrollWaterfall();
     void NoteWaterfallPainted(const QRegion& region, int rowBefore);
     int SpectrumWidth() const { return m_plot[SPECTRUM].GetRect().Width(); }
@@ -102,4 +117,13 @@ private:
     ViewScale m_scale;
     // What the spectrum adds to its plain picture; fed every shown frame.
     CSpectrumInstrument m_instrument;
+    // The waterfall's lines, kept for as many as the screen's height shows,
+    // so that a new surface is drawn again from them.
+    CWaterfallHistory m_history;
+    ColorMap m_colorMap = ColorMap::Classic;
+    // When the frame of the next line completed.
+    LineTime m_nextLineTime;
+    bool m_timeScaleOn = false;
+    // Keeps the labels' pictures from paint to paint.
+    mutable CTimeScale m_timeScale;
 };

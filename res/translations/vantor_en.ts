@@ -257,6 +257,23 @@
         <translation>Build %1</translation>
     </message>
     <message>
+        <source>配色の切り替え</source>
+        <translation>next colour map</translation>
+    </message>
+    <message>
+        <source>時刻目盛り</source>
+        <translation>time scale</translation>
+    </message>
+    <message>
+        <source>色の自動調整</source>
+        <translation>fit the colours</translation>
+    </message>
+    <message>
+        <source>配色: %1</source>
+        <extracomment>The title for a few seconds after the waterfall&apos;s colour map changed: %1 its name.</extracomment>
+        <translation>colour map: %1</translation>
+    </message>
+    <message>
         <source>接続中: %1</source>
         <extracomment>The title while a network connect is under way: %1 the address.</extracomment>
         <translation>connecting: %1</translation>

@@ -73,7 +73,9 @@ TEST(ExportRecording, EveryFrameOfAWindowRecordingHasItsTime) {
     // but it is no frame there.
     const Bytes first = ToneFrame(5);
     ASSERT_TRUE(pty.WriteAll(first.data(), 3000));
-    IdleFor(100);
+    const long long fedBefore = dlg.Stream().Receiver().BytesFed();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return dlg.Stream().Receiver().BytesFed() >= fedBefore + 3000; }, 10000));
 
     QAction* record = nullptr;
     for (QAction* action : dlg.actions())

@@ -1,0 +1,15 @@
+#pragma once
+// When a frame the stream hands on completed, for the waterfall's time
+// scale: the wall clock for a device, the time into the capture (its bytes
+// read at the line rate) for one being played, which carries no times.
+#include "app/livestream.h"
+#include "link/wireformat.h"
+#include "plot/linetime.h"
+
+#include <QDateTime>
+
+inline LineTime FrameTime(const CLiveStream& stream) {
+    if (const CCapturePlayback* playback = stream.Playback())
+        return {LineTime::Kind::Offset, playback->Position() * 1000 / LINE_BYTES_PER_SECOND};
+    return {LineTime::Kind::Clock, QDateTime::currentMSecsSinceEpoch()};
+}
