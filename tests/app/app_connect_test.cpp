@@ -82,12 +82,13 @@ TEST_F(Connect, FramesFromThePortReachTheViews) {
     EXPECT_TRUE(Press(QString::fromStdString(pty.SlavePath())).empty());
     ASSERT_TRUE(dlg.Stream().IsLive());
 
+    const PaintCounter paints(dlg, [&] { return dlg.Stream().Receiver().FramesCompleted() == 2; });
     const Bytes stream = Bytes{0x41, 0x42} + ToneFrame(100) + ToneFrame(100);
     ASSERT_TRUE(pty.WriteAll(stream.data(), static_cast<int>(stream.size())));
     ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().Receiver().FramesCompleted() == 2; }));
     EXPECT_EQ(StrongestBin(dlg), 612);
     // The paint that follows lists the tone as the strongest peak.
-    ProcessEventsUntil([] { return false; }, 50);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return paints.Count() > 0; }));
     const CRect spectrum = dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect();
     const QImage& image = dlg.Canvas().BackingImage();
     bool text = false;

@@ -8,7 +8,9 @@
 #include "app/vantordlg.h"
 #include "app_frames.h"
 #include "app_support.h"
+#include "link/capture_writer.h"
 #include "link/comport.h"
+#include "link/connection.h"
 #include "sim/tcp_server.h"
 #include "tests/core/fake_port_tree.h"
 
@@ -28,6 +30,8 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -90,6 +94,11 @@ protected:
     bool WaitForFrames(long count) {
         return ProcessEventsUntil(
             [&] { return dlg.Stream().Receiver().FramesCompleted() >= count; }, 10000);
+    }
+    // Waits until the receiver has left the hunt: it is inside a frame.
+    bool WaitForMidFrame() {
+        return ProcessEventsUntil([&] { return dlg.Stream().Receiver().State() != RX_HUNT; },
+                                  10000);
     }
     QString Title() const { return dlg.windowTitle(); }
 
@@ -182,7 +191,7 @@ TEST(FailureText, PermissionDeniedNamesTheGroupToJoinOrTheOwner) {
     }
 }
 
-TEST_F(Device, ALostDeviceIsClosedReportedOnceAndCostsNothing) {
+TEST_F(Device, ALostDeviceIsClosedAndReportedOnce) {
     char pattern[] = "/tmp/vantor-device-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string link = std::string(pattern) + "/receiver";
@@ -198,7 +207,7 @@ TEST_F(Device, ALostDeviceIsClosedReportedOnceAndCostsNothing) {
     // The other side closes in the middle of a frame, and its name goes, as
     // udev removes an unplugged adapter's.
     ASSERT_TRUE(Send(*pty, Head(ToneFrame(7), 3000)));
-    IdleFor(50);
+    ASSERT_TRUE(WaitForMidFrame());
     pty.reset();
     std::filesystem::remove(link);
     QElapsedTimer clock;
@@ -211,13 +220,13 @@ TEST_F(Device, ALostDeviceIsClosedReportedOnceAndCostsNothing) {
     EXPECT_FALSE(HoldsOpen(node)) << "the node is released";
     EXPECT_TRUE(Title().contains(QStringLiteral("デバイスが切断されました")))
         << Title().toStdString();
+    EXPECT_TRUE(Title().endsWith(QStringLiteral("、再接続を待っています")))
+        << "the title says the name is watched for: " << Title().toStdString();
     EXPECT_TRUE(dlg.Stream().Link().IsWatching());
 
-    const double cpuBefore = CpuSeconds();
-    IdleFor(5000);
-    const double cpuUsed = CpuSeconds() - cpuBefore;
-    EXPECT_LT(cpuUsed, 0.5 * 5.0) << "CPU seconds over 5 s of watching for the device";
-    RecordProperty("cpu_ms_over_5s", static_cast<int>(cpuUsed * 1000));
+    // Several looks for the name; what the watch costs is measured in the
+    // faults' tests, with a bare terminal lost at the same time.
+    IdleFor(6 * CConnection::SERIAL_RETRY_MS);
     EXPECT_EQ(titleChanges, 1) << "reported once";
     EXPECT_TRUE(answerer.Boxes().empty()) << "no box for a loss";
     EXPECT_EQ(dlg.Stream().Receiver().FramesCompleted(), 2);
@@ -235,7 +244,7 @@ TEST_F(Device, ReconnectsWhenTheSameNameComesBack) {
     ASSERT_TRUE(Send(*first, ToneFrame(100)));
     ASSERT_TRUE(WaitForFrames(1));
     ASSERT_TRUE(Send(*first, Head(ToneFrame(5), 2000)));
-    IdleFor(50);
+    ASSERT_TRUE(WaitForMidFrame());
     first.reset();
     std::filesystem::remove(link);
     ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg.Stream().IsLive(); }));
@@ -258,6 +267,51 @@ TEST_F(Device, ReconnectsWhenTheSameNameComesBack) {
     std::filesystem::remove_all(pattern);
 }
 
+// A recording goes on across a loss and the reconnect, and holds the bytes
+// as they came: the head of the frame that was cut, then the new stream. One
+// file, nothing added, nothing dropped.
+TEST_F(Device, ARecordingGoesOnAcrossALossAndTheReconnect) {
+    char pattern[] = "/tmp/vantor-device-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string link = std::string(pattern) + "/receiver";
+    const std::string capture = std::string(pattern) + "/across.cap";
+    auto first = std::make_unique<PtyMaster>();
+    std::filesystem::create_symlink(first->SlavePath(), link);
+    ASSERT_TRUE(Press(link).empty());
+    const int fd = open(capture.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    dlg.StartRecording(CCaptureWriter::Adopt(fd, capture));
+    ASSERT_TRUE(dlg.Stream().Recording().IsRecording());
+
+    const Bytes before = ToneFrame(100) + Head(ToneFrame(5), 2000);
+    ASSERT_TRUE(Send(*first, before));
+    ASSERT_TRUE(WaitForFrames(1));
+    ASSERT_TRUE(WaitForMidFrame());
+    first.reset();
+    std::filesystem::remove(link);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg.Stream().IsLive(); }));
+    EXPECT_TRUE(dlg.Stream().Recording().IsRecording()) << "a loss does not end the recording";
+
+    PtyMaster second;
+    std::filesystem::create_symlink(second.SlavePath(), link);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().IsLive(); }));
+    const Bytes after = ToneFrame(-60);
+    ASSERT_TRUE(Send(second, after));
+    ASSERT_TRUE(WaitForFrames(2));
+    EXPECT_EQ(StrongestBin(dlg), 512 - 60) << "live, the new stream starts afresh";
+    EXPECT_TRUE(dlg.Stream().Recording().IsRecording());
+    EXPECT_EQ(dlg.Stream().Recording().Path().toStdString(), capture) << "still the same file";
+
+    const Bytes all = before + after;
+    auto read = [&] {
+        std::ifstream in(capture, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_TRUE(ProcessEventsUntil([&] { return read().size() >= all.size(); }, 10000));
+    EXPECT_EQ(read(), all);
+    std::filesystem::remove_all(pattern);
+}
+
 TEST_F(Device, TypingAnotherPortAndEnterSwitchesToIt) {
     PtyMaster first;
     PtyMaster second;
@@ -275,7 +329,7 @@ TEST_F(Device, TypingAnotherPortAndEnterSwitchesToIt) {
 
     // Half a frame from the first port, then the user switches.
     ASSERT_TRUE(Send(first, Head(ToneFrame(30), 1000)));
-    IdleFor(50);
+    ASSERT_TRUE(WaitForMidFrame());
     ComEdit(dlg)->setText(QString::fromStdString(second.SlavePath()));
     PressEnterIn(ComEdit(dlg));
     EXPECT_TRUE(dlg.Stream().IsLive());
@@ -313,6 +367,13 @@ TEST(PortList, CommandLineAndCompleterOfferThePortsPresent) {
                                     "/dev/serial/by-id/"
                                     "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
                                     "/dev/ttyUSB0"}));
+    // The completer offers the ports that start with what is typed, and
+    // nothing for a number: no port's path starts with a digit.
+    QCompleter* completer = ComEdit(dlg)->completer();
+    completer->setCompletionPrefix(QStringLiteral("/dev/ttyS"));
+    EXPECT_EQ(completer->completionCount(), 2);
+    completer->setCompletionPrefix(QStringLiteral("1"));
+    EXPECT_EQ(completer->completionCount(), 0);
     const QString tip = ComEdit(dlg)->toolTip();
     EXPECT_TRUE(tip.contains(QStringLiteral("/dev/ttyACM0  2341:0043  Arduino (www.arduino.cc)")))
         << tip.toStdString();
@@ -329,9 +390,6 @@ TEST(PortList, CommandLineAndCompleterOfferThePortsPresent) {
     EXPECT_EQ(ComEdit(dlg)->completer()->model()->rowCount(), 0);
     EXPECT_TRUE(ComEdit(dlg)->toolTip().contains(QStringLiteral("シリアルポートが見つかりません")));
     std::filesystem::remove(empty);
-    // Typing a number offers nothing: no completion starts with a digit.
-    ComEdit(dlg)->setText(QStringLiteral("1"));
-    EXPECT_EQ(ComEdit(dlg)->text(), QStringLiteral("1"));
 }
 
 // The box keeps its size; the popup shows whole by-id names, and the
@@ -447,6 +505,8 @@ TEST_F(Device, ANetworkSourceIsLostAndFoundLikeADevice) {
     ports.Map(5, "tcp:127.0.0.1:" + port);
     dlg.SetPortMap(ports);
     ASSERT_TRUE(Press("5").empty());
+    EXPECT_EQ(Title(), QString::fromUtf8(TEXT_APP_TITLE) + QStringLiteral(" \u2014 接続中: 5"))
+        << "the title says what is being connected to";
     ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().IsLive(); }));
     ASSERT_TRUE(WaitForFrames(2));
     // The server hangs up mid-frame: the connection is lost.
@@ -454,8 +514,17 @@ TEST_F(Device, ANetworkSourceIsLostAndFoundLikeADevice) {
     EXPECT_TRUE(Title().contains(QStringLiteral("サーバーが接続を閉じました")))
         << Title().toStdString();
     EXPECT_EQ(dlg.Stream().Receiver().FramesCompleted(), 2);
+    EXPECT_TRUE(Title().endsWith(QStringLiteral("、再接続を待っています")))
+        << Title().toStdString();
     server.reset();
-    IdleFor(1500); // refused attempts go unreported
+    {
+        // A look or two finds the port refusing: neither a box nor a new title.
+        const QString lost = Title();
+        ModalAnswerer answerer;
+        IdleFor(CConnection::NETWORK_RETRY_MS + 500);
+        EXPECT_TRUE(answerer.Boxes().empty()) << "refused attempts go unreported";
+        EXPECT_EQ(Title(), lost);
+    }
 
     // The server comes back on the same port.
     StreamServer back(port, -1, -30);

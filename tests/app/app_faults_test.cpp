@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -55,35 +57,55 @@ void ExpectSaneViewState(const CVantorDlg& dlg, const std::string& where) {
     EXPECT_LE(dlg.Canvas().View().scopeGain, SCOPE_GAIN_MAX) << where;
 }
 
+// Connects the window to `path`, sends two frames and half of a third, and
+// waits until the receiver is inside that third frame.
+void ConnectAndStopMidFrame(CVantorDlg& dlg, PtyMaster& pty, const std::string& path) {
+    {
+        ModalAnswerer answerer;
+        ComEdit(dlg)->setText(QString::fromStdString(path));
+        ConnectButton(dlg)->click();
+        ASSERT_TRUE(answerer.Boxes().empty());
+    }
+    ASSERT_TRUE(dlg.Stream().IsLive());
+    const Bytes frames = ToneFrame(100) + ToneFrame(-40);
+    ASSERT_TRUE(pty.WriteAll(frames.data(), static_cast<int>(frames.size())));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().Receiver().FramesCompleted() == 2; }));
+    const Bytes half = Head(ToneFrame(7), 3000);
+    ASSERT_TRUE(pty.WriteAll(half.data(), static_cast<int>(half.size())));
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return dlg.Stream().Receiver().State() != RX_HUNT; }, 10000));
+}
+
 TEST(DeviceGone, WindowStaysQuietAndResponsive) {
     CVantorDlg dlg;
     ShowAndExpose(dlg);
     auto pty = std::make_unique<PtyMaster>();
     ASSERT_TRUE(pty->IsOpen());
-    {
-        ModalAnswerer answerer;
-        ComEdit(dlg)->setText(QString::fromStdString(pty->SlavePath()));
-        ConnectButton(dlg)->click();
-        ASSERT_TRUE(answerer.Boxes().empty());
-    }
-    ASSERT_TRUE(dlg.Stream().IsLive());
-
-    const Bytes frames = ToneFrame(100) + ToneFrame(-40);
-    ASSERT_TRUE(pty->WriteAll(frames.data(), static_cast<int>(frames.size())));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().Receiver().FramesCompleted() == 2; }));
-    // The device goes away in the middle of a frame.
-    const Bytes half = Head(ToneFrame(7), 3000);
-    ASSERT_TRUE(pty->WriteAll(half.data(), static_cast<int>(half.size())));
+    // A second window reads a device by a name, as udev gives one, and
+    // watches for it after the loss; both devices go in the same moment.
+    QTemporaryDir names;
+    const std::string name = names.filePath("receiver").toStdString();
+    auto named = std::make_unique<PtyMaster>();
+    std::filesystem::create_symlink(named->SlavePath(), name);
+    CVantorDlg watching;
+    ASSERT_NO_FATAL_FAILURE(ConnectAndStopMidFrame(dlg, *pty, pty->SlavePath()));
+    ASSERT_NO_FATAL_FAILURE(ConnectAndStopMidFrame(watching, *named, name));
+    // The devices go away in the middle of a frame.
     pty.reset();
+    named.reset();
+    std::filesystem::remove(name);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !watching.Stream().IsLive(); }));
+    ASSERT_TRUE(watching.Stream().Link().IsWatching());
 
     bool timerFired = false;
     QTimer::singleShot(2500, [&] { timerFired = true; });
-    const double cpuBefore = CpuSeconds();
-    IdleFor(5000);
-    const double cpuUsed = CpuSeconds() - cpuBefore;
+    const double cpuUsed = CpuSecondsWhileIdle(5000);
     // A window watching for the device to come back uses next to nothing; a
     // loop spinning on the port's hang-up would use the whole core.
     EXPECT_LT(cpuUsed, 0.5 * 5.0) << "CPU seconds over 5 s without a device";
+    RecordProperty("cpu_ms_over_5s", static_cast<int>(cpuUsed * 1000));
+    EXPECT_TRUE(watching.Stream().Link().IsWatching()) << "still watching";
+    EXPECT_EQ(watching.Stream().Receiver().FramesCompleted(), 2);
     EXPECT_TRUE(timerFired) << "events are still processed";
     EXPECT_TRUE(Repaints(dlg));
     // The loss ends the connection; the views keep their picture.

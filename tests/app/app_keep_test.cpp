@@ -144,8 +144,10 @@ TEST_F(Live, FullDiskStopsTheRecordingOnceAndTheViewGoesOn) {
 
 TEST_F(Live, HoldKeepsThePictureWhileFramesAreCounted) {
     ShowAndExpose(dlg);
+    const PaintCounter paintsOfFirst(
+        dlg, [&] { return dlg.Stream().Receiver().FramesCompleted() == 1; });
     Send(ToneFrame(100), 1);
-    ProcessEventsUntil([] { return false; }, 100);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return paintsOfFirst.Count() > 0; }));
     const CRect spectrum = dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect();
     const CPoint inside{spectrum.left + spectrum.Width() / 3, spectrum.top + 20};
     MoveMouse(dlg, inside);
@@ -162,12 +164,13 @@ TEST_F(Live, HoldKeepsThePictureWhileFramesAreCounted) {
     const QImage before = shown.copy(views);
     // Frames of another span and tone arrive and are counted, nothing else.
     Send(ToneFrame(200, true) + ToneFrame(300, true), 3);
-    ProcessEventsUntil([] { return false; }, 200);
-    EXPECT_EQ(StrongestBin(dlg), 612);
-    EXPECT_EQ(dlg.Canvas().BackingImage().copy(views), before);
-    EXPECT_TRUE(dlg.windowTitle().contains("hold")) << dlg.windowTitle().toStdString();
+    // The title's count comes with the window's next refresh: the event
+    // loop has run past anything the frames could have asked for.
     ProcessEventsUntil([&] { return dlg.windowTitle().contains("frames since: 2"); }, 3000);
     EXPECT_TRUE(dlg.windowTitle().contains("frames since: 2")) << dlg.windowTitle().toStdString();
+    EXPECT_TRUE(dlg.windowTitle().contains("hold")) << dlg.windowTitle().toStdString();
+    EXPECT_EQ(StrongestBin(dlg), 612);
+    EXPECT_EQ(dlg.Canvas().BackingImage().copy(views), before);
 
     // The held picture still answers the mouse, in the span it shows.
     MoveMouse(dlg, inside);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -45,7 +46,10 @@ TEST(ScreenScale, StripHoldsTheControlsAndTheViewsStartBelowIt) {
     EXPECT_EQ(dlg.Canvas().BackingImage().size(),
               QSize(static_cast<int>(LOGICAL_W * s), static_cast<int>(LOGICAL_H * s)));
     EXPECT_EQ(dlg.Canvas().Scale().stripHeight, scale.stripHeight);
-    EXPECT_EQ(scale.stripHeight, static_cast<int>(std::lround(40 * s)));
+    // The strip is 40 pixels high at scale 1, rounded to whole device pixels.
+    const std::map<double, int> stripAt = {{1.0, 40}, {1.25, 50}, {1.5, 60}, {2.0, 80}, {3.0, 120}};
+    ASSERT_EQ(stripAt.count(s), 1u) << "a scale the tests run at: " << s;
+    EXPECT_EQ(scale.stripHeight, stripAt.at(s));
     const CRect spectrum = dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect();
     const CRect scopeRect = dlg.Canvas().Plot(CViewCanvas::SCOPE).GetRect();
     EXPECT_EQ(spectrum.top, scale.stripHeight);
@@ -115,7 +119,8 @@ TEST(ScreenScale, ViewsAreDrawnWithTheScaledSizes) {
     // Down the box's first column, glyph pixels or box, until the ground.
     const QRgb ground = Rgb(plotcolour::kSpectrumGround);
     int boxRows = 0;
-    while (image.pixel(scale.peakListLeft, top + boxRows) != ground)
+    while (top + boxRows < spectrum.bottom &&
+           image.pixel(scale.peakListLeft, top + boxRows) != ground)
         ++boxRows;
     EXPECT_EQ(boxRows, CGlyphFace::Default(scale.fontPixels)->LineHeight());
     // The bottom line fills the spectrum's last lineWidth rows (seen just

@@ -162,20 +162,24 @@ protected:
 };
 
 TEST_F(Play, SpeedPacesTheFrames) {
+    // The line gives 23040 bytes a second; a frame is 6147 bytes.
     const struct {
         double speed;
         long long ms;
-    } cases[] = {{0.5, 4000}, {1.0, 3000}, {10.0, 2000}, {100.0, 1000}};
+        long frames; // whole frames in the bytes of that time
+    } cases[] = {
+        {0.5, 4000, 7},    // 46080 bytes
+        {1.0, 3000, 11},   // 69120 bytes
+        {10.0, 2000, 74},  // 460800 bytes
+        {100.0, 1000, 374} // 2304000 bytes
+    };
     for (const auto& c : cases) {
         Start(DEMO, c.speed, true);
         const long before = stream.Receiver().FramesCompleted();
         Run(c.ms);
-        const long long bytes =
-            static_cast<long long>(LINE_BYTES_PER_SECOND * c.speed) * c.ms / 1000;
-        const long expected = static_cast<long>(bytes / FRAME_BYTES);
         const long frames = stream.Receiver().FramesCompleted() - before;
-        EXPECT_GE(frames, expected - 1) << c.speed;
-        EXPECT_LE(frames, expected) << c.speed;
+        EXPECT_GE(frames, c.frames - 1) << c.speed;
+        EXPECT_LE(frames, c.frames) << c.speed;
     }
 }
 

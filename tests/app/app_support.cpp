@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 
 void ShowAndExpose(CVantorDlg& dlg) {
     dlg.show();
@@ -186,4 +187,21 @@ double CpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double CpuSecondsWhileIdle(int ms) {
+    const double before = CpuSeconds();
+    IdleFor(ms);
+    return CpuSeconds() - before;
+}
+
+PaintCounter::PaintCounter(QWidget& widget, std::function<bool()> when)
+    : QObject(&widget), m_when(std::move(when)) {
+    widget.installEventFilter(this);
+}
+
+bool PaintCounter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && m_when())
+        ++m_count;
+    return QObject::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include "gdi/types.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -46,6 +47,22 @@ int StrongestBin(const CVantorDlg& dlg);
 void IdleFor(int ms);
 // The CPU time this process has used, user and system, in seconds.
 double CpuSeconds();
+// The CPU seconds the process uses while the event loop idles for ms.
+double CpuSecondsWhileIdle(int ms);
+
+// Counts the paints the widget receives while when() holds.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget& widget, std::function<bool()> when);
+    int Count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<bool()> m_when;
+    int m_count = 0;
+};
 
 // While alive, closes every modal window that opens and notes its title and,
 // for a message box, its text.
