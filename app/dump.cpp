@@ -60,6 +60,28 @@ FrameReport Report(std::vector<double> levels, long frame, int narrow, bool with
     return report;
 }
 
+// Each decoded frame's levels as the window computes them (the spectrum's
+// rings sized as the window sizes them), after the options' averaging and
+// holds.
+class CDumpLevels {
+public:
+    explicit CDumpLevels(const ViewOptions& options) {
+        m_spectrum.SetLength(SAMPLES_PER_FRAME);
+        m_frames.Configure(options);
+    }
+    const CFrameLevels& Take(const SampleBlock& block, int narrow) {
+        m_spectrum.Push(block.re, block.im, SAMPLES_PER_FRAME);
+        m_spectrum.ComputeLevels(SAMPLES_PER_FRAME, m_levels.data());
+        m_frames.Add(m_levels.data(), SAMPLES_PER_FRAME, SpanKHz(narrow));
+        return m_frames;
+    }
+
+private:
+    CPlotArea m_spectrum;
+    CFrameLevels m_frames;
+    std::vector<double> m_levels = std::vector<double>(SAMPLES_PER_FRAME);
+};
+
 } // namespace
 
 std::string FrameJson(const FrameReport& report) {
@@ -92,17 +114,10 @@ std::string FrameJson(const FrameReport& report) {
 
 int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err,
             const ViewOptions& options) {
-    // The spectrum's rings as the window sizes them.
-    CPlotArea spectrum;
-    spectrum.SetLength(SAMPLES_PER_FRAME);
-    CFrameLevels frames;
-    frames.Configure(options);
-    std::vector<double> frameLevels(SAMPLES_PER_FRAME);
+    CDumpLevels dumpLevels(options);
     CFrameReceiver receiver;
     receiver.SetFrameHandler([&](const SampleBlock& block, int narrow) {
-        spectrum.Push(block.re, block.im, SAMPLES_PER_FRAME);
-        spectrum.ComputeLevels(SAMPLES_PER_FRAME, frameLevels.data());
-        frames.Add(frameLevels.data(), SAMPLES_PER_FRAME, SpanKHz(narrow));
+        const CFrameLevels& frames = dumpLevels.Take(block, narrow);
         FrameReport report =
             Report(frames.Shown(), receiver.FramesCompleted(), narrow, levels, options.snr);
         report.max = frames.MaxLevels();
@@ -130,17 +145,11 @@ int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* 
     std::string error;
     if (path != "-" && !times.Read(FrameTimesPath(path), &error))
         std::fprintf(err, "vantor: %s; the rows have no times\n", error.c_str());
-    CPlotArea spectrum;
-    spectrum.SetLength(SAMPLES_PER_FRAME);
     CLevelsCsv csv;
-    CFrameLevels frames;
-    frames.Configure(options);
-    std::vector<double> frameLevels(SAMPLES_PER_FRAME);
+    CDumpLevels dumpLevels(options);
     CFrameReceiver receiver;
     receiver.SetFrameHandler([&](const SampleBlock& block, int narrow) {
-        spectrum.Push(block.re, block.im, SAMPLES_PER_FRAME);
-        spectrum.ComputeLevels(SAMPLES_PER_FRAME, frameLevels.data());
-        frames.Add(frameLevels.data(), SAMPLES_PER_FRAME, SpanKHz(narrow));
+        const CFrameLevels& frames = dumpLevels.Take(block, narrow);
         // The peaks' levels are read from the levels, so they are always
         // computed; only their columns depend on the option.
         FrameReport report =

@@ -114,6 +114,31 @@ inline constexpr char TEXT_KEY_SAVE[] = QT_TRANSLATE_NOOP("Vantor", "画像を P
 inline constexpr char TEXT_KEY_COLOR_MAP[] = QT_TRANSLATE_NOOP("Vantor", "配色の切り替え");
 inline constexpr char TEXT_KEY_TIME_SCALE[] = QT_TRANSLATE_NOOP("Vantor", "時刻目盛り");
 inline constexpr char TEXT_KEY_COLOR_FIT[] = QT_TRANSLATE_NOOP("Vantor", "色の自動調整");
+inline constexpr char TEXT_KEY_MENU[] = QT_TRANSLATE_NOOP("Vantor", "メニュー");
+inline constexpr char TEXT_KEY_AVERAGE[] = QT_TRANSLATE_NOOP("Vantor", "平均化 (4・16・64 フレーム)");
+inline constexpr char TEXT_KEY_AVERAGE_OFF[] = QT_TRANSLATE_NOOP("Vantor", "平均化をやめる");
+inline constexpr char TEXT_KEY_MAX_HOLD[] = QT_TRANSLATE_NOOP("Vantor", "最大値ホールド");
+inline constexpr char TEXT_KEY_MIN_HOLD[] = QT_TRANSLATE_NOOP("Vantor", "最小値ホールド");
+inline constexpr char TEXT_KEY_RESET_LEVELS[] =
+    QT_TRANSLATE_NOOP("Vantor", "平均とホールドをやり直す");
+inline constexpr char TEXT_KEY_SNR[] = QT_TRANSLATE_NOOP("Vantor", "ノイズフロアと SNR");
+inline constexpr char TEXT_KEY_RANGE_FIT[] =
+    QT_TRANSLATE_NOOP("Vantor", "レベル範囲を信号に合わせる");
+inline constexpr char TEXT_KEY_RANGE_DEFAULT[] =
+    QT_TRANSLATE_NOOP("Vantor", "レベル範囲を 0〜150 dB に戻す");
+inline constexpr char TEXT_KEY_RANGE_UP[] = QT_TRANSLATE_NOOP("Vantor", "レベル範囲を 10 dB 上へ");
+inline constexpr char TEXT_KEY_RANGE_DOWN[] =
+    QT_TRANSLATE_NOOP("Vantor", "レベル範囲を 10 dB 下へ");
+inline constexpr char TEXT_KEY_RANGE_NARROW[] = QT_TRANSLATE_NOOP("Vantor", "レベル範囲を狭める");
+inline constexpr char TEXT_KEY_RANGE_WIDEN[] = QT_TRANSLATE_NOOP("Vantor", "レベル範囲を広げる");
+inline constexpr char TEXT_KEY_MARKER_A[] = QT_TRANSLATE_NOOP("Vantor", "マーカー A");
+inline constexpr char TEXT_KEY_MARKER_B[] = QT_TRANSLATE_NOOP("Vantor", "マーカー B");
+inline constexpr char TEXT_KEY_CLEAR_MARKERS[] = QT_TRANSLATE_NOOP("Vantor", "マーカーを消す");
+// The menu's items that show a state.
+//: The averaging item while averaging is on: %1 the frames averaged.
+inline constexpr char TEXT_MENU_AVERAGING[] = QT_TRANSLATE_NOOP("Vantor", "平均化: %1 フレーム");
+//: The level range's heading in the menu: %1 the bottom, %2 the top in dB.
+inline constexpr char TEXT_MENU_RANGE[] = QT_TRANSLATE_NOOP("Vantor", "レベル範囲: %1 〜 %2 dB");
 //: The title for a few seconds after the waterfall's colour map changed: %1 its name.
 inline constexpr char TEXT_COLOR_MAP[] = QT_TRANSLATE_NOOP("Vantor", "配色: %1");
 

@@ -180,13 +180,26 @@ void CVantorDlg::paintEvent(QPaintEvent* event) {
 }
 
 // Clicks in the scope change its gain, clicks elsewhere zoom the spectrum's
-// bin range, moves set the cursor and the frequency readout.
+// bin range, moves set the cursor and the frequency readout. With Shift, a
+// click outside the scope sets marker A (left) or B (right); a plain right
+// click on the strip, beside the controls, opens the menu.
 void CVantorDlg::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        m_canvas.LeftClick(event->position());
-    else if (event->button() == Qt::RightButton)
-        m_canvas.RightClick(event->position());
     event->accept();
+    const bool left = event->button() == Qt::LeftButton;
+    const bool right = event->button() == Qt::RightButton;
+    if (!left && !right)
+        return;
+    if ((event->modifiers() & Qt::ShiftModifier) && m_canvas.SetMarker(right, event->position()))
+        return;
+    const double deviceY = event->position().y() * devicePixelRatioF();
+    if (right && deviceY < m_canvas.Plot(CViewCanvas::SPECTRUM).GetRect().top) {
+        ShowMenu(event->globalPosition().toPoint());
+        return;
+    }
+    if (left)
+        m_canvas.LeftClick(event->position());
+    else
+        m_canvas.RightClick(event->position());
 }
 
 void CVantorDlg::mouseMoveEvent(QMouseEvent* event) {

@@ -6,6 +6,7 @@
 // paints the three views. The controls sit at logical positions, which Qt
 // scales to the screen.
 #include "app/dialogunits.h"
+#include "app/keys.h"
 #include "app/livestream.h"
 #include "app/viewcanvas.h"
 #include "link/capture_playback.h"
@@ -13,16 +14,19 @@
 #include "link/portmap.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 class QAction;
 class QCompleter;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class CReadoutBox;
 class CTrackbar;
@@ -71,7 +75,13 @@ protected:
 
 private:
     void CreateControls();
+    // An action per command of the key list, with its keys.
     void CreateKeys();
+    void Run(Command command);
+    // The menu of the commands at a point on the screen, each item showing
+    // its state.
+    void ShowMenu(const QPoint& global);
+    void ShowCommandStates();
     // The COM box's list of serial ports and its tooltip.
     void SetUpPortList();
     void RefreshPortList();
@@ -101,7 +111,8 @@ private:
     QPushButton* m_buttonConnect = nullptr;
     CReadoutBox* m_editFreq = nullptr;
     CTrackbar* m_sliderColor = nullptr;
-    QAction* m_aboutAction = nullptr;
+    std::map<Command, QAction*> m_actions;
+    QPointer<QMenu> m_menu;
     QCompleter* m_portCompleter = nullptr;
 
     std::function<void()> m_frameObserver;

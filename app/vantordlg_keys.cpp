@@ -1,10 +1,11 @@
-// The window's keys: Enter, F1 and the about box, and the keys that keep what
-// is seen: Ctrl+R records the stream, Ctrl+Space (or Pause) pauses a capture
-// or holds the picture, Ctrl+S saves the picture as a PNG and Ctrl+Shift+S
-// the same with a caption.
+// The window's keys: Enter, one action for each command of the key list
+// (app/keys.h), and the commands that keep what is seen: Ctrl+R records the
+// stream, Ctrl+S saves the picture as a PNG and Ctrl+Shift+S the same with a
+// caption. What the commands do is in vantordlg_commands.cpp.
 #include "app/aboutdlg.h"
 #include "app/caption.h"
 #include "app/datedfile.h"
+#include "app/keys.h"
 #include "app/strings.h"
 #include "app/trackbar.h"
 #include "app/vantordlg.h"
@@ -28,55 +29,30 @@ QString OrStandard(const QString& folder, QStandardPaths::StandardLocation locat
 } // namespace
 
 void CVantorDlg::CreateKeys() {
-    m_aboutAction = new QAction(UiText(TEXT_ABOUT_ITEM), this);
-    m_aboutAction->setObjectName(QStringLiteral("about"));
-    m_aboutAction->setShortcut(QKeySequence(Qt::Key_F1));
-    m_aboutAction->setShortcutContext(Qt::WindowShortcut);
-    addAction(m_aboutAction);
-    connect(m_aboutAction, &QAction::triggered, this, [this] {
-        CAboutDlg about(this);
-        about.exec();
-    });
-
-    const auto add = [this](const QList<QKeySequence>& keys, std::function<void()> handler) {
-        auto* action = new QAction(this);
+    // One action per command, with every key the list gives it.
+    for (const KeyHelp& row : KEY_HELP) {
+        if (row.command == Command::None)
+            continue;
+        QAction*& action = m_actions[row.command];
+        if (!action) {
+            action = new QAction(UiText(row.text), this);
+            action->setObjectName(QString::fromUtf8(CommandId(row.command)));
+            action->setShortcutContext(Qt::WindowShortcut);
+            addAction(action);
+            const Command command = row.command;
+            connect(action, &QAction::triggered, this, [this, command] { Run(command); });
+        }
+        QList<QKeySequence> keys = action->shortcuts();
+        keys << QKeySequence::fromString(QString::fromUtf8(row.keys), QKeySequence::PortableText);
         action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        connect(action, &QAction::triggered, this, std::move(handler));
-    };
-    add({QKeySequence(Qt::CTRL | Qt::Key_R)}, [this] { ToggleRecording(); });
-    // Not plain Space: that types into the COM box or presses the focused
-    // button.
-    add({QKeySequence(Qt::CTRL | Qt::Key_Space), QKeySequence(Qt::Key_Pause)},
-        [this] { m_stream.PauseOrHold(); });
-    add({QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { SavePicture(false); });
-    add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { SavePicture(true); });
-    add({QKeySequence(Qt::CTRL | Qt::Key_M)}, [this] { CycleColorMap(); });
-    add({QKeySequence(Qt::CTRL | Qt::Key_T)},
-        [this] { m_canvas.SetTimeScale(!m_canvas.HasTimeScale()); });
-    add({QKeySequence(Qt::CTRL | Qt::Key_F)}, [this] { FitWaterfallColors(); });
-}
-
-void CVantorDlg::SetWaterfallLook(ColorMap map, bool timeScale) {
-    m_canvas.SetColorMap(map);
-    m_canvas.SetTimeScale(timeScale);
-}
-
-void CVantorDlg::CycleColorMap() {
-    const ColorMap map = NextColorMap(m_canvas.GetColorMap());
-    m_canvas.SetColorMap(map);
-    ShowNotice(UiText(TEXT_COLOR_MAP).arg(QString::fromUtf8(ColorMapName(map))));
-}
-
-// Through the slider, which shows the new offset and hands it on.
-void CVantorDlg::FitWaterfallColors() {
-    if (const std::optional<int> offset = m_canvas.FitColorOffset())
-        m_sliderColor->setValue(*offset);
+    }
+    // The about box's item keeps the wording of the system menu's.
+    m_actions[Command::About]->setText(UiText(TEXT_ABOUT_ITEM));
 }
 
 QString CVantorDlg::AboutKeyHint() const {
-    return m_aboutAction->shortcut().toString(QKeySequence::NativeText) + QStringLiteral(": ") +
+    return m_actions.at(Command::About)->shortcut().toString(QKeySequence::NativeText) +
+           QStringLiteral(": ") +
            UiText(TEXT_ABOUT_CAPTION);
 }
 

@@ -4,6 +4,7 @@
 #include "gdi/dc.h"
 #include "gdi/pen.h"
 #include "plot/labels.h"
+#include "plot/noisefloor.h"
 #include "plot/plotlayout.h"
 #include "plot/spectrumoverlay.h"
 #include "plot/waterfallfit.h"
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -122,6 +124,56 @@ void CViewCanvas::Show(const SampleBlock& block, LineTime time) {
 
 void CViewCanvas::SetColorOffset(int offset) {
     m_plot[WATERFALL].SetColorOffset(offset);
+}
+
+void CViewCanvas::SetViewOptions(const ViewOptions& options) {
+    m_instrument.SetOptions(options);
+    InvalidateDeviceRect(m_plot[SPECTRUM].GetRect());
+}
+
+void CViewCanvas::ResetLevels() {
+    m_instrument.Reset();
+    InvalidateDeviceRect(m_plot[SPECTRUM].GetRect());
+}
+
+std::vector<double> CViewCanvas::SpectrumLevels() const {
+    const std::vector<double>& shown = m_instrument.ShownLevels();
+    if (static_cast<int>(shown.size()) == SAMPLES_PER_FRAME)
+        return shown;
+    std::vector<double> levels(SAMPLES_PER_FRAME);
+    m_plot[SPECTRUM].ComputeLevels(SAMPLES_PER_FRAME, levels.data());
+    return levels;
+}
+
+std::optional<LevelRange> CViewCanvas::FitLevelRange() const {
+    const std::vector<double> levels = SpectrumLevels();
+    double strongest = -INFINITY;
+    for (double level : levels) {
+        if (std::isfinite(level))
+            strongest = std::max(strongest, level);
+    }
+    return LevelRange::Fit(NoiseFloor(levels.data(), SAMPLES_PER_FRAME), strongest);
+}
+
+bool CViewCanvas::SetMarker(bool b, const QPointF& logical) {
+    const CPoint point = ToDevice(logical);
+    const int width = SpectrumWidth();
+    if (m_plot[SCOPE].GetRect().PtInRect(point) || width <= 0)
+        return false;
+    const int x = std::clamp(point.x - m_plot[SPECTRUM].GetRect().left, 0, width - 1);
+    const std::vector<double> levels = SpectrumLevels();
+    const int bin = SnapMarkerBin(levels.data(), SAMPLES_PER_FRAME, m_view.bins.first,
+                                  m_view.bins.last, width, x, MARKER_REACH * m_scale.lineWidth);
+    Markers markers = m_instrument.GetMarkers();
+    (b ? markers.b : markers.a) = bin;
+    m_instrument.SetMarkers(markers);
+    InvalidateDeviceRect(m_plot[SPECTRUM].GetRect());
+    return true;
+}
+
+void CViewCanvas::ClearMarkers() {
+    m_instrument.SetMarkers(Markers());
+    InvalidateDeviceRect(m_plot[SPECTRUM].GetRect());
 }
 
 void CViewCanvas::SetTimeScale(bool on) {

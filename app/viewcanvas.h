@@ -60,8 +60,21 @@ public:
 
     // The waterfall's colour offset in dB.
     void SetColorOffset(int offset);
-    // Averaging, holds, noise floor and level range (--average and the rest).
-    void SetViewOptions(const ViewOptions& options) { m_instrument.SetOptions(options); }
+    // Averaging, holds, noise floor and level range (--average and the
+    // rest); the spectrum is repainted with them.
+    void SetViewOptions(const ViewOptions& options);
+    const ViewOptions& GetViewOptions() const { return m_instrument.Options(); }
+    // Starts the average and the holds afresh.
+    void ResetLevels();
+    // The level range that fits the spectrum's levels as they stand (see
+    // LevelRange::Fit); none before a frame with finite levels.
+    std::optional<LevelRange> FitLevelRange() const;
+    // Marker A (or B) on the strongest bin near the point's column, which
+    // lies anywhere outside the scope; false, and nothing set, in the scope.
+    bool SetMarker(bool b, const QPointF& logical);
+    void ClearMarkers();
+    const Markers& GetMarkers() const { return m_instrument.GetMarkers(); }
+    bool HasMarkers() const { return GetMarkers().Any(); }
     // The map new waterfall lines are coloured by; lines already drawn keep
     // their colours.
     void SetColorMap(ColorMap map) { m_colorMap = map; }
@@ -102,6 +115,9 @@ private:
     bool ScrollWaterfall();
     void NoteWaterfallPainted(const QRegion& region, int rowBefore);
     int SpectrumWidth() const { return m_plot[SPECTRUM].GetRect().Width(); }
+    // The levels the spectrum's trace shows now: the average, or the
+    // ring's own.
+    std::vector<double> SpectrumLevels() const;
 
     QWidget& m_window;
     std::function<int()> m_shownSpan;

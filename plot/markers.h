@@ -12,6 +12,10 @@ struct Markers {
     bool Any() const { return a != NONE || b != NONE; }
 };
 
+// How far, in pixels at a scale of 1, a marker looks either side of the
+// pointer for the strongest bin.
+inline constexpr int MARKER_REACH = 4;
+
 // The bin a marker set at pixel x of a spectrum `width` pixels wide that
 // shows bins first .. last lands on: the strongest of the bins whose trace
 // points lie within `reach` pixels of x, or, when the bins are further apart

@@ -14,3 +14,17 @@ struct ViewOptions {
 
     bool operator==(const ViewOptions&) const = default;
 };
+
+// The frames the averaging key steps through, from off and back to off.
+inline constexpr int AVERAGE_STEPS[] = {4, 16, 64};
+
+// The step after `average` frames (0 for off): the first step above it, or
+// off after the last; an average set elsewhere (--average 10) goes on to
+// the next step above it.
+inline int NextAverageStep(int average) {
+    for (int step : AVERAGE_STEPS) {
+        if (step > average)
+            return step;
+    }
+    return 0;
+}

@@ -257,6 +257,78 @@
         <translation>Build %1</translation>
     </message>
     <message>
+        <source>メニュー</source>
+        <translation>menu of these commands</translation>
+    </message>
+    <message>
+        <source>平均化 (4・16・64 フレーム)</source>
+        <translation>averaging (4, 16, 64 frames)</translation>
+    </message>
+    <message>
+        <source>平均化をやめる</source>
+        <translation>averaging off</translation>
+    </message>
+    <message>
+        <source>最大値ホールド</source>
+        <translation>max hold</translation>
+    </message>
+    <message>
+        <source>最小値ホールド</source>
+        <translation>min hold</translation>
+    </message>
+    <message>
+        <source>平均とホールドをやり直す</source>
+        <translation>restart the average and the holds</translation>
+    </message>
+    <message>
+        <source>ノイズフロアと SNR</source>
+        <translation>noise floor and SNR</translation>
+    </message>
+    <message>
+        <source>レベル範囲を信号に合わせる</source>
+        <translation>fit the level range to the signal</translation>
+    </message>
+    <message>
+        <source>レベル範囲を 0〜150 dB に戻す</source>
+        <translation>level range back to 0 to 150 dB</translation>
+    </message>
+    <message>
+        <source>レベル範囲を 10 dB 上へ</source>
+        <translation>level range 10 dB up</translation>
+    </message>
+    <message>
+        <source>レベル範囲を 10 dB 下へ</source>
+        <translation>level range 10 dB down</translation>
+    </message>
+    <message>
+        <source>レベル範囲を狭める</source>
+        <translation>narrower level range</translation>
+    </message>
+    <message>
+        <source>レベル範囲を広げる</source>
+        <translation>wider level range</translation>
+    </message>
+    <message>
+        <source>マーカー A</source>
+        <translation>marker A</translation>
+    </message>
+    <message>
+        <source>マーカー B</source>
+        <translation>marker B</translation>
+    </message>
+    <message>
+        <source>マーカーを消す</source>
+        <translation>remove the markers</translation>
+    </message>
+    <message>
+        <source>平均化: %1 フレーム</source>
+        <translation>averaging: %1 frames</translation>
+    </message>
+    <message>
+        <source>レベル範囲: %1 〜 %2 dB</source>
+        <translation>level range: %1 to %2 dB</translation>
+    </message>
+    <message>
         <source>配色の切り替え</source>
         <translation>next colour map</translation>
     </message>

@@ -1,0 +1,185 @@
+// The window's commands from the keyboard, the menu and the mouse: the keys
+// reach their commands while the COM box has the focus and type nothing
+// into it, the menu opens from the keyboard and from the strip and shows
+// each option's state, and Shift+clicks set the markers on strong bins.
+#include "app/vantordlg.h"
+#include "app_frames.h"
+#include "app_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+void ShowTone(CVantorDlg& dlg, int offset, int frames = 3) {
+    for (int i = 0; i < frames; ++i) {
+        const Bytes frame = ToneFrame(offset);
+        dlg.Feed(frame.data(), static_cast<int>(frame.size()));
+    }
+    dlg.repaint();
+}
+
+QMenu* OpenMenu() {
+    QMenu* menu = nullptr;
+    ProcessEventsUntil([&menu] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* found = qobject_cast<QMenu*>(widget);
+            if (found && found->objectName() == "menu" && found->isVisible())
+                menu = found;
+        }
+        return menu != nullptr;
+    });
+    return menu;
+}
+
+QAction* MenuItem(QMenu* menu, const char* name) {
+    for (QAction* action : menu->actions())
+        if (action->objectName() == name)
+            return action;
+    return nullptr;
+}
+
+TEST(Commands, KeysChangeTheOptionsWithoutTypingIntoTheComBox) {
+    struct Case {
+        QKeyCombination key;
+        ViewOptions expected;
+    };
+    ViewOptions avg4, avg16, avg64, maxHold, bothHolds, snr, up, narrowed;
+    avg4.average = 4;
+    avg16.average = 16;
+    avg64.average = 64;
+    maxHold.maxHold = true;
+    bothHolds = maxHold;
+    bothHolds.minHold = true;
+    snr = bothHolds;
+    snr.snr = true;
+    up = snr;
+    up.range = LevelRange{10, 160};
+    narrowed = snr;
+    narrowed.range = LevelRange{10, 140};
+    // Each key from the state the one before it left.
+    const Case cases[] = {
+        {Qt::Key_F2, avg4},
+        {Qt::Key_F2, avg16},
+        {Qt::Key_F2, avg64},
+        {Qt::Key_F2, ViewOptions()},
+        {Qt::Key_F2, avg4},
+        {Qt::SHIFT | Qt::Key_F2, ViewOptions()},
+        {Qt::Key_F3, maxHold},
+        {Qt::Key_F4, bothHolds},
+        {Qt::Key_F6, snr},
+        {Qt::CTRL | Qt::Key_Up, up},
+        {Qt::CTRL | Qt::Key_Down, snr},
+        {Qt::CTRL | Qt::Key_PageUp, narrowed},
+        {Qt::CTRL | Qt::Key_PageDown, snr},
+        {Qt::CTRL | Qt::Key_Up, up},
+        {Qt::SHIFT | Qt::Key_F7, snr},
+        {Qt::Key_F6, bothHolds},
+        {Qt::Key_F4, maxHold},
+        {Qt::Key_F3, ViewOptions()},
+    };
+    CVantorDlg dlg;
+    ShowAndExpose(dlg);
+    QLineEdit* com = ComEdit(dlg);
+    com->setFocus();
+    const QString text = com->text();
+    for (const Case& c : cases) {
+        QTest::keyClick(com, c.key.key(), c.key.keyboardModifiers());
+        EXPECT_EQ(dlg.Canvas().GetViewOptions(), c.expected)
+            << QKeySequence(c.key).toString().toStdString();
+    }
+    EXPECT_EQ(com->text(), text);
+}
+
+TEST(Commands, FitKeyFitsTheRangeToTheSignal) {
+    CVantorDlg dlg;
+    ShowAndExpose(dlg);
+    QTest::keyClick(ComEdit(dlg), Qt::Key_F7);
+    // Nothing to fit before a frame.
+    EXPECT_EQ(dlg.Canvas().GetViewOptions().range, LevelRange());
+    ShowTone(dlg, 100);
+    QTest::keyClick(ComEdit(dlg), Qt::Key_F7);
+    const LevelRange range = dlg.Canvas().GetViewOptions().range;
+    EXPECT_NE(range, LevelRange());
+    EXPECT_LT(range.bottom, range.top);
+    EXPECT_EQ(std::fmod(range.bottom, LevelRange::STEP), 0.0);
+    EXPECT_EQ(std::fmod(range.top, LevelRange::STEP), 0.0);
+}
+
+TEST(Commands, MenuOpensFromKeysAndStripAndShowsStates) {
+    CVantorDlg dlg;
+    ShowAndExpose(dlg);
+    QTest::keyClick(ComEdit(dlg), Qt::Key_F3);
+
+    for (const QKeyCombination key : {Qt::SHIFT | Qt::Key_F10, QKeyCombination(Qt::Key_Menu)}) {
+        QTest::keyClick(ComEdit(dlg), key.key(), key.keyboardModifiers());
+        QMenu* menu = OpenMenu();
+        ASSERT_NE(menu, nullptr) << QKeySequence(key).toString().toStdString();
+        QAction* maxHold = MenuItem(menu, "max-hold");
+        ASSERT_NE(maxHold, nullptr);
+        EXPECT_TRUE(maxHold->isChecked());
+        EXPECT_EQ(maxHold->shortcut(), QKeySequence(Qt::Key_F3));
+        QAction* minHold = MenuItem(menu, "min-hold");
+        ASSERT_NE(minHold, nullptr);
+        EXPECT_FALSE(minHold->isChecked());
+        menu->close();
+    }
+
+    // A right click beside the controls opens the menu and zooms nothing;
+    // one in the spectrum zooms out as ever and opens none.
+    ShowTone(dlg, 0);
+    Click(dlg, Qt::LeftButton, CPoint{100, 100});
+    const BinRange zoomed = dlg.Canvas().View().bins;
+    Click(dlg, Qt::RightButton, CPoint{300, 5});
+    QMenu* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(dlg.Canvas().View().bins, zoomed);
+    QAction* minHold = MenuItem(menu, "min-hold");
+    ASSERT_NE(minHold, nullptr);
+    minHold->trigger();
+    menu->close();
+    EXPECT_TRUE(dlg.Canvas().GetViewOptions().minHold);
+    ProcessEventsUntil([] { return QApplication::activePopupWidget() == nullptr; });
+
+    Click(dlg, Qt::RightButton, CPoint{100, 100});
+    EXPECT_NE(dlg.Canvas().View().bins, zoomed);
+    IdleFor(50);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST(Commands, ShiftClicksSetMarkersOnStrongBinsAndF8RemovesThem) {
+    CVantorDlg dlg;
+    ShowAndExpose(dlg);
+    ShowTone(dlg, 100);
+    const int tone = StrongestBin(dlg);
+    ASSERT_EQ(tone, 512 + 100);
+    const CRect spectrum = dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect();
+    // The tone's column, a pixel off: the marker snaps onto it.
+    const int x = spectrum.left + tone * spectrum.Width() / 1024 + 1;
+    const int y = spectrum.top + spectrum.Height() / 2;
+    const BinRange bins = dlg.Canvas().View().bins;
+    // At a scale of 1, logical and device pixels are one.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, y),
+                      QPointF(), Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(&dlg, &press);
+    EXPECT_EQ(dlg.Canvas().GetMarkers().a, tone);
+    EXPECT_EQ(dlg.Canvas().GetMarkers().b, Markers::NONE);
+    EXPECT_EQ(dlg.Canvas().View().bins, bins) << "a Shift+click does not zoom";
+
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(spectrum.left + 10, y), QPointF(),
+                      Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
+    QApplication::sendEvent(&dlg, &right);
+    EXPECT_NE(dlg.Canvas().GetMarkers().b, Markers::NONE);
+    EXPECT_EQ(dlg.Canvas().View().bins, bins);
+
+    QTest::keyClick(ComEdit(dlg), Qt::Key_F8);
+    EXPECT_FALSE(dlg.Canvas().HasMarkers());
+}
+
+} // namespace
