@@ -42,8 +42,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    // The window's keys, one to a line under everything above, which keeps
-    // its place: the box grows by what the list needs.
+    // The window's keys, one to a row under everything above, which keeps
+    // its place: the box grows down by what the list needs, and a text too
+    // long for its row wraps onto more lines.
     const int left = DluToPixelsX(14);
     const int lineHeight = DluToPixelsY(8);
     const int right = DluToPixelsX(ABOUT_WIDTH_DLU - 14);
@@ -58,8 +59,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
         keys->setGeometry(left, y, keysWidth, lineHeight);
         auto* action = new QLabel(UiText(key.text), this);
         action->setTextFormat(Qt::PlainText);
-        action->setGeometry(actionLeft, y, right - actionLeft, lineHeight);
-        y += lineHeight;
+        action->setWordWrap(true);
+        const int height = std::max(lineHeight, action->heightForWidth(right - actionLeft));
+        action->setGeometry(actionLeft, y, right - actionLeft, height);
+        y += height;
     }
     setFixedSize(DluToPixelsX(ABOUT_WIDTH_DLU), y + DluToPixelsY(7));
 }

@@ -115,20 +115,16 @@ inline constexpr char TEXT_KEY_COLOR_MAP[] = QT_TRANSLATE_NOOP("Vantor", "配色
 inline constexpr char TEXT_KEY_TIME_SCALE[] = QT_TRANSLATE_NOOP("Vantor", "時刻目盛り");
 inline constexpr char TEXT_KEY_COLOR_FIT[] = QT_TRANSLATE_NOOP("Vantor", "色の自動調整");
 inline constexpr char TEXT_KEY_MENU[] = QT_TRANSLATE_NOOP("Vantor", "メニュー");
-inline constexpr char TEXT_KEY_AVERAGE[] = QT_TRANSLATE_NOOP("Vantor", "平均化 (4・16・64 フレーム)");
+inline constexpr char TEXT_KEY_AVERAGE[] = QT_TRANSLATE_NOOP("Vantor", "平均化 4・16・64");
 inline constexpr char TEXT_KEY_AVERAGE_OFF[] = QT_TRANSLATE_NOOP("Vantor", "平均化をやめる");
 inline constexpr char TEXT_KEY_MAX_HOLD[] = QT_TRANSLATE_NOOP("Vantor", "最大値ホールド");
 inline constexpr char TEXT_KEY_MIN_HOLD[] = QT_TRANSLATE_NOOP("Vantor", "最小値ホールド");
-inline constexpr char TEXT_KEY_RESET_LEVELS[] =
-    QT_TRANSLATE_NOOP("Vantor", "平均とホールドをやり直す");
-inline constexpr char TEXT_KEY_SNR[] = QT_TRANSLATE_NOOP("Vantor", "ノイズフロアと SNR");
-inline constexpr char TEXT_KEY_RANGE_FIT[] =
-    QT_TRANSLATE_NOOP("Vantor", "レベル範囲を信号に合わせる");
-inline constexpr char TEXT_KEY_RANGE_DEFAULT[] =
-    QT_TRANSLATE_NOOP("Vantor", "レベル範囲を 0〜150 dB に戻す");
-inline constexpr char TEXT_KEY_RANGE_UP[] = QT_TRANSLATE_NOOP("Vantor", "レベル範囲を 10 dB 上へ");
-inline constexpr char TEXT_KEY_RANGE_DOWN[] =
-    QT_TRANSLATE_NOOP("Vantor", "レベル範囲を 10 dB 下へ");
+inline constexpr char TEXT_KEY_RESET_LEVELS[] = QT_TRANSLATE_NOOP("Vantor", "平均・ホールドの消去");
+inline constexpr char TEXT_KEY_SNR[] = QT_TRANSLATE_NOOP("Vantor", "フロアと SNR");
+inline constexpr char TEXT_KEY_RANGE_FIT[] = QT_TRANSLATE_NOOP("Vantor", "レベル範囲の自動調整");
+inline constexpr char TEXT_KEY_RANGE_DEFAULT[] = QT_TRANSLATE_NOOP("Vantor", "レベル範囲を戻す");
+inline constexpr char TEXT_KEY_RANGE_UP[] = QT_TRANSLATE_NOOP("Vantor", "レベル範囲を上へ");
+inline constexpr char TEXT_KEY_RANGE_DOWN[] = QT_TRANSLATE_NOOP("Vantor", "レベル範囲を下へ");
 inline constexpr char TEXT_KEY_RANGE_NARROW[] = QT_TRANSLATE_NOOP("Vantor", "レベル範囲を狭める");
 inline constexpr char TEXT_KEY_RANGE_WIDEN[] = QT_TRANSLATE_NOOP("Vantor", "レベル範囲を広げる");
 inline constexpr char TEXT_KEY_MARKER_A[] = QT_TRANSLATE_NOOP("Vantor", "マーカー A");

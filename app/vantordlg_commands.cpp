@@ -151,8 +151,7 @@ void CVantorDlg::ShowMenu(const QPoint& global) {
     m_menu->addSeparator();
     // The range's heading says where it stands.
     const LevelRange& range = m_canvas.GetViewOptions().range;
-    QAction* heading =
-        m_menu->addAction(UiText(TEXT_MENU_RANGE).arg(range.bottom).arg(range.top));
+    QAction* heading = m_menu->addAction(UiText(TEXT_MENU_RANGE).arg(range.bottom).arg(range.top));
     heading->setEnabled(false);
     add({Command::RangeFit, Command::RangeUp, Command::RangeDown, Command::RangeNarrow,
          Command::RangeWiden, Command::RangeDefault});

@@ -52,8 +52,7 @@ void CVantorDlg::CreateKeys() {
 
 QString CVantorDlg::AboutKeyHint() const {
     return m_actions.at(Command::About)->shortcut().toString(QKeySequence::NativeText) +
-           QStringLiteral(": ") +
-           UiText(TEXT_ABOUT_CAPTION);
+           QStringLiteral(": ") + UiText(TEXT_ABOUT_CAPTION);
 }
 
 void CVantorDlg::keyPressEvent(QKeyEvent* event) {

@@ -261,7 +261,7 @@
         <translation>menu of these commands</translation>
     </message>
     <message>
-        <source>平均化 (4・16・64 フレーム)</source>
+        <source>平均化 4・16・64</source>
         <translation>averaging (4, 16, 64 frames)</translation>
     </message>
     <message>
@@ -277,27 +277,27 @@
         <translation>min hold</translation>
     </message>
     <message>
-        <source>平均とホールドをやり直す</source>
+        <source>平均・ホールドの消去</source>
         <translation>restart the average and the holds</translation>
     </message>
     <message>
-        <source>ノイズフロアと SNR</source>
+        <source>フロアと SNR</source>
         <translation>noise floor and SNR</translation>
     </message>
     <message>
-        <source>レベル範囲を信号に合わせる</source>
+        <source>レベル範囲の自動調整</source>
         <translation>fit the level range to the signal</translation>
     </message>
     <message>
-        <source>レベル範囲を 0〜150 dB に戻す</source>
+        <source>レベル範囲を戻す</source>
         <translation>level range back to 0 to 150 dB</translation>
     </message>
     <message>
-        <source>レベル範囲を 10 dB 上へ</source>
+        <source>レベル範囲を上へ</source>
         <translation>level range 10 dB up</translation>
     </message>
     <message>
-        <source>レベル範囲を 10 dB 下へ</source>
+        <source>レベル範囲を下へ</source>
         <translation>level range 10 dB down</translation>
     </message>
     <message>

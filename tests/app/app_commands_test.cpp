@@ -165,8 +165,8 @@ TEST(Commands, ShiftClicksSetMarkersOnStrongBinsAndF8RemovesThem) {
     const int y = spectrum.top + spectrum.Height() / 2;
     const BinRange bins = dlg.Canvas().View().bins;
     // At a scale of 1, logical and device pixels are one.
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, y),
-                      QPointF(), Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, y), QPointF(), Qt::LeftButton,
+                      Qt::LeftButton, Qt::ShiftModifier);
     QApplication::sendEvent(&dlg, &press);
     EXPECT_EQ(dlg.Canvas().GetMarkers().a, tone);
     EXPECT_EQ(dlg.Canvas().GetMarkers().b, Markers::NONE);

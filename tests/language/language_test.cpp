@@ -57,7 +57,7 @@ QString Shown(QString text) {
 
 // Every label and push button of `box` shows its whole text: the style draws
 // a button's text clipped to the button's contents, a label's to its
-// contents rectangle.
+// contents rectangle, a wrapping label's lines within its height.
 void ExpectTextsFit(const QWidget& box) {
     for (const QPushButton* button : box.findChildren<QPushButton*>()) {
         QStyleOptionButton option;
@@ -73,6 +73,12 @@ void ExpectTextsFit(const QWidget& box) {
     for (const QLabel* label : box.findChildren<QLabel*>()) {
         if (label->text().isEmpty())
             continue;
+        if (label->wordWrap()) {
+            // Its lines, broken where the label breaks them, all fit.
+            EXPECT_LE(label->heightForWidth(label->width()), label->height())
+                << label->text().toStdString();
+            continue;
+        }
         const QFontMetrics metrics = label->fontMetrics();
         EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width())
             << label->text().toStdString();
