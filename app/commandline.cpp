@@ -3,6 +3,7 @@
 #include "app/keys.h"
 #include "link/capture_playback.h"
 #include "link/netaddress.h"
+#include "plot/binrange.h"
 #include "plot/levelaverage.h"
 
 #include <QCommandLineParser>
@@ -213,13 +214,17 @@ struct Options {
         QStringLiteral("The levels from the spectrum's bottom to its top edge, in dB (-200 to "
                        "300; 0:150 unless given)."),
         QStringLiteral("BOTTOM:TOP")};
+    QCommandLineOption markers{
+        QStringLiteral("markers"),
+        QStringLiteral("Markers A and B on these bins (0 to 1023, the centre 512), B optional."),
+        QStringLiteral("A[,B]")};
 
     void AddTo(QCommandLineParser& parser) const {
         parser.addOptions({help, version, com, listPorts, dump, levels, screenshot, replay, size,
                            scale, record, play, speed, loop});
         parser.addOptions({exportSigmf, output, centerFrequency, noAnnotations, csv, annotate});
         parser.addOptions({colorMap, waterfallTime});
-        parser.addOptions({average, maxHold, minHold, snr, range});
+        parser.addOptions({average, maxHold, minHold, snr, range, markers});
     }
 };
 
@@ -383,6 +388,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
         return Fail(line, "--range wants BOTTOM:TOP in dB, BOTTOM below TOP, each from " +
                               Decibels(LevelRange::LOWEST) + " to " +
                               Decibels(LevelRange::HIGHEST) + ", not '" + range + "'");
+    std::string markers;
+    if (!Single(parser, options.markers, &markers))
+        return Fail(line, "--markers is given twice");
+    if (parser.isSet(options.markers) && !ParseMarkers(markers, BIN_COUNT, &line.view.markers))
+        return Fail(line, "--markers wants A or A,B, bins from 0 to " +
+                              std::to_string(BIN_COUNT - 1) + ", not '" + markers + "'");
     std::string colorMap;
     if (!Single(parser, options.colorMap, &colorMap))
         return Fail(line, "--colormap is given twice");
@@ -410,8 +421,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
         return Fail(line, "--replay and --size belong to --screenshot");
     if (line.scale > 0 && dump)
         return Fail(line, "--scale has no use with --dump");
-    if (parser.isSet(options.range) && dump)
-        return Fail(line, "--range has no use with --dump");
+    if ((parser.isSet(options.range) || parser.isSet(options.markers)) && dump)
+        return Fail(line, "--range and --markers have no use with --dump");
     // Taking the data elsewhere.
     const bool exporting = parser.isSet(options.exportSigmf);
     if (!Single(parser, options.exportSigmf, &line.exportPath) ||

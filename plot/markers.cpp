@@ -29,3 +29,29 @@ int SnapMarkerBin(const double* levels, int bins, int first, int last, int width
     }
     return best;
 }
+
+namespace {
+
+bool ParseBin(const std::string& text, int bins, int* bin) {
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int value = std::stoi(text);
+    if (value >= bins)
+        return false;
+    *bin = value;
+    return true;
+}
+
+} // namespace
+
+bool ParseMarkers(const std::string& text, int bins, Markers* markers) {
+    const std::size_t comma = text.find(',');
+    Markers parsed;
+    if (!ParseBin(text.substr(0, comma), bins, &parsed.a))
+        return false;
+    if (comma != std::string::npos && !ParseBin(text.substr(comma + 1), bins, &parsed.b))
+        return false;
+    *markers = parsed;
+    return true;
+}

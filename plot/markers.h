@@ -21,3 +21,7 @@ inline constexpr int MARKER_REACH = 4;
 // points lie within `reach` pixels of x, or, when the bins are further apart
 // than that, the nearest one. Of equal levels the bin nearest x wins.
 int SnapMarkerBin(const double* levels, int bins, int first, int last, int width, int x, int reach);
+
+// "A" or "A,B": the bins of markers A and B, whole numbers from 0 to
+// bins - 1; false (markers untouched) otherwise.
+bool ParseMarkers(const std::string& text, int bins, Markers* markers);

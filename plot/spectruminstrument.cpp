@@ -35,7 +35,7 @@ SpectrumOverlay CSpectrumInstrument::Overlay(int optionsRight) const {
     overlay.maxHold = &m_levels.MaxLevels();
     overlay.minHold = &m_levels.MinLevels();
     overlay.range = m_options.range;
-    overlay.markers = m_markers;
+    overlay.markers = m_options.markers;
     overlay.snr = m_options.snr;
     overlay.optionsLine = FormatOptionsLine(m_options);
     overlay.optionsRight = optionsRight;

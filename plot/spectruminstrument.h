@@ -14,10 +14,10 @@ class CSpectrumInstrument {
 public:
     void SetOptions(const ViewOptions& options);
     const ViewOptions& Options() const { return m_options; }
-    void SetMarkers(const Markers& markers) { m_markers = markers; }
-    const Markers& GetMarkers() const { return m_markers; }
+    void SetMarkers(const Markers& markers) { m_options.markers = markers; }
+    const Markers& GetMarkers() const { return m_options.markers; }
     // Nothing to add to the plain picture.
-    bool IsPlain() const { return m_options == ViewOptions() && !m_markers.Any(); }
+    bool IsPlain() const { return m_options == ViewOptions(); }
 
     // After each completed frame has gone into the spectrum's rings; span
     // in kHz.
@@ -32,7 +32,6 @@ public:
 
 private:
     ViewOptions m_options;
-    Markers m_markers;
     CFrameLevels m_levels;
     std::vector<double> m_frame;
 };

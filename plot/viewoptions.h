@@ -1,9 +1,10 @@
 #pragma once
 // What the user has switched on beyond the plain picture: averaging over
 // `average` frames (0 for off), the max and min holds, the noise floor with
-// each listed peak's distance from it, and the spectrum's level range. The
-// defaults leave the views exactly as they are without them.
+// each listed peak's distance from it, the spectrum's level range and its
+// markers. The defaults leave the views exactly as they are without them.
 #include "plot/levelrange.h"
+#include "plot/markers.h"
 
 struct ViewOptions {
     int average = 0;
@@ -11,6 +12,7 @@ struct ViewOptions {
     bool minHold = false;
     bool snr = false;
     LevelRange range;
+    Markers markers;
 
     bool operator==(const ViewOptions&) const = default;
 };

@@ -201,6 +201,9 @@ TEST(CommandLineOptions, ViewOptionsAndTheirErrors) {
         ParseCommandLine(V{"--dump", "-", "--average", "1000", "--snr"}, 468, 478).view.average,
         1000);
     EXPECT_EQ(ParseCommandLine(V{}, 468, 478).view, ViewOptions()) << "all off by default";
+    EXPECT_EQ(ParseCommandLine(V{"--markers", "612,0"}, 468, 478).view.markers, (Markers{612, 0}));
+    EXPECT_EQ(ParseCommandLine(V{"--markers", "1023"}, 468, 478).view.markers,
+              (Markers{1023, Markers::NONE}));
 
     const struct {
         V args;
@@ -215,6 +218,10 @@ TEST(CommandLineOptions, ViewOptionsAndTheirErrors) {
         {{"--range", "x"}, "--range"},
         {{"--range", "-300:0"}, "--range"},
         {{"--dump", "-", "--range", "0:100"}, "--range"},
+        {{"--markers", "1024"}, "--markers"},
+        {{"--markers", "5,"}, "--markers"},
+        {{"--markers", "-1"}, "--markers"},
+        {{"--markers", "1,2,3"}, "--markers"},
     };
     for (const auto& c : bad) {
         SCOPED_TRACE(c.args.back());
