@@ -223,8 +223,9 @@ void CLiveStream::Tick(bool wokenByReadable) {
                                        m_previousTickBytes + got, m_previousTickSeconds + seconds);
     m_previousTickBytes = got;
     m_previousTickSeconds = seconds;
-    if (next.onReadable)
-        m_readable->setEnabled(true);
-    else
-        m_timer.start(next.delayMs);
+    // Whichever comes first wakes the next tick; a tick the timer woke
+    // leaves the descriptor unwatched unless it is planned again.
+    if (m_readable)
+        m_readable->setEnabled(next.onReadable);
+    m_timer.start(next.delayMs);
 }

@@ -4,7 +4,10 @@
 // ticks are never closer than TICK_INTERVAL_MS; what changes is that the
 // window does not wake for nothing:
 // - a source with nothing to read is waited on until its descriptor becomes
-//   readable, rather than asked every interval;
+//   readable, rather than asked every interval; it is still asked once every
+//   IDLE_SOURCE_CHECK_MS, since a silent source never becomes readable and
+//   only a source that is asked can judge its silence (a TCP connection that
+//   brings nothing past its limit is given up, and reconnected to);
 // - a source delivering no faster than the device's line rate cannot
 //   complete the frame being received before the bytes it still lacks have
 //   come down the line, so the next tick waits that long;
@@ -20,8 +23,8 @@
 #include <cmath>
 
 struct NextTick {
-    bool onReadable; // wait for the descriptor; else a timer of delayMs
-    int delayMs;
+    bool onReadable; // wait for the descriptor, or delayMs if that is sooner
+    int delayMs;     // the timer, alone or beside the descriptor
 };
 
 // Slack on the line's rate before a source counts as faster: bytes arrive
@@ -31,6 +34,10 @@ constexpr int LINE_BYTES_SLACK = 512;
 // The longest a tick waits for a frame: one whole frame on the line.
 constexpr int LONGEST_FRAME_WAIT_MS =
     (FRAME_BYTES * 1000 + LINE_BYTES_PER_SECOND - 1) / LINE_BYTES_PER_SECOND;
+// How long a source with nothing to read is waited on before it is asked
+// anyway: one wake-up a second while idle, and a silence limit noticed
+// within a second of being reached.
+constexpr int IDLE_SOURCE_CHECK_MS = 1000;
 
 // got: the bytes this tick read; needed: the fewest bytes that can complete
 // the frame being received; recentBytes: the bytes this tick and the one
@@ -44,7 +51,7 @@ inline NextTick PlanNextTick(bool hasDescriptor, bool wokenByReadable, int got, 
     if (got <= 0) {
         // Readable with nothing to read is a hang-up or an error, which stays
         // readable: read at the interval rather than wake without pause.
-        return wokenByReadable ? interval : NextTick{true, 0};
+        return wokenByReadable ? interval : NextTick{true, IDLE_SOURCE_CHECK_MS};
     }
     const double lineBytes =
         recentSeconds * LINE_BYTES_PER_SECOND * LINE_RATE_SLACK + LINE_BYTES_SLACK;

@@ -11,6 +11,7 @@
 #include "link/capture_writer.h"
 #include "link/comport.h"
 #include "link/connection.h"
+#include "link/tcpsource.h"
 #include "sim/tcp_server.h"
 #include "tests/core/fake_port_tree.h"
 
@@ -28,6 +29,9 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -534,6 +538,65 @@ TEST_F(Device, ANetworkSourceIsLostAndFoundLikeADevice) {
               QStringLiteral("Vantor \u2014 tcp:127.0.0.1:") + QString::fromStdString(port));
     ASSERT_TRUE(WaitForFrames(4));
     EXPECT_EQ(StrongestBin(dlg), 512 - 30);
+}
+
+// A server that sends each client one frame, its tone a bin further out
+// for each, then nothing, while keeping the connection open: hung, or the
+// device behind it gone quiet.
+class SilentServer {
+public:
+    SilentServer() {
+        std::string error;
+        m_ok = m_server.Listen({"127.0.0.1", "0"}, error);
+        m_thread = std::thread([this] {
+            m_server.Serve([this](int fd, const std::atomic<bool>& stop) {
+                const Bytes frame = ToneFrame(-70 - ++m_clients);
+                send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+                // Until the client hangs up or the server stops.
+                unsigned char byte;
+                while (!stop && recv(fd, &byte, 1, MSG_DONTWAIT) < 0 &&
+                       (errno == EAGAIN || errno == EWOULDBLOCK))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            });
+        });
+    }
+    ~SilentServer() {
+        m_server.Stop();
+        m_thread.join();
+    }
+    bool Ok() const { return m_ok; }
+    std::string Port() const { return std::to_string(m_server.Port()); }
+    int Clients() const { return m_clients; }
+
+private:
+    CSimTcpServer m_server;
+    bool m_ok = false;
+    std::atomic<int> m_clients{0};
+    std::thread m_thread;
+};
+
+// A silent connection never makes the socket readable: the window still
+// gives it up at the silence limit, says so, and connects again by itself.
+TEST_F(Device, ASilentServerIsGivenUpAndConnectedAgain) {
+    SilentServer server;
+    ASSERT_TRUE(server.Ok());
+    ASSERT_TRUE(Press("tcp:127.0.0.1:" + server.Port()).empty());
+    ASSERT_TRUE(WaitForFrames(1));
+    QElapsedTimer silent;
+    silent.start();
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return dlg.Stream().GetState() == CLiveStream::State::Lost; },
+                           CTcpSource::SILENCE_LIMIT_MS + 5000))
+        << "the silent connection is given up";
+    RecordProperty("given_up_after_ms", static_cast<int>(silent.elapsed()));
+    EXPECT_EQ(CauseOf(dlg.Stream().Link().Failure()), FailureCause::Silent);
+    EXPECT_TRUE(Title().endsWith(QStringLiteral(" \u00b7 ") +
+                                 FailureReasonText(dlg.Stream().Link().Failure()) +
+                                 QStringLiteral("、再接続を待っています")))
+        << Title().toStdString();
+    ASSERT_TRUE(WaitForFrames(2)) << "connected again, and the next client's frame shown";
+    EXPECT_EQ(server.Clients(), 2);
+    EXPECT_EQ(StrongestBin(dlg), 512 - 72);
 }
 
 TEST_F(Device, AnIPv6LiteralInTheBox) {

@@ -8,8 +8,10 @@
 #include "app_frames.h"
 #include "app_support.h"
 #include "link/linkhealth.h"
+#include "tests/receiver_model.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -121,20 +123,26 @@ TEST_F(LinkOnPty, RandomBytesAreToldAsBytesWithoutFramesWithTheCountSkipped) {
     // Noise without a break, each piece sent once the window has read the
     // last, as a device at another rate sends it.
     long long sent = 0;
+    ReceiverModel model;
     while (!dlg.windowTitle().contains(notice) && clock.elapsed() < 8000) {
         Bytes noise(600);
-        for (auto& byte : noise)
+        for (auto& byte : noise) {
             byte = static_cast<unsigned char>(random());
+            model.Feed(byte);
+        }
         ASSERT_TRUE(Send(noise));
         sent += static_cast<long long>(noise.size());
         ASSERT_TRUE(
             ProcessEventsUntil([&] { return dlg.Stream().Receiver().BytesFed() >= sent; }, 2000));
     }
     ASSERT_TRUE(dlg.windowTitle().contains(notice)) << dlg.windowTitle().toStdString();
-    const long long skipped = dlg.Stream().Receiver().BytesSkipped();
-    EXPECT_GT(skipped, 0);
-    EXPECT_TRUE(dlg.windowTitle().contains(QStringLiteral(" bytes skipped")))
-        << dlg.windowTitle().toStdString();
+    // The count the title gives is the one the receiving rules give for
+    // everything sent, once the title has caught up with the last read.
+    ASSERT_GT(model.Skipped(), 0);
+    EXPECT_EQ(dlg.Stream().Receiver().BytesSkipped(), model.Skipped());
+    const QString skipped = QLocale().toString(model.Skipped()) + QStringLiteral(" bytes skipped");
+    EXPECT_TRUE(TitleSays(skipped, 2000))
+        << dlg.windowTitle().toStdString() << ", not " << skipped.toStdString();
 }
 
 } // namespace

@@ -20,7 +20,9 @@ TEST(TickSchedule, NextTickFollowsWhatTheSourceDelivers) {
         NextTick expected;
     };
     const NextTick interval{false, TICK_INTERVAL_MS};
-    const NextTick readable{true, 0};
+    // Waited on, and asked anyway after a while: a silent source never
+    // becomes readable, yet must be asked to judge its silence.
+    const NextTick readable{true, IDLE_SOURCE_CHECK_MS};
     const Case cases[] = {
         {"no descriptor: every interval, as ever", false, false, 0, 100, 0, 0.01, interval},
         {"no descriptor, bytes", false, false, 230, 6000, 230, 0.01, interval},
@@ -45,9 +47,7 @@ TEST(TickSchedule, NextTickFollowsWhatTheSourceDelivers) {
         const NextTick next = PlanNextTick(c.hasDescriptor, c.wokenByReadable, c.got, c.needed,
                                            c.recentBytes, c.recentSeconds);
         EXPECT_EQ(next.onReadable, c.expected.onReadable) << c.name;
-        if (!c.expected.onReadable) {
-            EXPECT_EQ(next.delayMs, c.expected.delayMs) << c.name;
-        }
+        EXPECT_EQ(next.delayMs, c.expected.delayMs) << c.name;
     }
 }
 

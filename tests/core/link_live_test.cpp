@@ -158,8 +158,10 @@ TEST(LinkLive, UnframedBytesOnAPseudoTerminalAreNoticed) {
         ReceiverModel model;
         for (unsigned char b : tick.read)
             model.Feed(b);
+        EXPECT_GT(model.Skipped(), 3 * LINE_BYTES_PER_SECOND / 2) << c.name;
         EXPECT_EQ(tick.receiver.BytesSkipped(), model.Skipped()) << c.name;
-        EXPECT_GT(tick.health.Status().bytesSkipped, 3 * LINE_BYTES_PER_SECOND / 2) << c.name;
+        // The count the title shows: the same, as watching began with them.
+        EXPECT_EQ(tick.health.Status().bytesSkipped, model.Skipped()) << c.name;
     }
 }
 
