@@ -8,12 +8,15 @@
 # Uses a build tree with the benchmarks, best a Release one:
 #   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 #   cmake --build build-bench --target vantor-sim screen_figures
-#   tools/measure-screen.sh [BUILD_DIR] [SECONDS]
+#   tools/measure-screen.sh [BUILD_DIR] [SECONDS] [RUNNER OPTIONS...]
+# RUNNER OPTIONS go to every run, e.g. --instrument on (averaging over 64
+# frames, max hold and both markers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build-bench}
 seconds=${2:-30}
+shift 2 || shift $#
 sim=$build/tools/vantor-sim
 runner=$build/bench/screen_figures
 for program in "$sim" "$runner" "$(command -v Xvfb || echo Xvfb)"; do
@@ -61,9 +64,9 @@ for run in "468x478 1 warm-up" "468x478 1" "1920x1080 1" "1920x1080 2"; do
   x_before=$(ticks "$xvfb_pid")
   start=$(date +%s%N)
   if [ -n "$warmup" ]; then
-    QT_SCALE_FACTOR=$scale "$runner" --port "$pty" --size "$size" --seconds 5 >/dev/null
+    QT_SCALE_FACTOR=$scale "$runner" --port "$pty" --size "$size" --seconds 5 "$@" >/dev/null
   else
-    QT_SCALE_FACTOR=$scale "$runner" --port "$pty" --size "$size" --seconds "$seconds"
+    QT_SCALE_FACTOR=$scale "$runner" --port "$pty" --size "$size" --seconds "$seconds" "$@"
   fi
   x_after=$(ticks "$xvfb_pid")
   end=$(date +%s%N)

@@ -5,7 +5,10 @@
 // context switches per second and the resident memory.
 //
 //   screen_figures --port PATH [--size WxH] [--seconds S] [--settle S]
+//                  [--instrument on]
 //
+// --instrument on measures the spectrum as an instrument: averaging over 64
+// frames, max hold and both markers on.
 // --size is in logical pixels; QT_SCALE_FACTOR gives the device pixels per
 // logical one. Measures for S seconds (default 30) after the first frame and
 // a further settling time (default 3 s, so that start-up is not counted).
@@ -49,6 +52,7 @@ struct Options {
     int height = CVantorDlg::START_HEIGHT;
     double seconds = 30;
     double settle = 3;
+    bool instrument = false;
 };
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -61,6 +65,8 @@ bool Parse(int argc, char** argv, Options& options) {
             options.seconds = std::strtod(value, nullptr);
         else if (name == "--settle")
             options.settle = std::strtod(value, nullptr);
+        else if (name == "--instrument")
+            options.instrument = std::string(value) == "on";
         else if (name == "--size") {
             if (std::sscanf(value, "%dx%d", &options.width, &options.height) != 2)
                 return false;
@@ -76,12 +82,19 @@ int main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: screen_figures --port PATH [--size WxH] [--seconds S] "
-                             "[--settle S]\n");
+                             "[--settle S] [--instrument on]\n");
         return 2;
     }
     int qtArgc = 1;
     CVantorApp app(qtArgc, argv);
     CountedWindow window;
+    if (options.instrument) {
+        ViewOptions view;
+        view.average = 64;
+        view.maxHold = true;
+        view.markers = Markers{612, 475};
+        window.SetViewOptions(view);
+    }
     window.resize(options.width, options.height);
     ShowExposed(window);
     const double dpr = window.devicePixelRatioF();
@@ -109,12 +122,14 @@ int main(int argc, char** argv) {
         const double elapsed = SecondsSince(measureStart);
         const double cpu = CpuSeconds() - cpuAtStart;
         const long frames = window.Stream().Receiver().FramesCompleted() - framesAtStart;
-        std::printf("%s %dx%d device px (scale %g), %.0f s: %.2f frames/s, %.2f paints/s, "
+        std::printf("%s%s %dx%d device px (scale %g), %.0f s: %.2f frames/s, %.2f paints/s, "
                     "CPU %.2f %% of one core (%.2f ms per frame), %.0f context switches/s, "
                     "resident %.1f MB (peak %.1f MB)\n",
-                    qPrintable(QGuiApplication::platformName()), deviceWidth, deviceHeight, dpr,
-                    elapsed, frames / elapsed, (window.paints - paintsAtStart) / elapsed,
-                    100.0 * cpu / elapsed, frames > 0 ? 1e3 * cpu / frames : 0.0,
+                    qPrintable(QGuiApplication::platformName()),
+                    options.instrument ? " (avg 64, max hold, markers)" : "", deviceWidth,
+                    deviceHeight, dpr, elapsed, frames / elapsed,
+                    (window.paints - paintsAtStart) / elapsed, 100.0 * cpu / elapsed,
+                    frames > 0 ? 1e3 * cpu / frames : 0.0,
                     (ContextSwitches() - switchesAtStart) / elapsed, ResidentMegabytes(),
                     ResidentMegabytes("VmHWM:"));
         std::fflush(stdout);
