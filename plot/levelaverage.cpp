@@ -35,8 +35,11 @@ void CLevelAverage::Add(const double* levels, int bins) {
         m_powers.pop_front();
     }
     powers.resize(bins);
+    // 10^(L/10) as e^(L ln10 / 10): the same power to within rounding, at a
+    // fraction of pow's cost.
+    const double perDecibel = std::log(10.0) / kDecibelsPerDecade;
     for (int j = 0; j < bins; ++j)
-        powers[j] = std::pow(10.0, levels[j] / kDecibelsPerDecade);
+        powers[j] = std::exp(levels[j] * perDecibel);
     m_powers.push_back(std::move(powers));
     Recompute();
 }
@@ -50,9 +53,15 @@ void CLevelAverage::Recompute() {
     // lose a weak bin's power to rounding after a strong frame left it.
     const std::size_t bins = m_powers.front().size();
     m_average.assign(bins, 0.0);
-    for (const std::vector<double>& frame : m_powers)
+    // Frame by frame in the order they came, each bin on its own: the sums
+    // are exactly those of adding bin by bin, and the compiler may add
+    // several bins at once.
+    double* __restrict sum = m_average.data();
+    for (const std::vector<double>& frame : m_powers) {
+        const double* __restrict power = frame.data();
         for (std::size_t j = 0; j < bins; ++j)
-            m_average[j] += frame[j];
+            sum[j] += power[j];
+    }
     const double n = static_cast<double>(m_powers.size());
     for (double& level : m_average)
         level = kDecibelsPerDecade * std::log10(level / n);

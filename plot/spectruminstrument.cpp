@@ -25,7 +25,10 @@ void CSpectrumInstrument::OnFrame(const CPlotArea& spectrum, int bins, double sp
 }
 
 const std::vector<double>& CSpectrumInstrument::ShownLevels() const {
-    return m_levels.Averaging() ? m_levels.Shown() : kNone;
+    // With a hold on, the last frame's levels were worked out here from the
+    // same ring the spectrum would work them out from again.
+    const bool computed = m_options.average > 0 || m_options.maxHold || m_options.minHold;
+    return computed ? m_levels.Shown() : kNone;
 }
 
 SpectrumOverlay CSpectrumInstrument::Overlay(int optionsRight) const {

@@ -24,7 +24,8 @@ public:
     void OnFrame(const CPlotArea& spectrum, int bins, double span);
     // Starts the average and the holds afresh.
     void Reset() { m_levels.Reset(); }
-    // The levels the trace shows, or empty for the ring's own.
+    // The levels the trace shows (the average, or with a hold on the last
+    // frame's own), or empty for the spectrum to work out from its ring.
     const std::vector<double>& ShownLevels() const;
     // What the spectrum draws; optionsRight as SpectrumOverlay's. Points
     // into this object, which must outlive the drawing.
