@@ -151,6 +151,11 @@ void CVantorDlg::StartRecording(std::unique_ptr<CCaptureWriter> writer) {
     m_stream.Recording().Start(std::move(writer));
 }
 
+void CVantorDlg::StartRecording(const QString& path) {
+    m_stream.Recording().StartOnFirstBytes(path);
+    UpdateTitle();
+}
+
 void CVantorDlg::Feed(const unsigned char* bytes, int count) {
     m_stream.Feed(bytes, count);
 }

@@ -49,8 +49,11 @@ public:
     void SetUserFolders(const QString& captures, const QString& pictures);
     // Plays the capture in place of a device; name is for the title.
     void StartPlayback(std::unique_ptr<CCapturePlayback> playback, const QString& name);
-    // Records the stream through a writer made elsewhere (--record).
+    // Records the stream through a writer made elsewhere.
     void StartRecording(std::unique_ptr<CCaptureWriter> writer);
+    // Records the stream into a new file at path, made when the first bytes
+    // come (--record).
+    void StartRecording(const QString& path);
     // Bytes of the device's stream from elsewhere (--screenshot --replay).
     void Feed(const unsigned char* bytes, int count);
     // The waterfall's colour map and whether it shows its time scale.
