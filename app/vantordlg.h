@@ -74,6 +74,11 @@ protected:
 
 private:
     void CreateControls();
+    // The least and the largest size at the window's scale: the control
+    // strip's controls and a few rows of every view always show, and the
+    // window grows no larger than the views do (plot/plotlayout.h), which
+    // bounds what the window system keeps of it as well as the views.
+    void FitSizeLimits();
     void CreateKeys();
     // The COM box's list of serial ports and its tooltip.
     void SetUpPortList();
