@@ -143,11 +143,12 @@ void CVantorDlg::CreateControls() {
 }
 
 void CVantorDlg::FitSizeLimits() {
+    // The strip's labels lie left of the controls that follow them.
+    const QWidget* const controls[] = {m_buttonExit, m_editCom, m_buttonConnect, m_editFreq,
+                                       m_sliderColor};
     int controlsRight = 0;
-    for (const QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!control->isWindow())
-            controlsRight = std::max(controlsRight, control->geometry().right() + 1);
-    }
+    for (const QWidget* control : controls)
+        controlsRight = std::max(controlsRight, control->geometry().right() + 1);
     // The views' figures are device pixels, the window's sizes logical ones:
     // the least logical size whose device pixels (as the canvas counts
     // them, truncated) reach as far, and the largest that stays within.
