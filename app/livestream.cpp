@@ -33,13 +33,15 @@ void CLiveStream::Changed() {
         m_onChange();
 }
 
+CLiveStream::State CLiveStream::Unswitched(State otherwise) const {
+    // A device or a capture, being read or ended, stays until the new
+    // source is there; a connect or a lost device's watch does not.
+    const bool stays =
+        m_state == State::Receiving || m_state == State::Playing || m_state == State::Ended;
+    return stays ? m_state : otherwise;
+}
+
 void CLiveStream::Request(const std::string& text) {
-    // A capture being played gives way to the device the user asks for.
-    if (m_playback) {
-        m_playback.reset();
-        StopPolling();
-        SetState(State::Idle);
-    }
     switch (m_link.Request(text, m_ports)) {
     case CConnection::Result::Unchanged:
         return;
@@ -48,13 +50,12 @@ void CLiveStream::Request(const std::string& text) {
         return;
     case CConnection::Result::Pending:
         m_deviceTimer.start(DEVICE_POLL_MS);
-        // A device being read goes on being read until the new one is there.
-        SetState(m_state == State::Receiving ? State::Receiving : State::Connecting);
+        SetState(Unswitched(State::Connecting));
         return;
     case CConnection::Result::Failed:
         // A watch for a lost device has ended: the user chose anew.
         m_deviceTimer.stop();
-        SetState(m_state == State::Receiving ? State::Receiving : State::Idle);
+        SetState(Unswitched(State::Idle));
         if (m_onFailure)
             m_onFailure(m_link.Failure());
         return;
@@ -62,6 +63,12 @@ void CLiveStream::Request(const std::string& text) {
 }
 
 void CLiveStream::StartReceiving() {
+    // A capture being played gives way to the device now that it is there.
+    if (m_playback) {
+        StopPolling();
+        m_playback.reset();
+        m_playName.clear();
+    }
     m_receiver.Reset();
     m_health.Start(CountsOf(m_receiver));
     StartPolling();
@@ -80,7 +87,7 @@ void CLiveStream::OnDeviceTimer() {
         break;
     case CConnection::Event::ConnectFailed:
         m_deviceTimer.stop();
-        SetState(m_state == State::Receiving ? State::Receiving : State::Idle);
+        SetState(Unswitched(State::Idle));
         if (m_onFailure)
             m_onFailure(m_link.Failure());
         break;

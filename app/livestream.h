@@ -29,7 +29,7 @@ public:
         Idle,       // nothing is read
         Connecting, // a network connect is under way and nothing else is read
         Receiving,  // a device is read (perhaps while another is being connected)
-        Playing,    // a capture is read in place of a device
+        Playing,    // a capture is read in place of a device (perhaps while one is connected)
         Lost,       // the device failed; it may be watched for (Link().IsWatching())
         Ended,      // the capture ended or could not be read on
     };
@@ -61,8 +61,9 @@ public:
     void SetPortMap(PortMap ports) { m_ports = std::move(ports); }
     void SetPortRoot(const std::string& root) { m_link.SetRoot(root); }
 
-    // The user asks for the source `text` names: a capture being played gives
-    // way, and the connection opens, connects or fails.
+    // The user asks for the source `text` names: the connection opens,
+    // connects or fails. What is read now (a device or a capture) goes on
+    // being read until the new source is there, and stays when it fails.
     void Request(const std::string& text);
     // Plays the capture in place of the device; `name` is what the user
     // knows it by.
@@ -98,6 +99,9 @@ public:
 
 private:
     void SetState(State state);
+    // The state after a request that did not switch sources: the current
+    // one where a source stays, else `otherwise`.
+    State Unswitched(State otherwise) const;
     void Changed();
     void OnFrame(const SampleBlock& block);
     void StartReceiving();

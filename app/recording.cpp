@@ -28,12 +28,33 @@ bool CRecording::StartIn(const QString& folder, const QDateTime& when, QString* 
 
 void CRecording::Start(std::unique_ptr<CCaptureWriter> writer) {
     Stop();
+    m_createFailure.clear();
     m_path = QFile::decodeName(writer->Name().c_str());
     m_times = std::make_unique<CFrameTimesWriter>(writer->Name());
     m_current = std::move(writer);
 }
 
+void CRecording::StartOnFirstBytes(const QString& path) {
+    Stop();
+    m_createFailure.clear();
+    m_path = path;
+    m_waitingPath = path;
+}
+
+void CRecording::CreateWaitingFile() {
+    const QString path = m_waitingPath;
+    m_waitingPath.clear();
+    std::string error;
+    auto writer = CCaptureWriter::Create(QFile::encodeName(path).toStdString(), &error);
+    if (!writer) {
+        m_createFailure = QString::fromLocal8Bit(error.c_str());
+        return;
+    }
+    Start(std::move(writer));
+}
+
 void CRecording::Stop() {
+    m_waitingPath.clear();
     Retire();
     if (m_times) {
         if (auto times = m_times->Stop())
@@ -57,12 +78,14 @@ void CRecording::Retire() {
 }
 
 void CRecording::Append(const unsigned char* bytes, int count) {
+    if (count > 0 && IsWaiting())
+        CreateWaitingFile();
     if (m_current && m_current->Append(bytes, count) && m_times)
         m_times->Append(bytes, count, WallClock::now());
 }
 
 bool CRecording::IsRecording() const {
-    return m_current && m_current->IsRecording();
+    return IsWaiting() || (m_current && m_current->IsRecording());
 }
 
 long long CRecording::BytesRecorded() const {
@@ -70,6 +93,8 @@ long long CRecording::BytesRecorded() const {
 }
 
 QString CRecording::Failure() const {
+    if (!m_createFailure.isEmpty())
+        return m_createFailure;
     if (!m_current)
         return {};
     if (const LinkFailure reason = m_current->FailureReason())
@@ -78,8 +103,8 @@ QString CRecording::Failure() const {
 }
 
 QString CRecording::TitlePart() const {
-    if (!m_current)
-        return {};
+    if (IsWaiting())
+        return UiText(TEXT_RECORDING_WAITS).arg(QFileInfo(m_path).fileName());
     if (IsRecording()) {
         return UiText(TEXT_RECORDING)
             .arg(QFileInfo(m_path).fileName(),

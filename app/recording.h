@@ -26,13 +26,20 @@ public:
     bool StartIn(const QString& folder, const QDateTime& when, QString* error);
     // Records through a writer made elsewhere (a device, a pipe).
     void Start(std::unique_ptr<CCaptureWriter> writer);
+    // Records into a new file at path, made when the first bytes come: a
+    // run that never receives any leaves no file behind. Should the name be
+    // taken by then, the recording ends with the reason.
+    void StartOnFirstBytes(const QString& path);
     // Ends the current recording, if any.
     void Stop();
 
     // Hands the bytes of one tick to the capture, if one is taking bytes.
     void Append(const unsigned char* bytes, int count);
 
+    // Taking bytes, or waiting for the first.
     bool IsRecording() const;
+    // Waiting for the first bytes; no file yet.
+    bool IsWaiting() const { return !m_waitingPath.isEmpty(); }
     // The file being recorded, or the last one; empty before the first.
     QString Path() const { return m_path; }
     long long BytesRecorded() const;
@@ -40,11 +47,13 @@ public:
     // or empty.
     QString Failure() const;
     // What the title says about recording: the file and its size while
-    // recording, the reason after a failure, else nothing.
+    // recording, that it waits for a connection, the reason after a
+    // failure, else nothing.
     QString TitlePart() const;
 
 private:
     void Retire();
+    void CreateWaitingFile();
 
     std::unique_ptr<CCaptureWriter> m_current;
     // When each frame of the current capture arrived, in a file beside it.
@@ -52,4 +61,8 @@ private:
     // Stopped captures still writing their last bytes.
     std::vector<std::unique_ptr<CCaptureWriter>> m_finishing;
     QString m_path;
+    // The file to make when the first bytes come, until then.
+    QString m_waitingPath;
+    // Why the waiting file could not be made, until the next recording.
+    QString m_createFailure;
 };

@@ -40,6 +40,9 @@ int RunScreenshot(const std::string& outPath, const std::string& replayPath, int
     }
     CVantorDlg dlg;
     dlg.SetViewOptions(options);
+    // The picture has the size asked for, even one below the least size a
+    // user can give the window.
+    dlg.setMinimumSize(0, 0);
     dlg.resize(width, height);
     dlg.show();
     WaitForExposure(dlg);

@@ -18,17 +18,17 @@ bool OpenStartCaptures(const CommandLine& line, StartCaptures* start, std::strin
                 .toStdString();
     }
     if (!line.recordPath.empty()) {
-        start->recording = CCaptureWriter::Create(line.recordPath, error);
-        if (!start->recording)
+        if (!CCaptureWriter::MayCreate(line.recordPath, error))
             return false;
+        start->recordPath = line.recordPath;
     }
     return true;
 }
 
 void ApplyStartCaptures(StartCaptures start, CVantorDlg& dlg) {
     dlg.SetWaterfallLook(start.colorMap, start.waterfallTime);
-    if (start.recording)
-        dlg.StartRecording(std::move(start.recording));
+    if (!start.recordPath.empty())
+        dlg.StartRecording(QFile::decodeName(start.recordPath.c_str()));
     if (start.playback)
         dlg.StartPlayback(std::move(start.playback), QFile::decodeName(start.playName.c_str()));
 }

@@ -59,9 +59,18 @@ inline constexpr char TEXT_NO_PORTS[] =
 // appear in the title, after the program's name.
 //: The title while recording: %1 the capture's file name, %2 its size so far.
 inline constexpr char TEXT_RECORDING[] = QT_TRANSLATE_NOOP("Vantor", "記録中 %1 (%2)");
+//: The title while a recording asked for on the command line waits for the
+//: device's first bytes before it makes its file: %1 the file's name.
+inline constexpr char TEXT_RECORDING_WAITS[] =
+    QT_TRANSLATE_NOOP("Vantor", "%1 への記録は接続を待っています");
 //: The title after a write error ended the recording: %1 the reason.
 inline constexpr char TEXT_RECORDING_STOPPED[] =
     QT_TRANSLATE_NOOP("Vantor", "記録を停止しました: %1");
+//: The title for a few seconds after a recording started: %1 the capture's path.
+inline constexpr char TEXT_RECORDING_INTO[] = QT_TRANSLATE_NOOP("Vantor", "記録先: %1");
+//: The same when the folder had to be made first: %1 the folder, %2 the capture's path.
+inline constexpr char TEXT_RECORDING_INTO_NEW_FOLDER[] =
+    QT_TRANSLATE_NOOP("Vantor", "フォルダ %1 を作成しました。記録先: %2");
 //: The title for a few seconds after a recording ends: %1 the capture's path.
 inline constexpr char TEXT_RECORDED[] = QT_TRANSLATE_NOOP("Vantor", "記録しました: %1");
 inline constexpr char TEXT_RECORD_NEEDS_DEVICE[] =

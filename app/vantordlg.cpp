@@ -10,6 +10,7 @@
 #include "app/strings.h"
 #include "app/trackbar.h"
 #include "plot/labels.h"
+#include "plot/plotlayout.h"
 
 #include <QFile>
 #include <QFont>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -81,6 +83,7 @@ CVantorDlg::CVantorDlg(QWidget* parent)
     m_stream.SetChangeHandler([this] { UpdateTitle(); });
     m_stream.SetFailureHandler([this](const LinkFailure& failure) { ShowOpenFailure(failure); });
     m_canvas.Layout();
+    FitSizeLimits();
 }
 
 CVantorDlg::~CVantorDlg() = default;
@@ -139,6 +142,34 @@ void CVantorDlg::CreateControls() {
             [this](int value) { m_canvas.SetColorOffset(value); });
 }
 
+void CVantorDlg::FitSizeLimits() {
+    // The strip's labels lie left of the controls that follow them.
+    const QWidget* const controls[] = {m_buttonExit, m_editCom, m_buttonConnect, m_editFreq,
+                                       m_sliderColor};
+    int controlsRight = 0;
+    for (const QWidget* control : controls)
+        controlsRight = std::max(controlsRight, control->geometry().right() + 1);
+    // The views' figures are device pixels, the window's sizes logical ones:
+    // the least logical size whose device pixels (as the canvas counts
+    // them, truncated) reach as far, and the largest that stays within.
+    const double dpr = devicePixelRatioF();
+    const auto covering = [dpr](int device) {
+        int logical = static_cast<int>(std::ceil(device / dpr));
+        while (static_cast<int>(logical * dpr) < device)
+            ++logical;
+        return logical;
+    };
+    const auto within = [dpr](int device) {
+        int logical = static_cast<int>(device / dpr);
+        while (logical > 0 && static_cast<int>(logical * dpr) > device)
+            --logical;
+        return logical;
+    };
+    setMinimumSize(covering(static_cast<int>(std::ceil(controlsRight * dpr))),
+                   covering(MinimumViewsHeight(m_canvas.Scale())));
+    setMaximumSize(within(MAX_VIEWS_WIDTH), within(MAX_VIEWS_HEIGHT));
+}
+
 void CVantorDlg::SetPortMap(PortMap ports) {
     m_stream.SetPortMap(std::move(ports));
 }
@@ -149,6 +180,11 @@ void CVantorDlg::StartPlayback(std::unique_ptr<CCapturePlayback> playback, const
 
 void CVantorDlg::StartRecording(std::unique_ptr<CCaptureWriter> writer) {
     m_stream.Recording().Start(std::move(writer));
+}
+
+void CVantorDlg::StartRecording(const QString& path) {
+    m_stream.Recording().StartOnFirstBytes(path);
+    UpdateTitle();
 }
 
 void CVantorDlg::Feed(const unsigned char* bytes, int count) {
@@ -170,8 +206,10 @@ bool CVantorDlg::event(QEvent* event) {
     const bool handled = QDialog::event(event);
     // Moved to a screen of another scale: the views' device pixels change
     // size without the window's size changing, so lay out afresh.
-    if (event->type() == QEvent::ScreenChangeInternal && m_canvas.ScaleChanged())
+    if (event->type() == QEvent::ScreenChangeInternal && m_canvas.ScaleChanged()) {
         m_canvas.Layout();
+        FitSizeLimits();
+    }
     return handled;
 }
 

@@ -53,8 +53,11 @@ public:
     void SetUserFolders(const QString& captures, const QString& pictures);
     // Plays the capture in place of a device; name is for the title.
     void StartPlayback(std::unique_ptr<CCapturePlayback> playback, const QString& name);
-    // Records the stream through a writer made elsewhere (--record).
+    // Records the stream through a writer made elsewhere.
     void StartRecording(std::unique_ptr<CCaptureWriter> writer);
+    // Records the stream into a new file at path, made when the first bytes
+    // come (--record).
+    void StartRecording(const QString& path);
     // Bytes of the device's stream from elsewhere (--screenshot --replay).
     void Feed(const unsigned char* bytes, int count);
     // The waterfall's colour map and whether it shows its time scale.
@@ -75,6 +78,11 @@ protected:
 
 private:
     void CreateControls();
+    // The least and the largest size at the window's scale: the control
+    // strip's controls and a few rows of every view always show, and the
+    // window grows no larger than the views do (plot/plotlayout.h), which
+    // bounds what the window system keeps of it as well as the views.
+    void FitSizeLimits();
     // An action per command of the key list, with its keys.
     void CreateKeys();
     void Run(Command command);

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
@@ -82,8 +83,13 @@ void CVantorDlg::ToggleRecording() {
     CRecording& recording = m_stream.Recording();
     if (recording.IsRecording()) {
         const QString path = recording.Path();
+        // A recording still waiting for its first bytes made no file.
+        const bool made = !recording.IsWaiting();
         recording.Stop();
-        ShowNotice(UiText(TEXT_RECORDED).arg(QDir::toNativeSeparators(path)));
+        if (made)
+            ShowNotice(UiText(TEXT_RECORDED).arg(QDir::toNativeSeparators(path)));
+        else
+            UpdateTitle();
         return;
     }
     if (m_stream.GetState() != CLiveStream::State::Receiving) {
@@ -92,11 +98,18 @@ void CVantorDlg::ToggleRecording() {
     }
     QString error;
     const QString folder = OrStandard(m_captureFolder, QStandardPaths::DocumentsLocation);
+    const bool hadFolder = QFileInfo(folder).isDir();
     if (!recording.StartIn(folder, QDateTime::currentDateTime(), &error)) {
         ShowNotice(UiText(TEXT_CANNOT_RECORD).arg(error));
         return;
     }
-    UpdateTitle();
+    // The title names only the file while recording: where it is, and a
+    // folder made for it, are said once here.
+    const QString path = QDir::toNativeSeparators(recording.Path());
+    ShowNotice(
+        hadFolder
+            ? UiText(TEXT_RECORDING_INTO).arg(path)
+            : UiText(TEXT_RECORDING_INTO_NEW_FOLDER).arg(QDir::toNativeSeparators(folder), path));
 }
 
 void CVantorDlg::SavePicture(bool captioned) {

@@ -36,6 +36,25 @@ std::unique_ptr<CCaptureWriter> CCaptureWriter::Create(const std::string& path,
     return Adopt(fd, path, limits);
 }
 
+bool CCaptureWriter::MayCreate(const std::string& path, std::string* error) {
+    // The same answers as Create's open: a name that is taken (even by a
+    // dangling link), then what the folder allows.
+    struct stat info {};
+    const int taken = lstat(path.c_str(), &info) == 0 ? EEXIST : errno;
+    if (taken != ENOENT) {
+        *error = Because("cannot create " + path, taken);
+        return false;
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        *error = Because("cannot create " + path, errno);
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<CCaptureWriter> CCaptureWriter::Adopt(int fd, const std::string& name,
                                                       const Limits& limits) {
     return std::unique_ptr<CCaptureWriter>(new CCaptureWriter(fd, name, limits));

@@ -35,6 +35,10 @@ public:
     static std::unique_ptr<CCaptureWriter> Create(const std::string& path, std::string* error);
     static std::unique_ptr<CCaptureWriter> Create(const std::string& path, const Limits& limits,
                                                   std::string* error);
+    // Whether Create would make a new file at path now, without making it:
+    // false, with the reason Create would give, when something is there by
+    // that name or the folder takes no new file.
+    static bool MayCreate(const std::string& path, std::string* error);
     // Records into a descriptor that is already open (a pipe, a device); the
     // writer owns and closes it. `name` names it in failure reasons.
     static std::unique_ptr<CCaptureWriter> Adopt(int fd, const std::string& name,

@@ -1,12 +1,20 @@
 #include "plot/plotlayout.h"
 
+#include <algorithm>
+
 PlotLayout ComputePlotLayout(const CRect& client, const ViewScale& scale) {
-    const int h = client.Height();
+    const int h = std::min(client.Height(), MAX_VIEWS_HEIGHT);
+    const int right = client.left + std::min(client.Width(), MAX_VIEWS_WIDTH);
     const int q = static_cast<int>(h * 0.25);
     const int top = client.top + scale.stripHeight;
     PlotLayout layout;
-    layout.spectrum = CRect{client.left, top, client.right, h / 2};
-    layout.scope = CRect{client.right - q, top, client.right, top + q};
-    layout.waterfall = CRect{client.left, h / 2, client.right, client.bottom};
+    layout.spectrum = CRect{client.left, top, right, h / 2};
+    layout.scope = CRect{right - q, top, right, top + q};
+    layout.waterfall = CRect{client.left, h / 2, right, client.top + h};
     return layout;
+}
+
+int MinimumViewsHeight(const ViewScale& scale) {
+    // The spectrum runs from the strip to half the height.
+    return 2 * (scale.stripHeight + scale.peakRowPitch + scale.gridLabelRise);
 }

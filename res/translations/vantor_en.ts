@@ -383,5 +383,20 @@
         <extracomment>The title while bytes arrive that make no frames: %1 the line&apos;s baud rate.</extracomment>
         <translation>bytes arrive without frames: another baud rate than %1, or another device on the port?</translation>
     </message>
+    <message>
+        <source>%1 への記録は接続を待っています</source>
+        <extracomment>The title while a recording asked for on the command line waits for the device&apos;s first bytes before it makes its file: %1 the file&apos;s name.</extracomment>
+        <translation>recording to %1 waits for a connection</translation>
+    </message>
+    <message>
+        <source>記録先: %1</source>
+        <extracomment>The title for a few seconds after a recording started: %1 the capture&apos;s path.</extracomment>
+        <translation>recording into %1</translation>
+    </message>
+    <message>
+        <source>フォルダ %1 を作成しました。記録先: %2</source>
+        <extracomment>The same when the folder had to be made first: %1 the folder, %2 the capture&apos;s path.</extracomment>
+        <translation>created the folder %1; recording into %2</translation>
+    </message>
 </context>
 </TS>

@@ -1,11 +1,16 @@
 // Connecting: the failure box, the one-way switch
-// to connected, and the timer's polling of the port.
+// to connected, the timer's polling of the port, and a capture played until
+// a device is there to take its place.
 #include "app/strings.h"
 #include "app/vantordlg.h"
+#include "app_english.h"
 #include "app_frames.h"
 #include "app_support.h"
+#include "link/capture_playback.h"
 #include "link/portmap.h"
+#include "sim/tcp_server.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +21,8 @@
 #include <string>
 
 namespace {
+
+const std::string DEMO = std::string(VANTOR_TEST_DATA) + "/demo_tones.bin";
 
 class Connect : public testing::Test {
 protected:
@@ -29,6 +36,83 @@ protected:
 
     CVantorDlg dlg;
 };
+
+// A capture playing in the window, as `vantor --play demo_tones.bin --speed
+// 10 --loop` starts it.
+class ConnectWhilePlaying : public Connect {
+protected:
+    void SetUp() override {
+        auto playback = std::make_unique<CCapturePlayback>();
+        std::string error;
+        ASSERT_TRUE(playback->Open(DEMO, 10.0, true, &error)) << error;
+        dlg.StartPlayback(std::move(playback), "demo_tones.bin");
+        ASSERT_TRUE(PlaysOn());
+    }
+    // Frames go on arriving from the capture.
+    bool PlaysOn() {
+        const long before = dlg.Stream().Receiver().FramesCompleted();
+        return ProcessEventsUntil(
+            [&] { return dlg.Stream().Receiver().FramesCompleted() > before; });
+    }
+    void PressCtrlSpace() {
+        for (QAction* action : dlg.actions())
+            if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Space)))
+                action->trigger();
+    }
+
+    InEnglish english;
+    const QString playing = QStringLiteral("Vantor \u2014 playing demo_tones.bin \u00d710 (loop)");
+};
+
+TEST_F(ConnectWhilePlaying, AFailedSwitchLeavesTheCapturePlaying) {
+    const std::string refused = [] {
+        CSimTcpServer probe;
+        std::string error;
+        probe.Listen({"127.0.0.1", "0"}, error);
+        return "tcp:127.0.0.1:" + std::to_string(probe.Port());
+    }();
+    for (const std::string& text : {std::string("/nonexistent/tty"), std::string("0"), refused}) {
+        ComEdit(dlg)->setText(QString::fromStdString(text));
+        ModalAnswerer answerer;
+        ConnectButton(dlg)->click();
+        // A server is connected to while the capture goes on playing.
+        if (answerer.Boxes().empty()) {
+            EXPECT_EQ(dlg.Stream().GetState(), CLiveStream::State::Playing) << text;
+            EXPECT_TRUE(dlg.windowTitle().startsWith("Vantor \u2014 connecting: "))
+                << dlg.windowTitle().toStdString();
+            ASSERT_TRUE(ProcessEventsUntil([&] { return !answerer.Boxes().empty(); }, 15000));
+        }
+        ASSERT_EQ(answerer.Boxes().size(), 1u) << text;
+        EXPECT_EQ(answerer.Boxes()[0].text, UiText(TEXT_OPEN_FAILED)) << text;
+        EXPECT_EQ(dlg.Stream().GetState(), CLiveStream::State::Playing) << text;
+        EXPECT_EQ(dlg.windowTitle(), playing) << text;
+        EXPECT_TRUE(PlaysOn()) << text;
+    }
+    // Ctrl+Space still pauses the capture, and resumes it.
+    PressCtrlSpace();
+    EXPECT_EQ(dlg.windowTitle(), "Vantor \u2014 demo_tones.bin \u00d710 (loop) paused");
+    PressCtrlSpace();
+    EXPECT_EQ(dlg.windowTitle(), playing);
+    EXPECT_TRUE(PlaysOn());
+}
+
+TEST_F(ConnectWhilePlaying, ADeviceThatOpensTakesTheCapturesPlace) {
+    PtyMaster pty;
+    ASSERT_TRUE(pty.IsOpen());
+    EXPECT_TRUE(Press(QString::fromStdString(pty.SlavePath())).empty());
+    EXPECT_EQ(dlg.Stream().GetState(), CLiveStream::State::Receiving);
+    EXPECT_EQ(dlg.Stream().Playback(), nullptr);
+    EXPECT_TRUE(dlg.Stream().IsPolling());
+    EXPECT_FALSE(dlg.windowTitle().contains("demo_tones.bin")) << dlg.windowTitle().toStdString();
+    const long before = dlg.Stream().Receiver().FramesCompleted();
+    IdleFor(100);
+    EXPECT_EQ(dlg.Stream().Receiver().FramesCompleted(), before) << "the capture is read no more";
+    const Bytes frame = ToneFrame(-200);
+    ASSERT_TRUE(pty.WriteAll(frame.data(), static_cast<int>(frame.size())));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return dlg.Stream().Receiver().FramesCompleted() == before + 1; }));
+    EXPECT_EQ(StrongestBin(dlg), 312) << "the device's frame, not the capture's";
+}
 
 TEST_F(Connect, FailureShowsTheBoxAndChangesNothing) {
     // Leave the receiver mid-hunt, to see that a failure does not reset it.

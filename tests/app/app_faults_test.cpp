@@ -207,6 +207,9 @@ TEST(Junk, StreamsGiveTheFramesTheRulesSay) {
 TEST(Sizes, DownToNothingAndBackWhileFramesArrive) {
     CVantorDlg dlg;
     ShowAndExpose(dlg);
+    // Below the window's least size, as a window manager that ignores it (a
+    // tiling one) may make it.
+    dlg.setMinimumSize(0, 0);
     const QSize start = dlg.size();
     const QSize sizes[] = {{1, 1},  {start.width(), 0}, {0, 0}, {0, start.height()}, {1, 79},
                            {1, 80}, {3000, 1},          start};

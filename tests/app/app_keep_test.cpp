@@ -96,6 +96,10 @@ TEST_F(Live, RecordingHoldsExactlyTheBytesSentAfterItStarted) {
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith("vantor-"));
     EXPECT_TRUE(dlg.windowTitle().contains("recording " + QFileInfo(path).fileName()))
         << dlg.windowTitle().toStdString();
+    // The whole path is said once, and that its folder had to be made.
+    EXPECT_TRUE(dlg.windowTitle().endsWith(" \u2014 created the folder " +
+                                           dir.filePath("Documents") + "; recording into " + path))
+        << dlg.windowTitle().toStdString();
 
     // Odd edges on purpose: the capture is the bytes, not the frames.
     const Bytes sent = ToneFrame(100) + ToneFrame(-200, true) + ToneFrame(300) + Bytes{0x03};
@@ -119,6 +123,9 @@ TEST_F(Live, RecordingHoldsExactlyTheBytesSentAfterItStarted) {
 
     // A second recording, in the same second or not, is a second file.
     Press(dlg, CTRL_R);
+    EXPECT_TRUE(
+        dlg.windowTitle().endsWith(" \u2014 recording into " + dlg.Stream().Recording().Path()))
+        << dlg.windowTitle().toStdString();
     Send(ToneFrame(7), 5);
     Press(dlg, CTRL_R);
     EXPECT_EQ(Captures().size(), 2);
@@ -222,6 +229,80 @@ TEST(Keep, RecordingNeedsADeviceAndNeverReplacesAFile) {
     EXPECT_EQ(ReadBytes(existing), (Bytes{'o', 'l', 'd'}));
 }
 
+// --record makes its file with the first bytes: a run that never connects
+// leaves nothing behind that would refuse the next run the same name. A name
+// that is taken is still refused at once.
+TEST(Keep, RecordOptionMakesItsFileWithTheFirstBytes) {
+    InEnglish english;
+    QTemporaryDir dir;
+    CommandLine line;
+    line.recordPath = dir.filePath("new.cap").toStdString();
+    const QString path = dir.filePath("new.cap");
+    for (int run = 1; run <= 2; ++run) {
+        StartCaptures start;
+        std::string error;
+        ASSERT_TRUE(OpenStartCaptures(line, &start, &error)) << error;
+        CVantorDlg dlg;
+        ApplyStartCaptures(std::move(start), dlg);
+        EXPECT_EQ(dlg.windowTitle(), "Vantor \u2014 recording to new.cap waits for a connection");
+        EXPECT_TRUE(dlg.Stream().Recording().IsRecording());
+        IdleFor(50);
+        EXPECT_FALSE(QFile::exists(path)) << "run " << run;
+    }
+
+    // The first bytes make the file and are its first bytes.
+    StartCaptures start;
+    std::string error;
+    ASSERT_TRUE(OpenStartCaptures(line, &start, &error)) << error;
+    CVantorDlg dlg;
+    ApplyStartCaptures(std::move(start), dlg);
+    const Bytes sent = Bytes{0x41} + ToneFrame(100);
+    dlg.Feed(sent.data(), static_cast<int>(sent.size()));
+    EXPECT_TRUE(QFile::exists(path));
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return dlg.windowTitle().contains("recording new.cap (");
+    })) << dlg.windowTitle().toStdString();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ReadBytes(path) == sent; }, 10000));
+
+    // Taken at the start: refused then, with the reason.
+    EXPECT_FALSE(OpenStartCaptures(line, &start, &error));
+    EXPECT_EQ(error, "cannot create " + path.toStdString() + ": File exists");
+
+    // Taken while waiting: the recording ends with the reason, and the file
+    // that took the name keeps its bytes.
+    CommandLine other;
+    other.recordPath = dir.filePath("other.cap").toStdString();
+    ASSERT_TRUE(OpenStartCaptures(other, &start, &error)) << error;
+    CVantorDlg late;
+    ApplyStartCaptures(std::move(start), late);
+    {
+        QFile taken(dir.filePath("other.cap"));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+        taken.write("old");
+    }
+    late.Feed(sent.data(), static_cast<int>(sent.size()));
+    EXPECT_FALSE(late.Stream().Recording().IsRecording());
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return late.windowTitle() == "Vantor \u2014 recording stopped: cannot create " +
+                                         dir.filePath("other.cap") + ": File exists";
+    })) << late.windowTitle().toStdString();
+    EXPECT_EQ(ReadBytes(dir.filePath("other.cap")), (Bytes{'o', 'l', 'd'}));
+}
+
+// Ctrl+R while --record waits cancels it without a word of a recording.
+TEST(Keep, CtrlRCancelsARecordingThatWaits) {
+    InEnglish english;
+    QTemporaryDir dir;
+    CVantorDlg dlg;
+    dlg.StartRecording(dir.filePath("new.cap"));
+    Press(dlg, CTRL_R);
+    EXPECT_FALSE(dlg.Stream().Recording().IsRecording());
+    EXPECT_EQ(dlg.windowTitle(), "Vantor");
+    const Bytes frame = ToneFrame(100);
+    dlg.Feed(frame.data(), static_cast<int>(frame.size()));
+    EXPECT_FALSE(QFile::exists(dir.filePath("new.cap")));
+}
+
 // --play and Ctrl+S draw what --screenshot draws: the same frames, one paint
 // after each, then the picture.
 class SamePicture : public testing::Test {
@@ -318,6 +399,7 @@ TEST(Keep, UnusableCaptureEndsTheProgramWithStatusTwo) {
         {"--play '" + dir.filePath("empty.cap") + "'", "is empty"},
         {"--play '" + dir.path() + "'", "not a regular file"},
         {"--record '" + dir.filePath("taken.cap") + "'", "File exists"},
+        {"--record '" + dir.filePath("no-folder/new.cap") + "'", "No such file or directory"},
         {"--play '" + QString::fromStdString(DEMO) + "' --speed 5000", "--speed"},
     };
     for (const auto& c : cases) {

@@ -212,6 +212,9 @@ TEST(ReadoutBox, TooNarrowABoxStillShowsTheSign) {
 }
 
 TEST_F(MouseOnWindow, NothingChangesWithoutASpectrumWidth) {
+    // Below the window's least size, as a window manager that ignores it
+    // (a tiling one) may make it.
+    dlg.setMinimumSize(0, 0);
     ResizeClient(dlg, 0, 60);
     Click(dlg, Qt::LeftButton, CPoint{0, 50});
     Click(dlg, Qt::RightButton, CPoint{0, 50});

@@ -6,6 +6,7 @@
 #include "app_support.h"
 #include "plot/colours.h"
 #include "plot/labels.h"
+#include "plot/plotlayout.h"
 #include "plot/viewstate.h"
 
 #include <QApplication>
@@ -75,6 +76,50 @@ TEST(ScreenScale, StripHoldsTheControlsAndTheViewsStartBelowIt) {
     const QRgb window = dlg.palette().color(QPalette::Window).rgb();
     EXPECT_EQ(image.pixel(2, scale.stripHeight - 1), window);
     EXPECT_EQ(image.pixel(2, scale.stripHeight), Rgb(plotcolour::kSpectrumGround));
+}
+
+// The least size keeps every control of the strip and a few rows of each
+// view; the largest keeps the views, and the picture the window system holds
+// of the window, bounded. Beyond it, where a window manager ignores it, the
+// views grow no further.
+TEST(ScreenScale, SizeLimitsKeepTheControlsAndBoundTheViews) {
+    CVantorDlg dlg;
+    ShowAndExpose(dlg);
+    const double s = dlg.devicePixelRatioF();
+    const ViewScale scale = ViewScale::ForRatio(s);
+    ResizeClient(dlg, 100, 80);
+    EXPECT_EQ(dlg.size(), dlg.minimumSize());
+    const CRect client{0, 0, static_cast<int>(dlg.width() * s), static_cast<int>(dlg.height() * s)};
+    const CRect spectrum = dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect();
+    for (QWidget* child : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible())
+            continue;
+        const CRect box = DeviceBox(child->geometry(), s);
+        EXPECT_LE(box.right, client.right) << child->metaObject()->className();
+        EXPECT_LE(box.bottom, spectrum.top) << child->metaObject()->className();
+    }
+    const int rows = scale.peakRowPitch + scale.gridLabelRise;
+    EXPECT_GE(spectrum.Height(), rows);
+    EXPECT_GE(dlg.Canvas().Plot(CViewCanvas::SCOPE).GetRect().Height(), rows);
+    EXPECT_GE(dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetRect().Height(), rows);
+
+    // Not shown, so that only the views take memory.
+    CVantorDlg large;
+    ResizeClient(large, 30000, 30000);
+    EXPECT_EQ(large.size(), large.maximumSize());
+    EXPECT_LE(large.width() * s, MAX_VIEWS_WIDTH);
+    EXPECT_LE(large.height() * s, MAX_VIEWS_HEIGHT);
+    EXPECT_GT(large.width() * s, MAX_VIEWS_WIDTH - s) << "the views can use all of it";
+    large.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    ResizeClient(large, 30000, 30000);
+    for (int view : {CViewCanvas::SPECTRUM, CViewCanvas::SCOPE, CViewCanvas::WATERFALL}) {
+        const CRect rect = large.Canvas().Plot(view).GetRect();
+        EXPECT_LE(rect.right, MAX_VIEWS_WIDTH) << view;
+        EXPECT_LE(rect.bottom, MAX_VIEWS_HEIGHT) << view;
+    }
+    const CBitmap& surface = large.Canvas().Plot(CViewCanvas::WATERFALL).GetSurface();
+    EXPECT_EQ(surface.Width(), MAX_VIEWS_WIDTH);
+    EXPECT_EQ(surface.Height(), MAX_VIEWS_HEIGHT);
 }
 
 // The "Color" label's letters end before the slider begins, whatever the

@@ -95,6 +95,9 @@ void FrameShowsTheViews(WatchedWindow& dlg, int offset, const std::string& step)
 TEST(ScreenPicture, EveryPaintShowsTheViews) {
     WatchedWindow dlg;
     ShowAndExpose(dlg);
+    // Down to sizes below the window's least, as a window manager that
+    // ignores it (a tiling one) may make it.
+    dlg.setMinimumSize(0, 0);
     // The screen is grabbed in device pixels. The waterfall scrolls where a
     // line is a whole number of logical pixels high and the sizes below put
     // the view's edges on logical pixels: at scales 1 and 2.

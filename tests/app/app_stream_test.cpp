@@ -210,10 +210,17 @@ TEST_F(Play, EndsOrLoops) {
     EXPECT_FALSE(stream.IsLive()) << "the connect button may open a device";
     EXPECT_EQ(Title("link_capture_wide_3frames.bin"),
               "Vantor \u2014 link_capture_wide_3frames.bin \u00d710 ended");
-    // Asking for a device ends the capture.
+    // A device that does not open leaves the ended capture as it was; one
+    // that opens takes its place.
     stream.Request("/nonexistent/tty");
+    EXPECT_EQ(failures.size(), 1u);
+    EXPECT_NE(stream.Playback(), nullptr);
+    EXPECT_EQ(stream.GetState(), State::Ended);
+    PtyMaster pty;
+    ASSERT_TRUE(pty.IsOpen());
+    stream.Request(pty.SlavePath());
     EXPECT_EQ(stream.Playback(), nullptr);
-    EXPECT_EQ(stream.GetState(), State::Idle);
+    EXPECT_EQ(stream.GetState(), State::Receiving);
 
     CLiveStream looping;
     auto playback = std::make_unique<CCapturePlayback>([this] { return now; });

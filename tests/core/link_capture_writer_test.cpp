@@ -113,13 +113,21 @@ TEST_F(CaptureWriterTest, NeverOpensAnExistingName) {
         {link, "File exists"},
         {dangling, "File exists"},
         {m_dir / "no-such-folder" / "x.cap", "No such file or directory"},
+        {existing / "x.cap", "Not a directory"},
     };
     for (const auto& c : cases) {
+        // Asked beforehand, without creating anything, the same answer.
+        std::string told;
+        EXPECT_FALSE(CCaptureWriter::MayCreate(c.path, &told)) << c.path;
         std::string error;
         EXPECT_FALSE(CCaptureWriter::Create(c.path, &error)) << c.path;
         EXPECT_NE(error.find("cannot create " + c.path.string()), std::string::npos) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(told, error);
     }
+    std::string error;
+    EXPECT_TRUE(CCaptureWriter::MayCreate(m_dir / "new.cap", &error)) << error;
+    EXPECT_FALSE(fs::exists(m_dir / "new.cap")) << "asking makes no file";
     std::ifstream in(existing);
     std::string text;
     std::getline(in, text);

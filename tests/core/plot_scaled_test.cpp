@@ -73,6 +73,46 @@ TEST(ViewScale, LayoutStripFollowsTheScale) {
     EXPECT_EQ(layout.waterfall, (CRect{0, 478, 936, 956}));
 }
 
+// Beyond three 4K screens each way the views grow no further: they keep the
+// client's top left, the rest is left to the window's colour.
+TEST(ViewScale, LayoutStopsGrowingAtTheLargestViews) {
+    const ViewScale one;
+    const struct {
+        CRect client;
+        PlotLayout want;
+    } cases[] = {
+        {{0, 0, 11520, 6480},
+         {{0, 40, 11520, 3240}, {9900, 40, 11520, 1660}, {0, 3240, 11520, 6480}}},
+        {{0, 0, 45000, 45000},
+         {{0, 40, 11520, 3240}, {9900, 40, 11520, 1660}, {0, 3240, 11520, 6480}}},
+        {{0, 0, 30000, 600}, {{0, 40, 11520, 300}, {11370, 40, 11520, 190}, {0, 300, 11520, 600}}},
+        {{0, 0, 800, 30000}, {{0, 40, 800, 3240}, {-820, 40, 800, 1660}, {0, 3240, 800, 6480}}},
+    };
+    for (const auto& c : cases) {
+        const PlotLayout layout = ComputePlotLayout(c.client, one);
+        EXPECT_EQ(layout.spectrum, c.want.spectrum) << c.client.right << " x " << c.client.bottom;
+        EXPECT_EQ(layout.scope, c.want.scope) << c.client.right << " x " << c.client.bottom;
+        EXPECT_EQ(layout.waterfall, c.want.waterfall) << c.client.right << " x " << c.client.bottom;
+    }
+}
+
+// At the least height every view has a few rows at every scale: the spectrum
+// its first peak row above its grid labels, the others more.
+TEST(ViewScale, LeastHeightLeavesRowsInEveryView) {
+    EXPECT_EQ(MinimumViewsHeight(ViewScale()), 156);
+    for (double s : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+        const ViewScale scale = ViewScale::ForRatio(s);
+        const int h = MinimumViewsHeight(scale);
+        const PlotLayout layout = ComputePlotLayout(CRect{0, 0, 1000, h}, scale);
+        const int rows = scale.peakRowPitch + scale.gridLabelRise;
+        EXPECT_EQ(layout.spectrum.Height(), rows) << s;
+        EXPECT_GT(layout.waterfall.Height(), rows) << s;
+        EXPECT_GE(layout.scope.Height(), rows) << s;
+        EXPECT_EQ(ComputePlotLayout(CRect{0, 0, 1000, h - 1}, scale).spectrum.Height(), rows - 1)
+            << s;
+    }
+}
+
 // One spectrum view of W x H drawn at scale s, with its window.
 struct ScaledSpectrum {
     ViewScale scale;
