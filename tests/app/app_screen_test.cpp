@@ -8,6 +8,7 @@
 #include "app/vantordlg.h"
 #include "app_frames.h"
 #include "app_support.h"
+#include "plot/timescale.h"
 #include "screen_compare.h"
 
 #include <QApplication>
@@ -120,6 +121,16 @@ TEST(ScreenPicture, EveryPaintShowsTheViews) {
     frames(70, "small, wrapping");
     if (scrolls) {
         EXPECT_GT(dlg.partialWaterfallPaints, rowsAfterGrowing);
+    }
+
+    // The time scale: new marks come in at the top and their labels move
+    // down with their lines, over two marks' worth of lines.
+    resize(600, 420);
+    dlg.SetWaterfallLook(ColorMap::Classic, true);
+    const int partialBeforeTimeScale = dlg.partialWaterfallPaints;
+    frames(2 * LinesPerMark(dlg.Canvas().Scale()) + 10, "time scale");
+    if (scrolls) {
+        EXPECT_GT(dlg.partialWaterfallPaints, partialBeforeTimeScale);
     }
 }
 
