@@ -107,6 +107,6 @@ int main(int argc, char** argv) {
     app.SetViewOptions(line.view);
     if (line.mode == CommandLine::Screenshot)
         return RunScreenshot(line.screenshotPath, line.replayPath, line.width, line.height, stderr,
-                             line.view, line.annotate);
+                             line.view, line.annotate, line.colorMap, line.waterfallTime);
     return app.InitInstance();
 }

@@ -30,7 +30,8 @@ void WaitForExposure(QWidget& widget) {
 } // namespace
 
 int RunScreenshot(const std::string& outPath, const std::string& replayPath, int width, int height,
-                  std::FILE* err, const ViewOptions& options, bool annotate) {
+                  std::FILE* err, const ViewOptions& options, bool annotate, ColorMap map,
+                  bool timeScale) {
     const QString path = QString::fromLocal8Bit(outPath.c_str());
     QString why;
     const QByteArray format = ImageFormatFor(path, &why);
@@ -43,6 +44,7 @@ int RunScreenshot(const std::string& outPath, const std::string& replayPath, int
     // The picture has the size asked for, even one below the least size a
     // user can give the window.
     dlg.setMinimumSize(0, 0);
+    dlg.SetWaterfallLook(map, timeScale);
     dlg.resize(width, height);
     dlg.show();
     WaitForExposure(dlg);

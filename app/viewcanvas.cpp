@@ -116,10 +116,19 @@ void CViewCanvas::Show(const SampleBlock& block, LineTime time) {
     m_instrument.OnFrame(m_plot[SPECTRUM], SAMPLES_PER_FRAME, SpanKHz(m_shownSpan()));
     InvalidateDeviceRect(m_plot[SPECTRUM].GetRect());
     InvalidateDeviceRect(m_plot[SCOPE].GetRect());
-    // The time scale's labels reach over more than the new line: the view
-    // is drawn whole.
-    if (m_timeScaleOn || !ScrollWaterfall())
-        InvalidateDeviceRect(m_plot[WATERFALL].GetRect());
+    // The time scale's labels move down with their lines: only the labels
+    // of marks coming in at the top and going out at the bottom change.
+    const CRect waterfall = m_plot[WATERFALL].GetRect();
+    if (!ScrollWaterfall()) {
+        InvalidateDeviceRect(waterfall);
+    } else if (m_timeScaleOn) {
+        const TimeLabelReach reach = TimeLabelReachAt(m_scale);
+        InvalidateDeviceRect(CRect{waterfall.left, waterfall.top, waterfall.right,
+                                   std::min(waterfall.bottom, waterfall.top + reach.below)});
+        InvalidateDeviceRect(CRect{waterfall.left,
+                                   std::max(waterfall.top, waterfall.bottom - reach.above),
+                                   waterfall.right, waterfall.bottom});
+    }
 }
 
 void CViewCanvas::SetColorOffset(int offset) {

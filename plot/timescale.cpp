@@ -31,18 +31,40 @@ std::vector<TimeMark> TimeScaleMarks(const CWaterfallHistory& history, int viewH
     return marks;
 }
 
+namespace {
+
+CSize TextExtent(const std::string& text, const ViewScale& scale) {
+    CSurfaceDC measure(1, 1);
+    measure.SetFontPixelSize(scale.fontPixels);
+    return measure.GetTextExtent(text);
+}
+
+// A label's rows, counted from its mark's row: the text's top, and the box
+// round the text and the tick. The text is centred on the tick.
+struct LabelRows {
+    int textTop;
+    int top;
+    int bottom;
+};
+
+LabelRows RowsOfLabel(int textHeight, const ViewScale& scale) {
+    const int textTop = (scale.lineWidth - textHeight) / 2;
+    return {textTop, std::min(textTop, 0), std::max(textTop + textHeight, scale.lineWidth)};
+}
+
+} // namespace
+
+TimeLabelReach TimeLabelReachAt(const ViewScale& scale) {
+    // Every text has the font's line height.
+    const LabelRows rows = RowsOfLabel(TextExtent("", scale).cy, scale);
+    return {-rows.top, rows.bottom};
+}
+
 CTimeScale::Label CTimeScale::Make(const std::string& text, const ViewScale& scale) const {
-    CSize extent;
-    {
-        CSurfaceDC measure(1, 1);
-        measure.SetFontPixelSize(scale.fontPixels);
-        extent = measure.GetTextExtent(text);
-    }
-    // The label is centred on the tick; the box under both keeps the tick
-    // legible on the brightest colours as well as the darkest.
-    const int textTop = (scale.lineWidth - extent.cy) / 2;
-    const int top = std::min(textTop, 0);
-    const int bottom = std::max(textTop + extent.cy, scale.lineWidth);
+    const CSize extent = TextExtent(text, scale);
+    // The box under the tick and the text keeps the tick legible on the
+    // brightest colours as well as the darkest.
+    const auto [textTop, top, bottom] = RowsOfLabel(extent.cy, scale);
     Label label{text, std::make_unique<CSurfaceDC>(scale.timeLabelLeft + extent.cx, bottom - top),
                 -top};
     CDC& dc = *label.picture;

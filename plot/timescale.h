@@ -32,6 +32,19 @@ int LinesPerMark(const ViewScale& scale);
 std::vector<TimeMark> TimeScaleMarks(const CWaterfallHistory& history, int viewHeight,
                                      const ViewScale& scale);
 
+// How far a mark's label reaches from the top of its line, in rows: above
+// it, and down from it (the line included). The label is centred on the
+// tick and may be taller than the line. When the waterfall's picture moves
+// down a line, the labels move with their lines; what that leaves wrong
+// besides the new top line is a mark on that line, whose label reaches
+// `below` rows down, and the mark whose line has just left the view, whose
+// label no longer shows in the `above` rows at the bottom.
+struct TimeLabelReach {
+    int above = 0;
+    int below = 0;
+};
+TimeLabelReach TimeLabelReachAt(const ViewScale& scale);
+
 // Draws the marks over a view, clipped to it: a tick from the left edge at
 // each mark's row and its label beside it, in the views' text on their text
 // background, so that it reads over any colour. A label keeps its picture

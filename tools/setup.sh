@@ -10,7 +10,7 @@ build_dir=${1:-build}
 shift || true
 
 packages=(
-  g++ cmake ninja-build pkg-config xvfb xdotool
+  g++ cmake ninja-build pkg-config xvfb xdotool weston qt6-wayland
   qt6-base-dev libgl-dev qt6-l10n-tools qt6-tools-dev groff-base man-db
   dpkg-dev file lintian
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-vlgothic

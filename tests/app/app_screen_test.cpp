@@ -3,10 +3,13 @@
 // into the window system's image over the painted region only, and when the
 // waterfall reaches the screen by moving the picture already there one line
 // down and sending only its new top line. Run on the offscreen platform, and
-// on an X server where the test set-up has one (Xvfb), at scales 1 and 2.
+// on an X server where the test set-up has one (Xvfb), at scales 1 and 2
+// (what a Wayland compositor shows: app_wayland_screen_test.cpp).
 #include "app/vantordlg.h"
 #include "app_frames.h"
 #include "app_support.h"
+#include "plot/timescale.h"
+#include "screen_compare.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -17,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -43,32 +45,6 @@ protected:
         CVantorDlg::paintEvent(event);
     }
 };
-
-// The first pixel of rect where the screen differs from the expected
-// picture, as text; empty when they agree.
-std::string FirstDifference(const QImage& screen, const QImage& expected, const CRect& rect) {
-    for (int y = rect.top; y < rect.bottom; ++y)
-        for (int x = rect.left; x < rect.right; ++x)
-            if (screen.pixel(x, y) != expected.pixel(x, y))
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + "): screen " +
-                       QString::number(screen.pixel(x, y), 16).toStdString() + ", expected " +
-                       QString::number(expected.pixel(x, y), 16).toStdString();
-    return {};
-}
-
-// The part of a view's rectangle that a full paint defines: all of it, but
-// for the waterfall only the rows its surface holds from the row its last
-// line was shown at (after shrinking, the row may lie near the end of the
-// surface for a while, and the rows below are whatever was there before).
-CRect DefinedPart(const CVantorDlg& dlg, int view) {
-    CRect rect = dlg.Canvas().Plot(view).GetRect();
-    if (view == CViewCanvas::WATERFALL) {
-        const CPlotArea& waterfall = dlg.Canvas().Plot(view);
-        const int rows = waterfall.GetSurface().Height() - waterfall.GetShownRow();
-        rect.bottom = std::min(rect.bottom, rect.top + std::max(rows, 0));
-    }
-    return rect;
-}
 
 // Feeds one frame, lets it be painted, and compares the three views on
 // screen, in device pixels, with the picture a full paint would show.
@@ -148,6 +124,16 @@ TEST(ScreenPicture, EveryPaintShowsTheViews) {
     frames(70, "small, wrapping");
     if (scrolls) {
         EXPECT_GT(dlg.partialWaterfallPaints, rowsAfterGrowing);
+    }
+
+    // The time scale: new marks come in at the top and their labels move
+    // down with their lines, over two marks' worth of lines.
+    resize(600, 420);
+    dlg.SetWaterfallLook(ColorMap::Classic, true);
+    const int partialBeforeTimeScale = dlg.partialWaterfallPaints;
+    frames(2 * LinesPerMark(dlg.Canvas().Scale()) + 10, "time scale");
+    if (scrolls) {
+        EXPECT_GT(dlg.partialWaterfallPaints, partialBeforeTimeScale);
     }
 }
 

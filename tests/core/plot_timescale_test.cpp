@@ -219,4 +219,28 @@ TEST(PlotTimeScale, DrawsTicksAndLabelsOnlyWithinTheView) {
         ASSERT_EQ(again.Row(y), fresh.Row(y)) << "row " << y;
 }
 
+// The rows a label covers are the ones its reach names, at every scale: the
+// window repaints no more than these when the waterfall moves down a line.
+TEST(PlotTimeScale, LabelsCoverExactlyTheirReach) {
+    for (const double ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+        SCOPED_TRACE(ratio);
+        const ViewScale scale = ViewScale::ForRatio(ratio);
+        const CRect view{0, 0, 300, 300};
+        constexpr int kRow = 150;
+        TestCanvas window(300, 300);
+        CTimeScale().Draw(&window, view, {{kRow, "+00:01:30"}}, scale);
+        int first = -1, last = -1;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (window.GetPixel(x, y) != kUntouched) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+        const TimeLabelReach reach = TimeLabelReachAt(scale);
+        EXPECT_EQ(first, kRow - reach.above);
+        EXPECT_EQ(last, kRow + reach.below - 1);
+    }
+}
+
 } // namespace
