@@ -234,7 +234,8 @@ const char* const kSynopsis =
     "       vantor --list-ports\n"
     "       vantor --dump FILE [--levels] [--average N] [--max-hold] [--min-hold] [--snr]\n"
     "       vantor --dump FILE --csv [--levels]\n"
-    "       vantor --screenshot OUT.png [--replay FILE] [--size WxH] [--scale S] [--annotate]\n"
+    "       vantor --screenshot OUT.png [--replay FILE] [--size WxH] [--scale S] [--annotate] "
+    "[--colormap NAME] [--waterfall-time]\n"
     "       vantor --export CAPTURE [-o OUT] [--center-frequency HZ] [--no-annotations]\n"
     "       vantor --help | --version\n";
 
