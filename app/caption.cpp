@@ -46,6 +46,9 @@ QStringList CaptionLines(const CLiveStream& stream, const CViewCanvas& canvas,
             .arg(Number(BinToKHz(view.bins.first, span)), Number(BinToKHz(view.bins.last, span))),
         UiText(TEXT_CAPTION_SCOPE_GAIN).arg(Number(view.scopeGain)),
         UiText(TEXT_CAPTION_COLOUR).arg(canvas.Plot(CViewCanvas::WATERFALL).GetColorOffset())};
+    // The default map goes without saying, as everything else left as it is.
+    if (canvas.GetColorMap() != ColorMap::Classic)
+        second << UiText(TEXT_COLOR_MAP).arg(QString::fromUtf8(ColorMapName(canvas.GetColorMap())));
     if (stream.Hold().IsHeld())
         second << UiText(TEXT_CAPTION_HELD);
     const QString gap = QStringLiteral("   ");

@@ -268,6 +268,9 @@ TEST(CaptionedPicture, IsThePlainPictureOverACaptionStrip) {
         << lines[0].toStdString();
     EXPECT_EQ(lines[1], "shown -31.7382815 to 31.67629267 kHz   scope gain ×1   color offset " +
                             QString::number(color->value()));
+    dlg.SetWaterfallLook(ColorMap::Viridis, false);
+    EXPECT_TRUE(CaptionLines(dlg.Stream(), dlg.Canvas(), "x")[1].endsWith("   colour map: viridis"))
+        << "a colour map other than the default is named";
 }
 
 } // namespace
