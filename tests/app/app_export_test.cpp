@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -95,10 +96,13 @@ TEST(ExportRecording, EveryFrameOfAWindowRecordingHasItsTime) {
     send(ToneFrame(120), 5);
     record->trigger();
     const QDateTime after = QDateTime::currentDateTimeUtc();
+    // Both files are finished in the background after the recording stops.
+    const qint64 recorded = static_cast<qint64>(first.size()) - 3000 + 4 * FRAME_BYTES;
     ASSERT_TRUE(ProcessEventsUntil(
         [&] {
             QFile times(capture + ".times");
-            return times.open(QIODevice::ReadOnly) && times.readAll().count('\n') == 1 + 4;
+            return times.open(QIODevice::ReadOnly) && times.readAll().count('\n') == 1 + 4 &&
+                   QFileInfo(capture).size() == recorded;
         },
         10000));
 
