@@ -1,17 +1,19 @@
-// What the waterfall's time scale costs the live window, frame by frame: a
-// frame fed and the paint it asks for, without (0) and with (1) the time
-// scale, side by side. Without it a frame repaints the spectrum, the scope
-// and the waterfall's new line (the rest of the waterfall is moved down
-// where the platform can move pixels, as the offscreen one can); with it the
-// whole waterfall, whose labels reach over more than the new line. The
-// waterfall's history is full and the marks on view from the start. The
-// goal: the time scale within 10 % of the paint without it.
+// What the display's options cost the live window, frame by frame: a frame
+// fed and the paint it asks for, plain (0), with the waterfall's time scale
+// (1), and with the spectrum as an instrument (2: averaging over 64 frames,
+// max hold and both markers), side by side. A frame repaints the spectrum,
+// the scope and the waterfall's new line (the rest of the waterfall is moved
+// down where the platform can move pixels, as the offscreen one can), and
+// with the time scale the rows its labels enter and leave. The waterfall's
+// history is full and the marks on view from the start. The goals: the time
+// scale within 10 % of the plain paint, the instrument within 20 %.
 #include "app/vantordlg.h"
 #include "bench/median_ratio.h"
 #include "window_support.h"
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,7 +28,15 @@ void BM_FramePaint(benchmark::State& state) {
     CVantorDlg& window = *g_window;
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    window.SetWaterfallLook(ColorMap::Classic, state.range(2) != 0);
+    const int look = static_cast<int>(state.range(2));
+    window.SetWaterfallLook(ColorMap::Classic, look == 1);
+    ViewOptions options;
+    if (look == 2) {
+        options.average = 64;
+        options.maxHold = true;
+        options.markers = Markers{612, 475};
+    }
+    window.SetViewOptions(options);
     window.resize(width, height);
     QCoreApplication::processEvents();
     if (window.width() != width || window.height() != height) {
@@ -53,23 +63,24 @@ void BM_FramePaint(benchmark::State& state) {
         frame();
 }
 BENCHMARK(BM_FramePaint)
-    ->ArgsProduct({{1920}, {1080}, {0, 1}})
-    ->ArgsProduct({{CVantorDlg::START_WIDTH}, {CVantorDlg::START_HEIGHT}, {0, 1}})
+    ->ArgsProduct({{1920}, {1080}, {0, 1, 2}})
+    ->ArgsProduct({{CVantorDlg::START_WIDTH}, {CVantorDlg::START_HEIGHT}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly();
 
-void PrintRatio(const MedianReporter& reporter, int width, int height) {
+void PrintRatio(const MedianReporter& reporter, int width, int height, int look, const char* what,
+                int goalPercent) {
     const std::string name =
         "BM_FramePaint/" + std::to_string(width) + "/" + std::to_string(height) + "/";
     const MedianFigures without = reporter.Median(name + "0");
-    const MedianFigures with = reporter.Median(name + "1");
+    const MedianFigures with = reporter.Median(name + std::to_string(look));
     if (without.cpuSeconds <= 0 || with.cpuSeconds <= 0)
         return;
-    std::printf("a frame's paint at %d x %d: median %.3f ms CPU without the time scale, %.3f ms "
-                "with it: %+.1f %% (goal: within 10 %%)\n",
-                width, height, without.cpuSeconds * 1e3, with.cpuSeconds * 1e3,
-                (with.cpuSeconds / without.cpuSeconds - 1.0) * 100.0);
+    std::printf("a frame's paint at %d x %d: median %.3f ms CPU plain, %.3f ms with %s: %+.1f %% "
+                "(goal: within %d %%)\n",
+                width, height, without.cpuSeconds * 1e3, with.cpuSeconds * 1e3, what,
+                (with.cpuSeconds / without.cpuSeconds - 1.0) * 100.0, goalPercent);
 }
 
 } // namespace
@@ -88,7 +99,10 @@ int main(int argc, char** argv) {
     if (!RunWithMedians(argc, argv, reporter))
         return 1;
     std::printf("\n");
-    PrintRatio(reporter, 1920, 1080);
-    PrintRatio(reporter, CVantorDlg::START_WIDTH, CVantorDlg::START_HEIGHT);
+    for (const auto& [width, height] :
+         {std::pair{1920, 1080}, std::pair{CVantorDlg::START_WIDTH, CVantorDlg::START_HEIGHT}}) {
+        PrintRatio(reporter, width, height, 1, "the time scale", 10);
+        PrintRatio(reporter, width, height, 2, "averaging 64, max hold and markers", 20);
+    }
     return 0;
 }

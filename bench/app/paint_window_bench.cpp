@@ -34,42 +34,6 @@ BENCHMARK(BM_WindowPaint)
     ->Repetitions(9)
     ->ReportAggregatesOnly();
 
-// A completed frame and the paint it brings, at the start size, with every
-// option off (0), as an instrument (1: averaging over 64 frames, max hold
-// and both markers), or with one of those alone (2, 3, 4).
-void BM_WindowFrame(benchmark::State& state) {
-    CVantorDlg& window = *g_window;
-    window.resize(CVantorDlg::START_WIDTH, CVantorDlg::START_HEIGHT);
-    QCoreApplication::processEvents();
-    ViewOptions view;
-    const int which = static_cast<int>(state.range(0));
-    if (which == 1 || which == 2)
-        view.average = 64;
-    if (which == 1 || which == 3)
-        view.maxHold = true;
-    if (which == 1 || which == 4)
-        view.markers = Markers{612, 475};
-    window.SetViewOptions(view);
-    const std::vector<unsigned char> frames = SimulatorStream(64);
-    const int frameBytes = static_cast<int>(frames.size() / 64);
-    int next = 0;
-    for (auto _ : state) {
-        window.Feed(frames.data() + next * frameBytes, frameBytes);
-        window.repaint();
-        next = (next + 1) % 64;
-    }
-    window.SetViewOptions(ViewOptions());
-}
-BENCHMARK(BM_WindowFrame)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(3)
-    ->Arg(4)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly();
-
 } // namespace
 
 int main(int argc, char** argv) {
