@@ -105,6 +105,11 @@ void CLiveStream::Play(std::unique_ptr<CCapturePlayback> playback, const QString
     m_playPass = 0;
     m_playName = name;
     m_receiver.Reset();
+    m_passStart = m_receiver.BytesFed();
+    // Times that cannot be read leave the capture without them: its lines
+    // are then labelled with the time into it.
+    std::string timesError;
+    m_playTimes.Read(FrameTimesPath(m_playback->Path()), &timesError);
     StartPolling();
     SetState(State::Playing);
 }
@@ -201,6 +206,7 @@ void CLiveStream::Tick(bool wokenByReadable) {
         if (m_playback && m_playback->Pass() != m_playPass) {
             m_playPass = m_playback->Pass();
             m_receiver.Reset();
+            m_passStart = m_receiver.BytesFed();
         }
         Feed(buffer, n);
         if (!m_playback)

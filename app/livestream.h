@@ -11,6 +11,7 @@
 #include "link/capture_playback.h"
 #include "link/connection.h"
 #include "link/frame_receiver.h"
+#include "link/frame_times.h"
 #include "link/linkhealth.h"
 #include "link/portmap.h"
 
@@ -83,6 +84,11 @@ public:
     CCapturePlayback* Playback() const { return m_playback.get(); }
     // The name the capture being played was given, or empty.
     const QString& PlayName() const { return m_playName; }
+    // Where in the capture being played its latest frame ended, in bytes
+    // from the start of the file (of this pass, when it loops), and the
+    // times the capture's recording kept of its frames (none for most).
+    long long PlayedFrameEnd() const { return m_receiver.FrameEnd() - m_passStart; }
+    const CFrameTimes& PlayTimes() const { return m_playTimes; }
     const CHold& Hold() const { return m_hold; }
     CRecording& Recording() { return m_recording; }
     const CRecording& Recording() const { return m_recording; }
@@ -120,6 +126,9 @@ private:
     // the link while it is there.
     std::unique_ptr<CCapturePlayback> m_playback;
     int m_playPass = 0;
+    // The receiver's count of bytes fed when the pass began.
+    long long m_passStart = 0;
+    CFrameTimes m_playTimes;
     QString m_playName;
     CFrameReceiver m_receiver;
     // Watches the device or server from its connect to its loss.

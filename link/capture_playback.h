@@ -58,6 +58,7 @@ public:
     // The file's size, and how far into it playback is.
     long long Size() const { return m_size; }
     long long Position() const { return m_position; }
+    const std::string& Path() const { return m_path; }
 
 private:
     long long PlayedNanoseconds() const;
