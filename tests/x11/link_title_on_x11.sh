@@ -17,65 +17,29 @@ set -uo pipefail
 vantor=$1
 sim=$2
 
-if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null; then
-  echo "skipped: needs an X server and xdotool"
-  exit 77
-fi
+source "$(dirname "$0")/x11_support.sh"
 
-work=$(mktemp -d)
-sim_pid=""
-vantor_pid=""
-cleanup() {
-  if [ -n "$sim_pid" ]; then
-    kill -CONT "$sim_pid" 2>/dev/null
-    kill "$sim_pid" 2>/dev/null
-  fi
-  [ -n "$vantor_pid" ] && kill "$vantor_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
+# What the title says, in English; each reads it afresh.
+stalled() {
+  read_title
+  [[ $title == *"no frames for "* ]]
 }
-trap cleanup EXIT
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-
-fail() {
-  echo "FAILED: $*"
-  echo "title: ${title:-}"
-  for log in "$work"/*.err; do
-    [ -s "$log" ] && { echo "--- $(basename "$log")"; cat "$log"; }
-  done
-  exit 1
+lost() {
+  read_title
+  [[ $title == *"nothing received for 10 s; waiting to reconnect"* ]]
 }
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-seconds_since() { awk -v ms=$(($(now_ms) - $1)) 'BEGIN { printf "%.1f", ms / 1000 }'; }
-
-# Polls `condition` (a command, run with the title in $title) every tenth of
-# a second until it holds or `ms` have passed; says whether it held.
-title=""
-wait_for() {
-  local ms=$1
-  shift
-  local deadline=$(($(now_ms) + ms))
-  while :; do
-    title=$(xdotool getwindowname "$window" 2>/dev/null) || title=""
-    "$@" && return 0
-    [ "$(now_ms)" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
-
-# What the title says, in English (LANG below).
-stalled() { [[ $title == *"no frames for "* ]]; }
-lost() { [[ $title == *"nothing received for 10 s; waiting to reconnect"* ]]; }
 # Frames arrive from the server, and nothing is amiss.
 receiving() {
-  [[ $title == "Vantor — tcp:$address · "*" frames/s"* ]] && ! stalled && ! lost
+  read_title
+  [[ $title == "Vantor — tcp:$address · "*" frames/s"* ]] &&
+    [[ $title != *"no frames for "* ]] &&
+    [[ $title != *"waiting to reconnect"* ]]
 }
 
 # The simulator on a free port; its first line says where.
 "$sim" --listen 0 >"$work/sim.out" 2>"$work/sim.err" &
 sim_pid=$!
+helper_pids+=("$sim_pid")
 address=""
 deadline=$(($(now_ms) + 10000))
 while [ -z "$address" ] && [ "$(now_ms)" -lt "$deadline" ]; do
@@ -87,18 +51,7 @@ done
 # COM 1, the box's first number, names the server; the connect button in
 # the control strip (at 109, 7, 54 x 21 logical pixels, app/vantordlg.cpp)
 # is clicked at its middle.
-env -u LC_ALL -u LC_MESSAGES -u LANGUAGE -u QT_SCALE_FACTOR LANG=en_US.UTF-8 \
-  QT_QPA_PLATFORM=xcb "$vantor" --com "1=tcp:$address" --scale 1 \
-  >"$work/vantor.out" 2>"$work/vantor.err" &
-vantor_pid=$!
-window=""
-deadline=$(($(now_ms) + 20000))
-while [ -z "$window" ] && [ "$(now_ms)" -lt "$deadline" ]; do
-  sleep 0.1
-  window=$(xdotool search --all --onlyvisible --pid "$vantor_pid" --name '^Vantor' 2>/dev/null |
-    head -n 1)
-done
-[ -n "$window" ] || fail "no window"
+start_vantor --com "1=tcp:$address"
 xdotool mousemove --window "$window" 136 17 click 1
 wait_for 10000 receiving || fail "no frames from the server after connecting"
 echo "receiving: $title"
@@ -126,10 +79,5 @@ wait_for 15000 receiving || fail "the server was not reconnected to by itself"
 echo "reconnected, frames back $(seconds_since "$continued") s after continuing: $title"
 
 kill -0 "$sim_pid" 2>/dev/null || fail "the simulator ended"
-# The window closes on SIGTERM as on its exit button, with status 0.
-kill "$vantor_pid"
-wait "$vantor_pid"
-status=$?
-vantor_pid=""
-[ "$status" = 0 ] || fail "vantor ended with status $status"
+end_vantor
 echo "passed"

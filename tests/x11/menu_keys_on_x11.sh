@@ -15,61 +15,18 @@ set -uo pipefail
 vantor=$1
 capture=$2
 
-if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null; then
-  echo "skipped: needs an X server and xdotool"
-  exit 77
-fi
-
-work=$(mktemp -d)
-vantor_pid=""
-cleanup() {
-  [ -n "$vantor_pid" ] && kill "$vantor_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-
-fail() {
-  echo "FAILED: $*"
-  echo "title: $(xdotool getwindowname "$window" 2>/dev/null)"
-  [ -s "$work/vantor.err" ] && cat "$work/vantor.err"
-  exit 1
-}
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# Polls `condition` every twentieth of a second until it holds or `ms` have
-# passed; says whether it held.
-wait_for() {
-  local ms=$1
-  shift
-  local deadline=$(($(now_ms) + ms))
-  until "$@"; do
-    [ "$(now_ms)" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
+source "$(dirname "$0")/x11_support.sh"
 
 # The program's visible windows: the main one, and the menu while it is open.
 windows() { xdotool search --all --onlyvisible --pid "$vantor_pid" 2>/dev/null | wc -l; }
 menu_open() { [ "$(windows)" -ge 2 ]; }
 menu_closed() { [ "$(windows)" -eq 1 ]; }
-title_has() { [[ $(xdotool getwindowname "$window" 2>/dev/null) == *"$1"* ]]; }
+title_has() {
+  read_title
+  [[ $title == *"$1"* ]]
+}
 
-env -u LC_ALL -u LC_MESSAGES -u LANGUAGE -u QT_SCALE_FACTOR LANG=en_US.UTF-8 \
-  QT_QPA_PLATFORM=xcb "$vantor" --play "$capture" --loop --scale 1 \
-  >"$work/vantor.out" 2>"$work/vantor.err" &
-vantor_pid=$!
-window=""
-deadline=$(($(now_ms) + 20000))
-while [ -z "$window" ] && [ "$(now_ms)" -lt "$deadline" ]; do
-  sleep 0.1
-  window=$(xdotool search --all --onlyvisible --pid "$vantor_pid" --name '^Vantor' 2>/dev/null |
-    head -n 1)
-done
-[ -n "$window" ] || fail "no window"
+start_vantor --play "$capture" --loop
 wait_for 10000 title_has "playing" || fail "the capture does not play"
 # The COM box (48 to 93, 8 to 29 logical pixels: app/vantordlg.cpp) takes
 # the focus with a click, as a user would give it.
@@ -96,9 +53,5 @@ xdotool key ctrl+m
 wait_for 5000 title_has "colour map: turbo" || fail "Ctrl+M did not reach its command"
 echo "Ctrl+M: $(xdotool getwindowname "$window")"
 
-kill "$vantor_pid"
-wait "$vantor_pid"
-status=$?
-vantor_pid=""
-[ "$status" = 0 ] || fail "vantor ended with status $status"
+end_vantor
 echo "passed"
