@@ -79,6 +79,9 @@ inline constexpr char TEXT_RECORD_NEEDS_DEVICE[] =
 inline constexpr char TEXT_CANNOT_RECORD[] = QT_TRANSLATE_NOOP("Vantor", "記録できません: %1");
 //: %1 the picture's path.
 inline constexpr char TEXT_PICTURE_SAVED[] = QT_TRANSLATE_NOOP("Vantor", "保存しました: %1");
+//: The same when the folder had to be made first: %1 the folder, %2 the picture's path.
+inline constexpr char TEXT_PICTURE_SAVED_NEW_FOLDER[] =
+    QT_TRANSLATE_NOOP("Vantor", "フォルダ %1 を作成しました。保存しました: %2");
 //: %1 the reason the picture could not be saved.
 inline constexpr char TEXT_CANNOT_SAVE_PICTURE[] =
     QT_TRANSLATE_NOOP("Vantor", "画像を保存できません: %1");

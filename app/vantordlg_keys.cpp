@@ -119,6 +119,7 @@ void CVantorDlg::SavePicture(bool captioned) {
         captioned ? WithCaption(shot, CaptionLines(m_stream, m_canvas, ShownSource(m_stream)))
                   : shot.toImage();
     const QString folder = OrStandard(m_pictureFolder, QStandardPaths::PicturesLocation);
+    const bool hadFolder = QFileInfo(folder).isDir();
     QString path;
     QString error;
     const int fd =
@@ -137,5 +138,9 @@ void CVantorDlg::SavePicture(bool captioned) {
                        .arg(UiText(TEXT_CANNOT_WRITE).arg(QDir::toNativeSeparators(path))));
         return;
     }
-    ShowNotice(UiText(TEXT_PICTURE_SAVED).arg(QDir::toNativeSeparators(path)));
+    // Where it went, and a folder made for it, are said once here.
+    ShowNotice(hadFolder
+                   ? UiText(TEXT_PICTURE_SAVED).arg(QDir::toNativeSeparators(path))
+                   : UiText(TEXT_PICTURE_SAVED_NEW_FOLDER)
+                         .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(path)));
 }

@@ -150,6 +150,10 @@
         <translation>cannot record: %1</translation>
     </message>
     <message>
+        <source>フォルダ %1 を作成しました。保存しました: %2</source>
+        <translation>created the folder %1; saved %2</translation>
+    </message>
+    <message>
         <source>保存しました: %1</source>
         <extracomment>%1 the picture&apos;s path.</extracomment>
         <translation>saved %1</translation>

@@ -361,8 +361,12 @@ TEST_F(SamePicture, CtrlSSavesTheScreenshotPicture) {
     EXPECT_EQ(QFileInfo(saved).dir().path(), dir.filePath("Pictures"));
     EXPECT_TRUE(QFileInfo(saved).fileName().startsWith("vantor-"));
     EXPECT_TRUE(saved.endsWith(".png"));
-    EXPECT_TRUE(dlg.windowTitle().contains("saved " + saved)) << dlg.windowTitle().toStdString();
+    EXPECT_TRUE(dlg.windowTitle().contains("created the folder " + dir.filePath("Pictures") +
+                                           "; saved " + saved))
+        << "the folder was made for the first picture: " << dlg.windowTitle().toStdString();
     EXPECT_EQ(QImage(saved).convertToFormat(QImage::Format_RGB32), expected);
+    Press(dlg, CTRL_S);
+    EXPECT_TRUE(dlg.windowTitle().contains("— saved ")) << "the second goes without saying so";
 }
 
 TEST(Keys, ListedInHelpAndTheAboutBox) {
