@@ -75,8 +75,8 @@ void CVantorDlg::Run(Command command) {
         options.range = options.range.Widened();
         break;
     case Command::ClearMarkers:
-        m_canvas.ClearMarkers();
-        return;
+        options.markers = Markers();
+        break;
     case Command::ColorMap:
         CycleColorMap();
         return;
@@ -126,7 +126,7 @@ void CVantorDlg::ShowCommandStates() {
     check(Command::MinHold, options.minHold);
     check(Command::Snr, options.snr);
     m_actions.at(Command::RangeDefault)->setEnabled(options.range != LevelRange());
-    m_actions.at(Command::ClearMarkers)->setEnabled(m_canvas.HasMarkers());
+    m_actions.at(Command::ClearMarkers)->setEnabled(options.markers.Any());
     text(Command::ColorMap,
          UiText(TEXT_COLOR_MAP).arg(QString::fromUtf8(ColorMapName(m_canvas.GetColorMap()))));
     check(Command::TimeScale, m_canvas.HasTimeScale());

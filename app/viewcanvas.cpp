@@ -173,16 +173,10 @@ bool CViewCanvas::SetMarker(bool b, const QPointF& logical) {
     const std::vector<double> levels = SpectrumLevels();
     const int bin = SnapMarkerBin(levels.data(), SAMPLES_PER_FRAME, m_view.bins.first,
                                   m_view.bins.last, width, x, MARKER_REACH * m_scale.lineWidth);
-    Markers markers = m_instrument.GetMarkers();
-    (b ? markers.b : markers.a) = bin;
-    m_instrument.SetMarkers(markers);
-    InvalidateDeviceRect(m_plot[SPECTRUM].GetRect());
+    ViewOptions options = GetViewOptions();
+    (b ? options.markers.b : options.markers.a) = bin;
+    SetViewOptions(options);
     return true;
-}
-
-void CViewCanvas::ClearMarkers() {
-    m_instrument.SetMarkers(Markers());
-    InvalidateDeviceRect(m_plot[SPECTRUM].GetRect());
 }
 
 void CViewCanvas::SetTimeScale(bool on) {

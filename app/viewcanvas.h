@@ -72,9 +72,6 @@ public:
     // Marker A (or B) on the strongest bin near the point's column, which
     // lies anywhere outside the scope; false, and nothing set, in the scope.
     bool SetMarker(bool b, const QPointF& logical);
-    void ClearMarkers();
-    const Markers& GetMarkers() const { return m_instrument.GetMarkers(); }
-    bool HasMarkers() const { return GetMarkers().Any(); }
     // The map new waterfall lines are coloured by; lines already drawn keep
     // their colours.
     void SetColorMap(ColorMap map) { m_colorMap = map; }

@@ -14,8 +14,6 @@ class CSpectrumInstrument {
 public:
     void SetOptions(const ViewOptions& options);
     const ViewOptions& Options() const { return m_options; }
-    void SetMarkers(const Markers& markers) { m_options.markers = markers; }
-    const Markers& GetMarkers() const { return m_options.markers; }
     // Nothing to add to the plain picture.
     bool IsPlain() const { return m_options == ViewOptions(); }
 

@@ -30,13 +30,7 @@ void BM_FramePaint(benchmark::State& state) {
     const int height = static_cast<int>(state.range(1));
     const int look = static_cast<int>(state.range(2));
     window.SetWaterfallLook(ColorMap::Classic, look == 1);
-    ViewOptions options;
-    if (look == 2) {
-        options.average = 64;
-        options.maxHold = true;
-        options.markers = Markers{612, 475};
-    }
-    window.SetViewOptions(options);
+    window.SetViewOptions(look == 2 ? InstrumentOptions() : ViewOptions());
     window.resize(width, height);
     QCoreApplication::processEvents();
     if (window.width() != width || window.height() != height) {

@@ -88,13 +88,8 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     CVantorApp app(qtArgc, argv);
     CountedWindow window;
-    if (options.instrument) {
-        ViewOptions view;
-        view.average = 64;
-        view.maxHold = true;
-        view.markers = Markers{612, 475};
-        window.SetViewOptions(view);
-    }
+    if (options.instrument)
+        window.SetViewOptions(InstrumentOptions());
     window.resize(options.width, options.height);
     ShowExposed(window);
     const double dpr = window.devicePixelRatioF();

@@ -3,6 +3,7 @@
 // application object on Qt's offscreen platform, a shown and exposed window,
 // and the device's byte stream as the simulator makes it.
 #include "app/vantor.h"
+#include "plot/viewoptions.h"
 #include "sim/demo_signal.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,16 @@
 #include <vector>
 
 // Call before the application object is made.
+// The spectrum as an instrument, as the cost figures measure it: averaging
+// over 64 frames, max hold and both markers.
+inline ViewOptions InstrumentOptions() {
+    ViewOptions options;
+    options.average = 64;
+    options.maxHold = true;
+    options.markers = Markers{612, 475};
+    return options;
+}
+
 inline void UseOffscreenPlatform() {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }

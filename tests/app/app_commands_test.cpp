@@ -168,18 +168,18 @@ TEST(Commands, ShiftClicksSetMarkersOnStrongBinsAndF8RemovesThem) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, y), QPointF(), Qt::LeftButton,
                       Qt::LeftButton, Qt::ShiftModifier);
     QApplication::sendEvent(&dlg, &press);
-    EXPECT_EQ(dlg.Canvas().GetMarkers().a, tone);
-    EXPECT_EQ(dlg.Canvas().GetMarkers().b, Markers::NONE);
+    EXPECT_EQ(dlg.Canvas().GetViewOptions().markers.a, tone);
+    EXPECT_EQ(dlg.Canvas().GetViewOptions().markers.b, Markers::NONE);
     EXPECT_EQ(dlg.Canvas().View().bins, bins) << "a Shift+click does not zoom";
 
     QMouseEvent right(QEvent::MouseButtonPress, QPointF(spectrum.left + 10, y), QPointF(),
                       Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
     QApplication::sendEvent(&dlg, &right);
-    EXPECT_NE(dlg.Canvas().GetMarkers().b, Markers::NONE);
+    EXPECT_NE(dlg.Canvas().GetViewOptions().markers.b, Markers::NONE);
     EXPECT_EQ(dlg.Canvas().View().bins, bins);
 
     QTest::keyClick(ComEdit(dlg), Qt::Key_F8);
-    EXPECT_FALSE(dlg.Canvas().HasMarkers());
+    EXPECT_FALSE(dlg.Canvas().GetViewOptions().markers.Any());
 }
 
 } // namespace

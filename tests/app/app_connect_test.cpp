@@ -55,9 +55,8 @@ protected:
             [&] { return dlg.Stream().Receiver().FramesCompleted() > before; });
     }
     void PressCtrlSpace() {
-        for (QAction* action : dlg.actions())
-            if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Space)))
-                action->trigger();
+        if (QAction* action = ActionFor(dlg, QKeySequence(Qt::CTRL | Qt::Key_Space)))
+            action->trigger();
     }
 
     InEnglish english;

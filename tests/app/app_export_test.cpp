@@ -78,10 +78,7 @@ TEST(ExportRecording, EveryFrameOfAWindowRecordingHasItsTime) {
     ASSERT_TRUE(ProcessEventsUntil(
         [&] { return dlg.Stream().Receiver().BytesFed() >= fedBefore + 3000; }, 10000));
 
-    QAction* record = nullptr;
-    for (QAction* action : dlg.actions())
-        if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_R)))
-            record = action;
+    QAction* record = ActionFor(dlg, QKeySequence(Qt::CTRL | Qt::Key_R));
     ASSERT_NE(record, nullptr);
     const QDateTime before = QDateTime::currentDateTimeUtc();
     record->trigger();

@@ -1,6 +1,8 @@
 #include "app_frames.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 
 SampleBlock ToneBlock(int offset, double amplitude) {
@@ -28,4 +30,9 @@ Bytes Head(const Bytes& bytes, int n) {
     const int size = static_cast<int>(bytes.size());
     const int keep = n >= 0 ? n : size + n;
     return Bytes(bytes.begin(), bytes.begin() + keep);
+}
+
+Bytes ReadBytes(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
 }

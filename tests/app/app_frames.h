@@ -2,6 +2,8 @@
 // Byte streams for the window's tests: frames carrying known tones.
 #include "link/wireformat.h"
 
+#include <QString>
+
 #include <vector>
 
 using Bytes = std::vector<unsigned char>;
@@ -14,5 +16,7 @@ SampleBlock ToneBlock(int offset, double amplitude = 1000.0);
 Bytes ToneFrame(int offset, bool narrow = false, double amplitude = 1000.0);
 
 Bytes operator+(Bytes a, const Bytes& b);
+// The whole file's bytes (none when it cannot be read).
+Bytes ReadBytes(const QString& path);
 // The first n bytes, or all but the last -n.
 Bytes Head(const Bytes& bytes, int n);

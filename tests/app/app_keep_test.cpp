@@ -36,19 +36,6 @@ const std::string DEMO = std::string(VANTOR_TEST_DATA) + "/demo_tones.bin";
 const std::string THREE_FRAMES = std::string(VANTOR_TEST_DATA) + "/link_capture_wide_3frames.bin";
 constexpr long long MS = 1000000;
 
-Bytes ReadBytes(const QString& path) {
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-// The window's action that the key triggers.
-QAction* ActionFor(CVantorDlg& dlg, const QKeySequence& key) {
-    for (QAction* action : dlg.actions())
-        if (action->shortcuts().contains(key))
-            return action;
-    return nullptr;
-}
-
 void Press(CVantorDlg& dlg, const QKeySequence& key) {
     QAction* action = ActionFor(dlg, key);
     ASSERT_NE(action, nullptr) << key.toString().toStdString();

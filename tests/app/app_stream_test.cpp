@@ -28,11 +28,6 @@ const std::string DEMO = std::string(VANTOR_TEST_DATA) + "/demo_tones.bin";
 const std::string THREE_FRAMES = std::string(VANTOR_TEST_DATA) + "/link_capture_wide_3frames.bin";
 constexpr long long MS = 1000000;
 
-Bytes ReadBytes(const QString& path) {
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 // A stream with its handlers noting what reaches them.
 class Stream : public testing::Test {
 protected:

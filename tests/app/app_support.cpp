@@ -205,3 +205,10 @@ bool PaintCounter::eventFilter(QObject* watched, QEvent* event) {
         ++m_count;
     return QObject::eventFilter(watched, event);
 }
+
+QAction* ActionFor(const CVantorDlg& dlg, const QKeySequence& key) {
+    for (QAction* action : dlg.actions())
+        if (action->shortcuts().contains(key))
+            return action;
+    return nullptr;
+}

@@ -27,6 +27,8 @@ QPushButton* ExitButton(const CVantorDlg& dlg);
 CReadoutBox* FreqEdit(const CVantorDlg& dlg);
 QSlider* ColorSlider(const CVantorDlg& dlg);
 QAction* AboutAction(const CVantorDlg& dlg);
+// The window's action that `key` triggers, or null.
+QAction* ActionFor(const CVantorDlg& dlg, const QKeySequence& key);
 
 // A press of `button`, or a move with no button, sent to the window at a
 // client point in device pixels (the window's scale turns it into the

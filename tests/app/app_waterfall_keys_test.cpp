@@ -17,14 +17,6 @@
 
 namespace {
 
-// The window's action for `key`, found by its shortcut.
-QAction* ActionFor(const CVantorDlg& dlg, const QKeySequence& key) {
-    for (QAction* action : dlg.actions())
-        if (action->shortcuts().contains(key))
-            return action;
-    return nullptr;
-}
-
 void ShowFrames(CVantorDlg& dlg, int count) {
     for (int i = 0; i < count; ++i) {
         const Bytes frame = ToneFrame(50 * (i % 5) - 100, false, 200.0 + 300.0 * (i % 5));
