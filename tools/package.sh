@@ -15,12 +15,8 @@ eval "$(dpkg-buildflags --export=sh)"
 # the compiler's.
 export CXXFLAGS="$CPPFLAGS $CXXFLAGS"
 
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
 tools/setup.sh "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-  -DVANTOR_BUILD_TESTS=OFF -DVANTOR_BUILD_BENCH=OFF "${launcher[@]}" >&2
+  -DVANTOR_BUILD_TESTS=OFF -DVANTOR_BUILD_BENCH=OFF >&2
 
 rm -f "$build_dir"/vantor_*.deb
 (cd "$build_dir" && cpack -G DEB >&2)

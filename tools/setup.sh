@@ -2,10 +2,16 @@
 # Installs the Debian packages Vantor needs (only when some are missing),
 # then configures and builds one build tree.
 #   tools/setup.sh [BUILD_DIR] [extra cmake arguments...]
+#   tools/setup.sh --packages-only
 # Default build tree: build/. Example: tools/setup.sh build-asan -DVANTOR_SANITIZE=ON
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+packages_only=false
+if [ "${1:-}" = --packages-only ]; then
+  packages_only=true
+  shift
+fi
 build_dir=${1:-build}
 shift || true
 
@@ -17,7 +23,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev libfftw3-dev
   clang libclang-rt-14-dev
   libcli11-dev nlohmann-json3-dev locales
-  python3-numpy python3-jsonschema
+  python3-numpy python3-jsonschema ccache
 )
 
 missing=()
@@ -46,5 +52,13 @@ if ! grep -qi '^de_DE\.utf-\?8$' <<<"$locales"; then
   $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 
-cmake -S . -B "$build_dir" -G Ninja "$@"
+$packages_only && exit 0
+
+# Rebuilds of a tree, and trees that share sources and flags, take their
+# objects from the compiler cache.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$build_dir" -G Ninja "${launcher[@]}" "$@"
 cmake --build "$build_dir"

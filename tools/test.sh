@@ -2,16 +2,37 @@
 # Builds everything and runs every test: the normal build, then the Debian
 # package's test (as root in CI or a container only), then the same tests
 # built with AddressSanitizer and UndefinedBehaviorSanitizer, then a minute of
-# each fuzz target.
+# each fuzz target. Ends with each stage's wall time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/setup.sh build
-(cd build && ctest --output-on-failure -j2 --timeout 300)
+stage_names=()
+stage_seconds=()
+report() {
+  echo
+  echo "test: wall time by stage"
+  local i
+  for i in "${!stage_names[@]}"; do
+    printf 'test:   %-22s %4d s\n' "${stage_names[$i]}" "${stage_seconds[$i]}"
+  done
+  printf 'test:   %-22s %4d s\n' "total" "$SECONDS"
+}
+trap report EXIT
+# stage NAME COMMAND...: runs the command and keeps its wall time.
+stage() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  stage_names+=("$name")
+  stage_seconds+=($((SECONDS - start)))
+}
 
-tools/package-test.sh build-deb
-
-tools/setup.sh build-asan -DVANTOR_SANITIZE=ON -DVANTOR_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j2 --timeout 600)
-
-tools/fuzz.sh 60
+stage "packages" tools/setup.sh --packages-only
+stage "normal build" tools/setup.sh build
+stage "normal tests" bash -c 'cd build && ctest --output-on-failure -j2 --timeout 300'
+stage "package test" tools/package-test.sh build-deb
+stage "sanitizer build" tools/setup.sh build-asan -DVANTOR_SANITIZE=ON -DVANTOR_BUILD_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=Debug
+stage "sanitizer tests" bash -c \
+  'cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j2 --timeout 600'
+stage "fuzzing" tools/fuzz.sh 60
