@@ -40,14 +40,14 @@ QString Reason(const LinkFailure& failure) {
         return Tr(QT_TRANSLATE_NOOP("FailureText", "接続を拒否されました"));
     case FailureCause::TimedOut:
         return Tr(QT_TRANSLATE_NOOP("FailureText", "%1 秒以内に応答がありません"))
-            .arg(CTcpSource::CONNECT_TIMEOUT_MS / 1000);
+            .arg(ConnectTimeoutSeconds(failure));
     case FailureCause::NetworkUnreachable:
         return Tr(QT_TRANSLATE_NOOP("FailureText", "ネットワークに到達できません"));
     case FailureCause::ClosedByPeer:
         return Tr(QT_TRANSLATE_NOOP("FailureText", "サーバーが接続を閉じました"));
     case FailureCause::Silent:
         return Tr(QT_TRANSLATE_NOOP("FailureText", "%1 秒間何も受信していません"))
-            .arg(CTcpSource::SILENCE_LIMIT_MS / 1000);
+            .arg(SilenceSeconds(failure));
     case FailureCause::HungUp:
         return Tr(QT_TRANSLATE_NOOP("FailureText", "デバイスが切断されました"));
     case FailureCause::DiskFull:

@@ -47,12 +47,19 @@ std::string DescribeFailure(const LinkFailure& failure) {
         break;
     case LinkFailure::System:
         reason = failure.code == ENODATA
-                     ? "nothing received for " +
-                           std::to_string(CTcpSource::SILENCE_LIMIT_MS / 1000) + " s"
+                     ? "nothing received for " + std::to_string(SilenceSeconds(failure)) + " s"
                      : std::strerror(failure.code);
         break;
     }
     return failure.subject.empty() ? reason : failure.subject + ": " + reason;
+}
+
+int SilenceSeconds(const LinkFailure& failure) {
+    return failure.seconds > 0 ? failure.seconds : CTcpSource::SILENCE_LIMIT_MS / 1000;
+}
+
+int ConnectTimeoutSeconds(const LinkFailure& failure) {
+    return failure.seconds > 0 ? failure.seconds : CTcpSource::CONNECT_TIMEOUT_MS / 1000;
 }
 
 LinkFailure FailureFromErrno(int error, const std::string& subject) {

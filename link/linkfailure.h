@@ -38,6 +38,10 @@ struct LinkFailure {
     std::string owner;
     std::string serialGroup;
     int code = 0;
+    // A connect that timed out (ETIMEDOUT) or a connection that went silent
+    // (ENODATA): the limit that was reached, in seconds; 0 where the source
+    // did not say, and the usual limit is meant.
+    int seconds = 0;
 
     explicit operator bool() const { return kind != None; }
 };
@@ -45,6 +49,11 @@ struct LinkFailure {
 // One line, e.g. "/dev/ttyUSB0: permission denied (the node belongs to group
 // dialout)". Empty for None.
 std::string DescribeFailure(const LinkFailure& failure);
+
+// The limit a silent connection (ENODATA) or a connect that timed out
+// (ETIMEDOUT) reached, in whole seconds.
+int SilenceSeconds(const LinkFailure& failure);
+int ConnectTimeoutSeconds(const LinkFailure& failure);
 
 // The failure an errno value from opening or reading `subject` stands for.
 LinkFailure FailureFromErrno(int error, const std::string& subject);

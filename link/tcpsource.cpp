@@ -1,5 +1,6 @@
 #include "link/tcpsource.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -53,6 +54,12 @@ int SocketError(int fd) {
     return error;
 }
 
+// A limit in milliseconds as the whole seconds a message names: rounded up,
+// so that a limit under a second is never told as none.
+int WholeSeconds(int ms) {
+    return std::max(1, (ms + 999) / 1000);
+}
+
 } // namespace
 
 int CTcpSource::SystemResolver(const NetAddress& address, std::vector<Endpoint>& endpoints) {
@@ -62,7 +69,7 @@ int CTcpSource::SystemResolver(const NetAddress& address, std::vector<Endpoint>&
 CTcpSource::CTcpSource(const NetAddress& address, int timeoutMs, Resolver resolver, int silenceMs)
     : m_subject(FormatHostPort(address)),
       m_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs)),
-      m_silenceLimit(silenceMs) {
+      m_timeoutSeconds(WholeSeconds(timeoutMs)), m_silenceLimit(silenceMs) {
     m_attemptFailure = {LinkFailure::System, m_subject, ECONNREFUSED};
     // Literals need no resolver and no thread.
     if (Resolve(address, AI_NUMERICHOST, m_endpoints) == 0) {
@@ -125,7 +132,9 @@ CTcpSource::State CTcpSource::Poll() {
     if (m_state == State::Connecting && std::chrono::steady_clock::now() >= m_deadline) {
         CloseSocket();
         m_lookup.reset();
-        Fail({LinkFailure::System, m_subject, ETIMEDOUT});
+        LinkFailure failure{LinkFailure::System, m_subject, ETIMEDOUT};
+        failure.seconds = m_timeoutSeconds;
+        Fail(failure);
     }
     return m_state;
 }
@@ -189,8 +198,11 @@ int CTcpSource::BytesQueued() {
     // connection. Everything it sent before has been read by now.
     pollfd entry{m_fd, POLLIN, 0};
     if (poll(&entry, 1, 0) <= 0) {
-        if (now - m_lastByte >= m_silenceLimit)
-            Lost({LinkFailure::System, m_subject, ENODATA});
+        if (now - m_lastByte >= m_silenceLimit) {
+            LinkFailure failure{LinkFailure::System, m_subject, ENODATA};
+            failure.seconds = WholeSeconds(static_cast<int>(m_silenceLimit.count()));
+            Lost(failure);
+        }
         return 0;
     }
     unsigned char probe;

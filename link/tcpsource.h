@@ -92,6 +92,8 @@ private:
     LinkFailure m_attemptFailure;
     LinkFailure m_failure;
     std::chrono::steady_clock::time_point m_deadline;
+    // The connect's time limit in whole seconds, rounded up, for its failure.
+    int m_timeoutSeconds;
     std::chrono::milliseconds m_silenceLimit;
     // The last byte's arrival, or the connect's.
     std::chrono::steady_clock::time_point m_lastByte;

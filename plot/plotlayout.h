@@ -1,7 +1,8 @@
 #pragma once
 // Where the three views go in the client rectangle: a strip for the controls
 // on top, the spectrum down to half height, the scope as a square of a quarter
-// of the height in the top right corner over the spectrum, the waterfall from
+// of the height (at most the views' width) in the top right corner over the
+// spectrum, the waterfall from
 // half height to the bottom. All in device pixels; the strip's height is the
 // scale's.
 //

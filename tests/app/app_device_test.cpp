@@ -589,6 +589,9 @@ TEST_F(Device, ASilentServerIsGivenUpAndConnectedAgain) {
                            CTcpSource::SILENCE_LIMIT_MS + 5000))
         << "the silent connection is given up";
     RecordProperty("given_up_after_ms", static_cast<int>(silent.elapsed()));
+    // Not before the limit of 10 s: the silence began with the frame's last
+    // byte, at most a moment before the frame showed here.
+    EXPECT_GE(silent.elapsed(), 9500) << "given up before the silence limit";
     EXPECT_EQ(CauseOf(dlg.Stream().Link().Failure()), FailureCause::Silent);
     EXPECT_TRUE(Title().endsWith(QStringLiteral(" \u00b7 ") +
                                  FailureReasonText(dlg.Stream().Link().Failure()) +

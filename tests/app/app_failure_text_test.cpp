@@ -170,4 +170,18 @@ TEST(FailureText, EveryReasonInEnglish) {
     }
 }
 
+// A source with limits of its own names them, not the usual ones.
+TEST(FailureText, LimitsTheSourceReached) {
+    LinkFailure silent(LinkFailure::System, "receiver-pi:7000", ENODATA);
+    silent.seconds = 30;
+    LinkFailure slow(LinkFailure::System, "", ETIMEDOUT);
+    slow.seconds = 2;
+    EXPECT_EQ(FailureText(silent).toStdString(), "receiver-pi:7000: 30 秒間何も受信していません");
+    EXPECT_EQ(FailureText(slow).toStdString(), "2 秒以内に応答がありません");
+    EXPECT_EQ(DescribeFailure(silent), "receiver-pi:7000: nothing received for 30 s");
+    const InEnglish english;
+    EXPECT_EQ(FailureText(silent).toStdString(), "receiver-pi:7000: nothing received for 30 s");
+    EXPECT_EQ(FailureText(slow).toStdString(), "no answer within 2 seconds");
+}
+
 } // namespace

@@ -131,7 +131,10 @@ TEST(LinkHealth, TheStallBeginsSevenFrameTimesAfterTheLastFrame) {
     const long frames = link.counts.frames;
     while (link.counts.frames == frames)
         link.Run(TICK_MS, LINE_BYTES_PER_TICK, true);
-    link.now += CLinkHealth::STALL_AFTER - 1ms;
+    // Seven frames of 6147 bytes at 23040 bytes a second: 1867.6 ms, whole
+    // milliseconds 1867; worked out by hand, so that a limit changed in the
+    // code fails here.
+    link.now += 1866ms;
     EXPECT_EQ(link.health.Status().state, State::Receiving);
     link.now += 1ms;
     EXPECT_EQ(link.health.Status().state, State::Stalled);

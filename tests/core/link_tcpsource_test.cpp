@@ -267,6 +267,8 @@ TEST(LinkTcpSource, GivesUpOnALookupThatTakesTooLongWithoutWaitingForIt) {
         EXPECT_EQ(Settle(source), CTcpSource::State::Failed);
         EXPECT_EQ(source.LastFailure().kind, LinkFailure::System);
         EXPECT_EQ(source.LastFailure().code, ETIMEDOUT);
+        // A limit under a second is told as one, never as none.
+        EXPECT_EQ(source.LastFailure().seconds, 1);
         EXPECT_EQ(source.LastFailure().subject, "receiver-pi:7000");
         // The source goes while its lookup is still running.
     }
@@ -394,8 +396,9 @@ TEST(LinkTcpSource, ASilentConnectionIsLostAfterTheLimit) {
     EXPECT_GE(std::chrono::steady_clock::now() - lastByte, kLimit);
     EXPECT_EQ(source.GetState(), CTcpSource::State::Failed);
     EXPECT_EQ(CauseOf(source.LastFailure()), FailureCause::Silent) << source.Failure();
+    // The message names the limit that was reached, not the usual one.
     EXPECT_EQ(source.Failure(),
-              FormatHostPort({"127.0.0.1", server.Port()}) + ": nothing received for 10 s");
+              FormatHostPort({"127.0.0.1", server.Port()}) + ": nothing received for 1 s");
     EXPECT_EQ(source.Descriptor(), -1) << "the socket is released";
 }
 

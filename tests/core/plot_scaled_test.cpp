@@ -86,7 +86,9 @@ TEST(ViewScale, LayoutStopsGrowingAtTheLargestViews) {
         {{0, 0, 45000, 45000},
          {{0, 40, 11520, 3240}, {9900, 40, 11520, 1660}, {0, 3240, 11520, 6480}}},
         {{0, 0, 30000, 600}, {{0, 40, 11520, 300}, {11370, 40, 11520, 190}, {0, 300, 11520, 600}}},
-        {{0, 0, 800, 30000}, {{0, 40, 800, 3240}, {-820, 40, 800, 1660}, {0, 3240, 800, 6480}}},
+        // Taller than four times its width: the scope's square is as wide as
+        // the views, so its centre stays in sight.
+        {{0, 0, 800, 30000}, {{0, 40, 800, 3240}, {0, 40, 800, 840}, {0, 3240, 800, 6480}}},
     };
     for (const auto& c : cases) {
         const PlotLayout layout = ComputePlotLayout(c.client, one);

@@ -59,6 +59,9 @@ echo "receiving: $title"
 kill -STOP "$sim_pid"
 stopped=$(now_ms)
 wait_for 3000 stalled || fail "no stall notice within 3 s of the simulator stopping"
+# Not early either: seven frame times (1.87 s) after the last frame, which
+# came at most one frame time (0.27 s) before the stop.
+[ $(($(now_ms) - stopped)) -ge 1550 ] || fail "stall notice after only $(seconds_since "$stopped") s"
 echo "stall shown $(seconds_since "$stopped") s after stopping: $title"
 
 kill -CONT "$sim_pid"
@@ -71,6 +74,8 @@ echo "frames back $(seconds_since "$continued") s after continuing: $title"
 kill -STOP "$sim_pid"
 stopped=$(now_ms)
 wait_for 14000 lost || fail "the silent connection was not given up"
+# Not before the silence limit of 10 s, less the frame time before the stop.
+[ $(($(now_ms) - stopped)) -ge 9700 ] || fail "given up after only $(seconds_since "$stopped") s"
 echo "connection given up $(seconds_since "$stopped") s after stopping: $title"
 while [ $(($(now_ms) - stopped)) -lt 15000 ]; do sleep 0.1; done
 kill -CONT "$sim_pid"
