@@ -7,6 +7,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -47,14 +48,19 @@ CsvFrame Frame(long number, double span, bool withLevels) {
 
 TEST(LevelsCsv, HeaderAndRowsUnderACommaLocale) {
     // The numbers must not follow a locale that writes decimal commas.
-    const char* previous = std::setlocale(LC_ALL, "de_DE.UTF-8");
-    const std::string saved = previous ? previous : "";
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (tools/setup.sh makes it)";
+    // The premise: this locale does write decimal commas.
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    const std::string commaProbe = probe;
     CLevelsCsv csv;
     CsvFrame first = Frame(1, 253.90625, true);
     first.time = "2026-12-15T15:50:00.123456Z";
     const std::vector<std::string> lines = Lines(csv.Rows(first));
-    if (!saved.empty())
-        std::setlocale(LC_ALL, "C");
+    std::setlocale(LC_ALL, saved.c_str());
+    ASSERT_EQ(commaProbe, "1,5");
     ASSERT_EQ(lines.size(), 2u);
     const std::vector<std::string> header = Split(lines[0], ',');
     const std::vector<std::string> row = Split(lines[1], ',');
