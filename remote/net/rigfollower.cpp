@@ -35,6 +35,11 @@ CRigFollower::CRigFollower(QObject* parent) : QObject(parent) {
             [this] { Lose("the connection was closed"); });
 }
 
+CRigFollower::~CRigFollower() {
+    // Closing the socket tells of the close; nothing here is left to hear it.
+    m_socket.disconnect(this);
+}
+
 bool CRigFollower::Follow(const std::string& hostPort, double offsetHz, std::string* error) {
     NetAddress address;
     if (!ParseHostPort(hostPort, address)) {

@@ -23,6 +23,7 @@ public:
     enum class State { Connecting, Following, Lost };
 
     explicit CRigFollower(QObject* parent = nullptr);
+    ~CRigFollower() override;
 
     // Starts following the rigctld at "HOST:PORT". False, with the reason
     // in `error`, when the text is no such address.
