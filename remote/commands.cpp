@@ -104,7 +104,7 @@ std::string SetMode(IRemoteTarget&, const Words& words) {
     const std::string mode = Arg(words, 1);
     if (mode == "?")
         return std::string(REMOTE_MODE) + "\n";
-    return SameWord(mode, REMOTE_MODE) ? kDone : kFailed;
+    return SameWord(mode, REMOTE_MODE) || SameWord(mode, REMOTE_MODE_GQRX) ? kDone : kFailed;
 }
 
 std::string Strength(IRemoteTarget& target) {

@@ -21,6 +21,8 @@ RemoteReply RunRemoteCommand(IRemoteTarget& target, std::string_view line);
 std::string LineTooLongReply();
 
 // The one mode name: the display shows raw I/Q, it demodulates nothing.
-inline constexpr char REMOTE_MODE[] = "RAW";
+// hamlib's name for it; gqrx's name for the same, RAW, is taken too.
+inline constexpr char REMOTE_MODE[] = "IQ";
+inline constexpr char REMOTE_MODE_GQRX[] = "RAW";
 // The one VFO name hamlib clients see.
 inline constexpr char REMOTE_VFO[] = "VFOA";

@@ -7,6 +7,8 @@
 
 // hamlib's level bit of the signal strength (RIG_LEVEL_STRENGTH).
 inline constexpr unsigned long long HAMLIB_LEVEL_STRENGTH = 1ull << 30;
+// hamlib's mode bit of raw I/Q (RIG_MODE_IQ), the one mode announced.
+inline constexpr unsigned long long HAMLIB_MODE_IQ = 1ull << 37;
 
 // The reply, in the layout of rigctld's protocol version 0.
 std::string DumpStateReply();

@@ -26,7 +26,7 @@ struct Case {
 TEST(RemoteCommands, ReadsAnswerWhatTheProgramShows) {
     const Case cases[] = {
         {"f", "433920000\n"},
-        {"m", "RAW\n250000\n"},
+        {"m", "IQ\n250000\n"},
         {"l ?", "STRENGTH\n"},
         {"l STRENGTH", "51.4\n"},
         {"l strength", "51.4\n"},
@@ -124,13 +124,14 @@ TEST(RemoteCommands, FrequencyIsSetOnlyFromAPositiveNumber) {
 
 TEST(RemoteCommands, ModeIsTheOneFixedName) {
     const Case cases[] = {
-        {"M ?", "RAW\n"},           {"M RAW", "RPRT 0\n"}, {"M RAW 10000", "RPRT 0\n"},
+        {"M ?", "IQ\n"},           {"M IQ", "RPRT 0\n"},
+        {"M RAW", "RPRT 0\n"}, {"M RAW 10000", "RPRT 0\n"},
         {"M USB 2400", "RPRT 1\n"}, {"M", "RPRT 1\n"},
     };
     for (const Case& c : cases) {
         CFakeTarget target;
         EXPECT_EQ(RunRemoteCommand(target, c.line).text, c.reply) << c.line;
-        EXPECT_EQ(RunRemoteCommand(target, "m").text, "RAW\n250000\n") << c.line;
+        EXPECT_EQ(RunRemoteCommand(target, "m").text, "IQ\n250000\n") << c.line;
     }
 }
 

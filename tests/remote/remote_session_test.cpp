@@ -22,7 +22,7 @@ TEST(RemoteSession, LinesSplitAnywhereGiveTheSameReplies) {
     whole.levels = {1.0, 2.0};
     CRemoteSession a(whole);
     const std::string expected = TakeAll(a, script);
-    EXPECT_EQ(expected, "0\nRPRT 0\n145000000\nRAW\n250000\n2.0\n1.00 2.00\n");
+    EXPECT_EQ(expected, "0\nRPRT 0\n145000000\nIQ\n250000\n2.0\n1.00 2.00\n");
 
     for (std::size_t piece : {1u, 2u, 3u, 7u}) {
         CFakeTarget target;

@@ -154,8 +154,9 @@ TEST_F(Served, RandomLinesGetRepliesAndLeaveTheProgramUnharmed) {
         EXPECT_TRUE(IsPlainFileName(name)) << name;
 }
 
-// hamlib's network client opens against the port and reads and sets the
-// frequency and reads the strength as gqrx's users do.
+// hamlib's network client opens against the port, reads and sets the
+// frequency and reads the strength as gqrx's users do, and reads the mode
+// under a name it knows, with the span as its passband.
 TEST_F(Served, HamlibsClientReadsAndSetsTheFrequency) {
     const QString rigctl = QStandardPaths::findExecutable(QStringLiteral("rigctl"));
     if (rigctl.isEmpty())
@@ -165,11 +166,12 @@ TEST_F(Served, HamlibsClientReadsAndSetsTheFrequency) {
     process.start(rigctl, {QStringLiteral("-m"), QStringLiteral("2"), QStringLiteral("-r"),
                            QStringLiteral("127.0.0.1:%1").arg(server.Port()), QStringLiteral("f"),
                            QStringLiteral("F"), QStringLiteral("433920000"), QStringLiteral("f"),
-                           QStringLiteral("l"), QStringLiteral("STRENGTH")});
+                           QStringLiteral("l"), QStringLiteral("STRENGTH"), QStringLiteral("m")});
     ASSERT_TRUE(ServeUntil([&] { return process.state() == QProcess::NotRunning; }));
     const QString output = QString::fromUtf8(process.readAllStandardOutput());
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    EXPECT_EQ(output.split('\n', Qt::SkipEmptyParts), QStringList({"100000000", "433920000", "51"}))
+    EXPECT_EQ(output.split('\n', Qt::SkipEmptyParts),
+              QStringList({"100000000", "433920000", "51", "IQ", "250000"}))
         << output.toStdString();
     EXPECT_EQ(target.centre, 433920000.0);
 }
