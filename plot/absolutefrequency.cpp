@@ -30,7 +30,7 @@ std::string InUnit(std::int64_t n, int digit, const Unit& unit, FrequencyUnitSty
     if (decimals > 0) {
         if (static_cast<int>(digits.size()) <= decimals)
             digits.insert(0, static_cast<std::size_t>(decimals + 1) - digits.size(), '0');
-        digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
+        digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
     }
     std::string text = n < 0 ? "-" : "";
     text += digits;
