@@ -112,6 +112,10 @@ void CVantorDlg::ToggleRecording() {
             : UiText(TEXT_RECORDING_INTO_NEW_FOLDER).arg(QDir::toNativeSeparators(folder), path));
 }
 
+QString CVantorDlg::PictureFolder() const {
+    return OrStandard(m_pictureFolder, QStandardPaths::PicturesLocation);
+}
+
 void CVantorDlg::SavePicture(bool captioned) {
     // The picture --screenshot saves: the client area with its controls.
     const QPixmap shot = grab();
