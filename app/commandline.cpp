@@ -480,8 +480,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
     if (!Single(parser, options.rigOffset, &offset))
         return Fail(line, "--rig-offset is given twice");
     if (parser.isSet(options.rigOffset) && !ParseFrequency(offset, &offsetHz))
-        return Fail(line, "--rig-offset wants a frequency in Hz such as -10.7e6, not '" + offset +
-                              "'");
+        return Fail(line,
+                    "--rig-offset wants a frequency in Hz such as -10.7e6, not '" + offset + "'");
     line.rigOffset = offsetHz.value_or(0.0);
     if (offsetHz && line.followRig.empty())
         return Fail(line, "--rig-offset belongs to --follow-rig");
