@@ -183,8 +183,8 @@ struct Options {
         QStringLiteral("HZ")};
     QCommandLineOption remote{
         QStringLiteral("remote"),
-        QStringLiteral("Serve the remote-control port (gqrx's protocol, which hamlib's rigctl "
-                       "-m 2 speaks) on TCP PORT, on the loopback address unless ADDR is given "
+        QStringLiteral("Serve the remote-control port (gqrx's protocol, which hamlib's network "
+                       "client speaks) on TCP PORT, on the loopback address unless ADDR is given "
                        "(7356 is gqrx's port)."),
         QStringLiteral("[ADDR:]PORT")};
     QCommandLineOption followRig{
@@ -248,10 +248,10 @@ struct Options {
 };
 
 const char* const kSynopsis =
-    "usage: vantor [--com N=PATH|N=tcp:HOST:PORT]... [--scale S] [--record FILE]\n"
-    "       vantor --play FILE [--speed X] [--loop] [--scale S]\n"
-    "       vantor ... [--remote [ADDR:]PORT] [--center-frequency HZ]\n"
-    "                  [--follow-rig HOST:PORT [--rig-offset HZ]]\n"
+    "usage: vantor [--com N=PATH|N=tcp:HOST:PORT]... [--scale S] [--record FILE] "
+    "[--remote [ADDR:]PORT] [--center-frequency HZ] [--follow-rig HOST:PORT [--rig-offset HZ]]\n"
+    "       vantor --play FILE [--speed X] [--loop] [--scale S] [--remote [ADDR:]PORT] "
+    "[--center-frequency HZ] [--follow-rig HOST:PORT [--rig-offset HZ]]\n"
     "       vantor --list-ports\n"
     "       vantor --dump FILE [--levels] [--average N] [--max-hold] [--min-hold] [--snr]\n"
     "       vantor --dump FILE --csv [--levels]\n"

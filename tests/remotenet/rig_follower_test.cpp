@@ -3,10 +3,9 @@
 // rig going away and coming back is told.
 #include "net_support.h"
 #include "remote/net/rigfollower.h"
+#include "rig_daemon.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -15,46 +14,6 @@
 #include <optional>
 
 namespace {
-
-// A loopback port free a moment ago: rigctld takes a port number, not a
-// socket, so the system picks one (port 0) and the daemon gets its number.
-quint16 FreePort() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
-
-struct RigDaemon {
-    QString rigctld = QStandardPaths::findExecutable(QStringLiteral("rigctld"));
-    QString rigctl = QStandardPaths::findExecutable(QStringLiteral("rigctl"));
-    quint16 port = FreePort();
-    QProcess daemon;
-
-    ~RigDaemon() { Stop(); }
-
-    bool Start() {
-        daemon.start(rigctld,
-                     {QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-T"),
-                      QStringLiteral("127.0.0.1"), QStringLiteral("-t"), QString::number(port)});
-        return daemon.waitForStarted(TEST_WAIT_MS);
-    }
-    void Stop() {
-        if (daemon.state() != QProcess::NotRunning) {
-            daemon.kill();
-            daemon.waitForFinished(TEST_WAIT_MS);
-        }
-    }
-    // Sets the dummy rig's frequency through hamlib's own client.
-    bool Tune(double hz) {
-        QProcess client;
-        client.start(rigctl, {QStringLiteral("-m"), QStringLiteral("2"), QStringLiteral("-r"),
-                              QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("F"),
-                              QString::number(hz, 'f', 0)});
-        return ServeUntil([&] { return client.state() == QProcess::NotRunning; }) &&
-               client.exitCode() == 0;
-    }
-};
 
 TEST(RigFollower, FollowsTheDummyRigAndToldWhenItGoesAndComesBack) {
     RigDaemon rig;
