@@ -122,7 +122,7 @@ void CVantorDlg::SavePicture(bool captioned) {
     const QImage picture =
         captioned ? WithCaption(shot, CaptionLines(m_stream, m_canvas, ShownSource(m_stream)))
                   : shot.toImage();
-    const QString folder = OrStandard(m_pictureFolder, QStandardPaths::PicturesLocation);
+    const QString folder = PictureFolder();
     const bool hadFolder = QFileInfo(folder).isDir();
     QString path;
     QString error;
