@@ -5,8 +5,6 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <climits>
-
 namespace {
 
 // How much of a client's input one read takes from Qt's buffer.
@@ -52,29 +50,25 @@ void CRemoteServer::Accept() {
         }
         socket->setReadBufferSize(READ_BUFFER);
         m_clients.emplace(socket, std::make_unique<Client>(m_target));
-        connect(socket, &QTcpSocket::readyRead, this,
-                [this, socket] { Serve(socket, LINES_PER_TURN); });
-        // What came before the client left is still run, whole lines only:
-        // "echo F 433920000 | nc" is a client too. At most a read buffer's
-        // worth remains, so this is bounded.
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            Serve(socket, INT_MAX);
-            Drop(socket);
-        });
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Serve(socket); });
+        // What came before the client left is still run, whole lines only,
+        // as fairly as before: "echo F 433920000 | nc" is a client too.
+        // The client goes once nothing of it is left.
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { Serve(socket); });
         // Data may have come with the connection itself.
         if (socket->bytesAvailable() > 0)
-            Serve(socket, LINES_PER_TURN);
+            Serve(socket);
     }
 }
 
-void CRemoteServer::Serve(QTcpSocket* socket, int lines) {
+void CRemoteServer::Serve(QTcpSocket* socket) {
     const auto found = m_clients.find(socket);
     if (found == m_clients.end())
         return;
     Client& client = *found->second;
     client.scheduled = false;
     std::string replies;
-    for (int turn = 0; turn < lines && !client.session.Closed(); ++turn) {
+    for (int turn = 0; turn < LINES_PER_TURN && !client.session.Closed(); ++turn) {
         if (client.taken == client.input.size()) {
             client.input.resize(kReadChunk);
             const qint64 got = socket->read(client.input.data(), kReadChunk);
@@ -93,15 +87,24 @@ void CRemoteServer::Serve(QTcpSocket* socket, int lines) {
         Drop(socket);
         return;
     }
+    const bool gone = socket->state() == QAbstractSocket::UnconnectedState;
     if (client.session.Closed()) {
-        socket->disconnectFromHost(); // after the replies already queued
+        if (gone)
+            Drop(socket);
+        else
+            socket->disconnectFromHost(); // after the replies already queued
         return;
     }
     const bool more = client.taken < client.input.size() || socket->bytesAvailable() > 0;
-    if (more && !client.scheduled && socket->state() == QAbstractSocket::ConnectedState) {
+    if (!more) {
+        if (gone)
+            Drop(socket);
+        return;
+    }
+    if (!client.scheduled) {
         // The rest on a later turn, after the event loop has served others.
         client.scheduled = true;
-        QTimer::singleShot(0, this, [this, socket] { Serve(socket, LINES_PER_TURN); });
+        QTimer::singleShot(0, this, [this, socket] { Serve(socket); });
     }
 }
 

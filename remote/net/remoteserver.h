@@ -54,7 +54,10 @@ private:
     };
 
     void Accept();
-    void Serve(QTcpSocket* socket, int lines);
+    // Runs at most LINES_PER_TURN of the client's lines, sends their
+    // replies and plans a later turn for the rest; drops a client that has
+    // gone once nothing of it is left.
+    void Serve(QTcpSocket* socket);
     void Drop(QTcpSocket* socket);
 
     IRemoteTarget& m_target;
