@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <random>
 
@@ -120,6 +122,44 @@ TEST_F(Served, AClientThatNeverReadsIsDropped) {
         EXPECT_TRUE(greedy.ReadsEnd());
     });
     EXPECT_TRUE(ServeUntil([&] { return server.Clients() == 0; }));
+}
+
+// A client flooding the port with commands does not keep the others
+// waiting until its flood is through: the event loop serves everyone in
+// turn.
+TEST_F(Served, AFloodDoesNotKeepOthersWaiting) {
+    constexpr int kFlood = 200000;
+    WhileServing([&] {
+        CTestClient flooder;
+        ASSERT_TRUE(flooder.Connect(server.Port()));
+        std::atomic<int> answered = 0;
+        std::atomic<bool> readerDone = false;
+        std::thread reader([&] {
+            while (answered < kFlood) {
+                const std::string part = flooder.ReadLines(1);
+                if (part.empty())
+                    break;
+                answered += static_cast<int>(std::count(part.begin(), part.end(), '\n'));
+            }
+            readerDone = true;
+        });
+        std::thread sender([&] {
+            std::string lines;
+            for (int i = 0; i < kFlood; ++i)
+                lines += "f\n";
+            flooder.Send(lines);
+        });
+        while (answered == 0 && !readerDone)
+            std::this_thread::yield();
+        CTestClient other;
+        ASSERT_TRUE(other.Connect(server.Port()));
+        ASSERT_TRUE(other.Send("f\n"));
+        EXPECT_EQ(other.ReadLines(1), "0\n");
+        EXPECT_LT(answered, kFlood);
+        sender.join();
+        reader.join();
+        EXPECT_EQ(answered, kFlood);
+    });
 }
 
 TEST_F(Served, RandomLinesGetRepliesAndLeaveTheProgramUnharmed) {
