@@ -57,7 +57,7 @@ public:
     virtual double SpanHz() const = 0;
 
     // The levels of the trace as shown in dB (the average while averaging),
-    // one per bin; empty before the first frame.
+    // one per bin; empty while the program shows none.
     virtual std::vector<double> Levels() const = 0;
     virtual std::vector<RemotePeak> Peaks() const = 0;
     virtual std::vector<RemoteMarker> MarkerReadings() const = 0;

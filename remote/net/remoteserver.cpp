@@ -80,8 +80,13 @@ void CRemoteServer::Serve(QTcpSocket* socket) {
         client.taken +=
             client.session.Take(std::string_view(client.input).substr(client.taken), replies, 1);
     }
-    if (!replies.empty() && socket->state() == QAbstractSocket::ConnectedState)
+    if (!replies.empty() && socket->state() == QAbstractSocket::ConnectedState) {
         socket->write(replies.data(), static_cast<qint64>(replies.size()));
+        // Should the write have ended the connection at once, its handler
+        // has served and dropped the client already.
+        if (m_clients.find(socket) == m_clients.end())
+            return;
+    }
     if (socket->bytesToWrite() > MAX_QUEUED) {
         // It sends but does not read: nothing it asks for can reach it.
         Drop(socket);
