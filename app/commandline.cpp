@@ -5,6 +5,7 @@
 #include "link/netaddress.h"
 #include "plot/binrange.h"
 #include "plot/levelaverage.h"
+#include "remote/net/remoteserver.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -176,8 +177,25 @@ struct Options {
                               QStringLiteral("OUT")};
     QCommandLineOption centerFrequency{
         QStringLiteral("center-frequency"),
-        QStringLiteral("With --export: the receiver's centre frequency in Hz, written to the "
-                       "recording; the peaks' edges are then absolute frequencies."),
+        QStringLiteral("The receiver's centre frequency in Hz: with --export written to the "
+                       "recording, the peaks' edges then absolute frequencies; in the window "
+                       "named in the title and given to the remote port's clients."),
+        QStringLiteral("HZ")};
+    QCommandLineOption remote{
+        QStringLiteral("remote"),
+        QStringLiteral("Serve the remote-control port (gqrx's protocol, which hamlib's network "
+                       "client speaks) on TCP PORT, on the loopback address unless ADDR is given "
+                       "(7356 is gqrx's port)."),
+        QStringLiteral("[ADDR:]PORT")};
+    QCommandLineOption followRig{
+        QStringLiteral("follow-rig"),
+        QStringLiteral("Set the centre frequency to a radio's, asking the rigctld at HOST:PORT "
+                       "every half second."),
+        QStringLiteral("HOST:PORT")};
+    QCommandLineOption rigOffset{
+        QStringLiteral("rig-offset"),
+        QStringLiteral("With --follow-rig: add HZ (negative to subtract) to the radio's "
+                       "frequency."),
         QStringLiteral("HZ")};
     QCommandLineOption noAnnotations{
         QStringLiteral("no-annotations"),
@@ -223,14 +241,17 @@ struct Options {
         parser.addOptions({help, version, com, listPorts, dump, levels, screenshot, replay, size,
                            scale, record, play, speed, loop});
         parser.addOptions({exportSigmf, output, centerFrequency, noAnnotations, csv, annotate});
+        parser.addOptions({remote, followRig, rigOffset});
         parser.addOptions({colorMap, waterfallTime});
         parser.addOptions({average, maxHold, minHold, snr, range, markers});
     }
 };
 
 const char* const kSynopsis =
-    "usage: vantor [--com N=PATH|N=tcp:HOST:PORT]... [--scale S] [--record FILE]\n"
-    "       vantor --play FILE [--speed X] [--loop] [--scale S]\n"
+    "usage: vantor [--com N=PATH|N=tcp:HOST:PORT]... [--scale S] [--record FILE] "
+    "[--remote [ADDR:]PORT] [--center-frequency HZ] [--follow-rig HOST:PORT [--rig-offset HZ]]\n"
+    "       vantor --play FILE [--speed X] [--loop] [--scale S] [--remote [ADDR:]PORT] "
+    "[--center-frequency HZ] [--follow-rig HOST:PORT [--rig-offset HZ]]\n"
     "       vantor --list-ports\n"
     "       vantor --dump FILE [--levels] [--average N] [--max-hold] [--min-hold] [--snr]\n"
     "       vantor --dump FILE --csv [--levels]\n"
@@ -440,8 +461,32 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
         return Fail(line, "--center-frequency wants a frequency in Hz such as 433.92e6, not '" +
                               frequency + "'");
     line.annotations = !parser.isSet(options.noAnnotations);
-    if (!exporting && (parser.isSet(options.output) || line.centerFrequency || !line.annotations))
-        return Fail(line, "--output, --center-frequency and --no-annotations belong to --export");
+    if (!exporting && (parser.isSet(options.output) || !line.annotations))
+        return Fail(line, "--output and --no-annotations belong to --export");
+    if (line.centerFrequency && (dump || shot))
+        return Fail(line, "--center-frequency belongs to the window and --export");
+    if (!Single(parser, options.remote, &line.remote) ||
+        !Single(parser, options.followRig, &line.followRig))
+        return Fail(line, "--remote and --follow-rig are each given once");
+    NetAddress address;
+    if (parser.isSet(options.remote) &&
+        !ParseListenAddress(line.remote, CRemoteServer::DEFAULT_HOST, address))
+        return Fail(line, "--remote wants [ADDR:]PORT with PORT from 0 to 65535, not '" +
+                              line.remote + "'");
+    if (parser.isSet(options.followRig) && !ParseHostPort(line.followRig, address))
+        return Fail(line, "--follow-rig wants HOST:PORT, not '" + line.followRig + "'");
+    std::string offset;
+    std::optional<double> offsetHz;
+    if (!Single(parser, options.rigOffset, &offset))
+        return Fail(line, "--rig-offset is given twice");
+    if (parser.isSet(options.rigOffset) && !ParseFrequency(offset, &offsetHz))
+        return Fail(line,
+                    "--rig-offset wants a frequency in Hz such as -10.7e6, not '" + offset + "'");
+    line.rigOffset = offsetHz.value_or(0.0);
+    if (offsetHz && line.followRig.empty())
+        return Fail(line, "--rig-offset belongs to --follow-rig");
+    if ((!line.remote.empty() || !line.followRig.empty()) && (dump || shot || exporting))
+        return Fail(line, "--remote and --follow-rig belong to the window");
     if (exporting && (dump || shot || play || parser.isSet(options.record) || line.scale > 0))
         return Fail(line, "--export stands alone: no --dump, --screenshot, --play, --record or "
                           "--scale with it");

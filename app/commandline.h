@@ -43,6 +43,12 @@ struct CommandLine {
     bool annotations = true;
     bool csv = false;
     bool annotate = false;
+    // The window's links to other tools: --remote [ADDR:]PORT,
+    // --follow-rig HOST:PORT [--rig-offset HZ]; --center-frequency above
+    // serves the window too.
+    std::string remote;
+    std::string followRig;
+    double rigOffset = 0.0;
     // Set when the arguments are not understood: one line saying why.
     std::string error;
 };

@@ -39,6 +39,12 @@ inline constexpr char TEXT_CONNECTING[] = QT_TRANSLATE_NOOP("Vantor", "接続中
 //: (e.g. the device was disconnected), after the device's name.
 inline constexpr char TEXT_LOST_WATCHING[] =
     QT_TRANSLATE_NOOP("Vantor", "%1、再接続を待っています");
+//: The title once the receiver's centre frequency is known: %1 the
+//: frequency with its unit, e.g. 433.920000MHz.
+inline constexpr char TEXT_CENTRE[] = QT_TRANSLATE_NOOP("Vantor", "中心 %1");
+//: The title while the radio followed for the centre frequency cannot be
+//: reached: %1 its HOST:PORT, %2 the reason.
+inline constexpr char TEXT_RIG_LOST[] = QT_TRANSLATE_NOOP("Vantor", "リグ %1 と通信できません: %2");
 //: The title while frames arrive: %1 frames per second, e.g. 3.7.
 inline constexpr char TEXT_FRAME_RATE[] = QT_TRANSLATE_NOOP("Vantor", "%1 フレーム/秒");
 //: The title once bytes were skipped while looking for frames: %1 how many.

@@ -8,6 +8,9 @@
 #include "app/version.h"
 
 #include <clocale>
+#include <cstdio>
+#include <optional>
+#include <string>
 
 CVantorApp::CVantorApp(int& argc, char** argv) : QApplication(argc, argv) {
     // No display name: X11 would append it to every title that does not end
@@ -36,6 +39,15 @@ int CVantorApp::InitInstance() {
     dlg.SetPortMap(m_ports);
     dlg.SetViewOptions(m_view);
     ApplyStartCaptures(std::move(m_start), dlg);
+    std::optional<CWindowRemote> remote;
+    if (m_remote.Any()) {
+        remote.emplace(dlg, m_remote);
+        std::string error;
+        if (!remote->Start(&error)) {
+            std::fprintf(stderr, "vantor: %s\n", error.c_str());
+            return 2;
+        }
+    }
     const CQuitOnSignals quitOnSignals([&dlg] { dlg.reject(); });
     dlg.exec();
     return 0;

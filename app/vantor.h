@@ -1,6 +1,7 @@
 #pragma once
 // The application object: prepares the platform and runs the main window
 // modally; the program's working life is that one modal run.
+#include "app/remotecontrol.h"
 #include "app/startcaptures.h"
 #include "link/portmap.h"
 #include "plot/viewoptions.h"
@@ -24,9 +25,12 @@ public:
     void SetStartCaptures(StartCaptures start) { m_start = std::move(start); }
     // The spectrum's options the window starts with.
     void SetViewOptions(const ViewOptions& options) { m_view = options; }
+    // The remote-control port, the centre frequency and the rig followed.
+    void SetRemoteOptions(const RemoteOptions& options) { m_remote = options; }
 
     // Runs the main window until it is closed, by "終了", Esc, Enter or the
-    // close box, and gives the program's exit code: 0 either way.
+    // close box, and gives the program's exit code: 0 either way; 2 when
+    // the remote-control port cannot be had.
     int InitInstance();
 
 private:
@@ -34,4 +38,5 @@ private:
     PortMap m_ports;
     StartCaptures m_start;
     ViewOptions m_view;
+    RemoteOptions m_remote;
 };

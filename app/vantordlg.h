@@ -68,6 +68,14 @@ public:
     const CLiveStream& Stream() const { return m_stream; }
     const CViewCanvas& Canvas() const { return m_canvas; }
 
+    // Runs a command of the key list, as its key does (the remote port).
+    void Run(Command command);
+    // A part of the title from elsewhere (the centre frequency, the rig
+    // followed), after the source's; empty leaves it out.
+    void SetTitlePart(std::function<QString()> part) { m_titlePart = std::move(part); }
+    // The folder Ctrl+S saves pictures into.
+    QString PictureFolder() const;
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -85,7 +93,6 @@ private:
     void FitSizeLimits();
     // An action per command of the key list, with its keys.
     void CreateKeys();
-    void Run(Command command);
     // The menu of the commands at a point on the screen, each item showing
     // its state.
     void ShowMenu(const QPoint& global);
@@ -124,6 +131,7 @@ private:
     QCompleter* m_portCompleter = nullptr;
 
     std::function<void()> m_frameObserver;
+    std::function<QString()> m_titlePart;
 
     // The COM box's text when the connect button asked for it, for the title
     // while connecting.

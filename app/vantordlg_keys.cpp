@@ -112,13 +112,17 @@ void CVantorDlg::ToggleRecording() {
             : UiText(TEXT_RECORDING_INTO_NEW_FOLDER).arg(QDir::toNativeSeparators(folder), path));
 }
 
+QString CVantorDlg::PictureFolder() const {
+    return OrStandard(m_pictureFolder, QStandardPaths::PicturesLocation);
+}
+
 void CVantorDlg::SavePicture(bool captioned) {
     // The picture --screenshot saves: the client area with its controls.
     const QPixmap shot = grab();
     const QImage picture =
         captioned ? WithCaption(shot, CaptionLines(m_stream, m_canvas, ShownSource(m_stream)))
                   : shot.toImage();
-    const QString folder = OrStandard(m_pictureFolder, QStandardPaths::PicturesLocation);
+    const QString folder = PictureFolder();
     const bool hadFolder = QFileInfo(folder).isDir();
     QString path;
     QString error;

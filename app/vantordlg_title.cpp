@@ -58,6 +58,8 @@ QString CVantorDlg::DeviceNote() const {
 void CVantorDlg::UpdateTitle() {
     QStringList parts;
     parts << DeviceNote();
+    if (m_titlePart)
+        parts << m_titlePart();
     if (const CCapturePlayback* playback = m_stream.Playback())
         parts << PlaybackTitlePart(*playback, m_stream.PlayName());
     if (m_stream.Hold().IsHeld())

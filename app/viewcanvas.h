@@ -84,6 +84,9 @@ public:
     std::optional<int> FitColorOffset() const;
 
     const CPlotArea& Plot(int index) const { return m_plot[index]; }
+    // The levels the spectrum's trace shows now: the average, or the
+    // ring's own.
+    std::vector<double> SpectrumLevels() const;
     const ViewState& View() const { return m_view; }
     // The views' fixed sizes at the scale of the last layout.
     const ViewScale& Scale() const { return m_scale; }
@@ -112,9 +115,6 @@ private:
     bool ScrollWaterfall();
     void NoteWaterfallPainted(const QRegion& region, int rowBefore);
     int SpectrumWidth() const { return m_plot[SPECTRUM].GetRect().Width(); }
-    // The levels the spectrum's trace shows now: the average, or the
-    // ring's own.
-    std::vector<double> SpectrumLevels() const;
 
     QWidget& m_window;
     std::function<int()> m_shownSpan;

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 build=build-fuzz
-targets=(fuzz_receiver fuzz_views)
+targets=(fuzz_receiver fuzz_views fuzz_remote)
 
 launcher=()
 if command -v ccache >/dev/null; then

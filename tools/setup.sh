@@ -23,7 +23,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev libfftw3-dev
   clang libclang-rt-14-dev
   libcli11-dev nlohmann-json3-dev locales
-  python3-numpy python3-jsonschema ccache
+  python3-numpy python3-jsonschema ccache libhamlib-utils
 )
 
 missing=()

@@ -402,5 +402,15 @@
         <extracomment>The same when the folder had to be made first: %1 the folder, %2 the capture&apos;s path.</extracomment>
         <translation>created the folder %1; recording into %2</translation>
     </message>
+    <message>
+        <source>中心 %1</source>
+        <extracomment>The title once the receiver&apos;s centre frequency is known: %1 the frequency with its unit, e.g. 433.920000MHz.</extracomment>
+        <translation>centre %1</translation>
+    </message>
+    <message>
+        <source>リグ %1 と通信できません: %2</source>
+        <extracomment>The title while the radio followed for the centre frequency cannot be reached: %1 its HOST:PORT, %2 the reason.</extracomment>
+        <translation>rig %1 cannot be reached: %2</translation>
+    </message>
 </context>
 </TS>

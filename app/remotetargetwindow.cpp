@@ -1,0 +1,218 @@
+#include "app/remotetargetwindow.h"
+
+#include "app/caption.h"
+#include "app/commandline.h"
+#include "app/strings.h"
+#include "app/vantordlg.h"
+#include "app/version.h"
+#include "link/wireformat.h"
+#include "plot/absolutefrequency.h"
+#include "plot/labels.h"
+#include "plot/noisefloor.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The title names the centre to the hertz.
+constexpr double kCentreTitleResolutionHz = 1.0;
+constexpr int kCentreTitleChars = 20;
+
+const char* StateName(CLiveStream::State state) {
+    switch (state) {
+    case CLiveStream::State::Idle:
+        return "idle";
+    case CLiveStream::State::Connecting:
+        return "connecting";
+    case CLiveStream::State::Receiving:
+        return "receiving";
+    case CLiveStream::State::Playing:
+        return "playing";
+    case CLiveStream::State::Lost:
+        return "lost";
+    case CLiveStream::State::Ended:
+        return "ended";
+    }
+    return "";
+}
+
+// Writes `bytes` as a new file at `path`: never over an existing file, nor
+// through a link to one elsewhere.
+RemoteResult WriteNewFile(const QString& path, const QByteArray& bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return RemoteResult::Refused(errno == EEXIST ? "a file of that name exists"
+                                                     : "cannot make the file: " +
+                                                           std::string(std::strerror(errno)));
+    }
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const ssize_t n =
+            ::write(fd, bytes.constData() + at, static_cast<size_t>(bytes.size() - at));
+        if (n <= 0)
+            break;
+        at += n;
+    }
+    const bool written = at == bytes.size() && ::close(fd) == 0;
+    if (!written) {
+        ::unlink(name.constData());
+        return RemoteResult::Refused("cannot write the file");
+    }
+    return RemoteResult::Done();
+}
+
+} // namespace
+
+CWindowRemoteTarget::CWindowRemoteTarget(CVantorDlg& dlg, std::optional<double> centreHz)
+    : m_dlg(dlg), m_centre(centreHz) {}
+
+QString CWindowRemoteTarget::CentreTitleText() const {
+    if (!m_centre)
+        return {};
+    return UiText(TEXT_CENTRE)
+        .arg(QString::fromStdString(
+            FormatAbsoluteFrequency(0.0, *m_centre, kCentreTitleResolutionHz, kCentreTitleChars,
+                                    FrequencyUnitStyle::Full)));
+}
+
+std::string CWindowRemoteTarget::Identity() const {
+    return std::string("Vantor ") + VANTOR_VERSION;
+}
+
+double CWindowRemoteTarget::CentreFrequency() const {
+    return m_centre.value_or(0.0);
+}
+
+RemoteResult CWindowRemoteTarget::SetCentreFrequency(double hz) {
+    if (hz > MAX_CENTER_FREQUENCY)
+        return RemoteResult::Refused("above the largest centre frequency");
+    m_centre = hz;
+    return RemoteResult::Done();
+}
+
+double CWindowRemoteTarget::SpanKHz() const {
+    return ::SpanKHz(m_dlg.Stream().ShownSpan());
+}
+
+double CWindowRemoteTarget::SpanHz() const {
+    return SpanKHz() * 1000.0;
+}
+
+std::vector<double> CWindowRemoteTarget::Levels() const {
+    return m_dlg.Canvas().SpectrumLevels();
+}
+
+std::vector<RemotePeak> CWindowRemoteTarget::Peaks() const {
+    const std::vector<double> levels = Levels();
+    int peaks[CPlotArea::PEAK_COUNT];
+    CPlotArea::FindPeaks(levels.data(), static_cast<int>(levels.size()), peaks);
+    std::vector<RemotePeak> listed;
+    for (int k = 0; k < CPlotArea::LISTED_PEAKS && peaks[k] != -1; ++k)
+        listed.push_back({BinToKHz(peaks[k], SpanKHz()) * 1000.0, levels[peaks[k]]});
+    return listed;
+}
+
+std::vector<RemoteMarker> CWindowRemoteTarget::MarkerReadings() const {
+    const std::vector<double> levels = Levels();
+    const Markers& markers = m_dlg.Canvas().GetViewOptions().markers;
+    std::vector<RemoteMarker> readings;
+    for (const auto& [name, bin] : {std::pair{'A', markers.a}, std::pair{'B', markers.b}}) {
+        if (bin != Markers::NONE && bin < static_cast<int>(levels.size()))
+            readings.push_back({name, bin, BinToKHz(bin, SpanKHz()) * 1000.0, levels[bin]});
+    }
+    return readings;
+}
+
+double CWindowRemoteTarget::Floor() const {
+    const std::vector<double> levels = Levels();
+    return NoiseFloor(levels.data(), static_cast<int>(levels.size()));
+}
+
+RemoteStatus CWindowRemoteTarget::Status() const {
+    const CLiveStream& stream = m_dlg.Stream();
+    RemoteStatus status;
+    status.source = ShownSource(stream).toStdString();
+    status.state = StateName(stream.GetState());
+    const LinkHealthStatus health = stream.Health();
+    status.framesPerSecond = std::max(health.framesPerSecond, 0.0);
+    status.bytesSkipped = static_cast<std::uint64_t>(std::max(health.bytesSkipped, 0LL));
+    if (stream.Recording().IsRecording())
+        status.recording = QFileInfo(stream.Recording().Path()).fileName().toStdString();
+    return status;
+}
+
+bool CWindowRemoteTarget::Recording() const {
+    return m_dlg.Stream().Recording().IsRecording();
+}
+
+RemoteResult CWindowRemoteTarget::StartRecording() {
+    if (!Recording())
+        m_dlg.Run(Command::Record);
+    if (!Recording())
+        return RemoteResult::Refused("not started; the window's title says why");
+    return RemoteResult::Done();
+}
+
+RemoteResult CWindowRemoteTarget::StopRecording() {
+    if (Recording())
+        m_dlg.Run(Command::Record);
+    return RemoteResult::Done();
+}
+
+RemoteResult CWindowRemoteTarget::SetViewOptions(const ViewOptions& options) {
+    m_dlg.SetViewOptions(options);
+    m_dlg.update();
+    return RemoteResult::Done();
+}
+
+RemoteResult CWindowRemoteTarget::SetAverage(int frames) {
+    ViewOptions options = m_dlg.Canvas().GetViewOptions();
+    options.average = frames;
+    return SetViewOptions(options);
+}
+
+RemoteResult CWindowRemoteTarget::SetRange(const LevelRange& range) {
+    ViewOptions options = m_dlg.Canvas().GetViewOptions();
+    options.range = range;
+    return SetViewOptions(options);
+}
+
+RemoteResult CWindowRemoteTarget::SetMarkers(const Markers& markers) {
+    ViewOptions options = m_dlg.Canvas().GetViewOptions();
+    options.markers = markers;
+    return SetViewOptions(options);
+}
+
+RemoteResult CWindowRemoteTarget::Reset() {
+    m_dlg.Run(Command::ResetLevels);
+    return RemoteResult::Done();
+}
+
+RemoteResult CWindowRemoteTarget::Screenshot(const std::string& name) {
+    QString file = QString::fromStdString(name);
+    if (!file.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        file += QStringLiteral(".png");
+    const QString folder = m_dlg.PictureFolder();
+    if (!QDir().mkpath(folder))
+        return RemoteResult::Refused("cannot make the pictures folder");
+    // The picture Ctrl+S saves: the client area with its controls.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!m_dlg.grab().toImage().save(&buffer, "PNG"))
+        return RemoteResult::Refused("cannot draw the picture");
+    return WriteNewFile(QDir(folder).filePath(file), png);
+}
