@@ -109,8 +109,32 @@ RequestHead ParseRequestHead(std::string_view bytes) {
             connectionUpgrade = true;
         else if (name == "sec-websocket-key" && !value.empty())
             key = true;
+        else if (name == "host")
+            head.host = std::string(value);
+        else if (name == "origin")
+            head.origin = std::string(value);
     }
     head.webSocket = upgrade && connectionUpgrade && key;
     head.outcome = RequestHead::Complete;
     return head;
+}
+
+bool CrossOrigin(const RequestHead& head) {
+    if (head.origin.empty())
+        return false;
+    const std::string origin = Lower(head.origin);
+    const std::string host = Lower(head.host);
+    return origin != "http://" + host && origin != "https://" + host;
+}
+
+bool NamesLoopbackHost(const RequestHead& head) {
+    std::string_view host = head.host;
+    // The port, after the last colon outside an IPv6 literal's brackets.
+    const std::size_t colon = host.rfind(':');
+    if (colon != std::string_view::npos && host.find(']', colon) == std::string_view::npos)
+        host = host.substr(0, colon);
+    const std::string name = Lower(host);
+    const bool ipv4Loopback =
+        name.starts_with("127.") && name.find_first_not_of("0123456789.") == std::string::npos;
+    return name == "localhost" || name == "[::1]" || ipv4Loopback;
 }

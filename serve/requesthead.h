@@ -22,9 +22,24 @@ struct RequestHead {
     std::string method; // GET or HEAD
     std::string path;   // without the query
     bool webSocket = false;
+    // The Host and Origin headers, empty when absent.
+    std::string host;
+    std::string origin;
     // Bytes the head takes, its blank line included.
     std::size_t length = 0;
 };
 
 // Reads a head from the first bytes a client sent.
 RequestHead ParseRequestHead(std::string_view bytes);
+
+// Whether a page from another site could have sent the request: a browser
+// names the page's origin on every WebSocket it opens, and only a page the
+// service served itself has the origin of the host it asked for. Programs
+// that send no origin are not browsers and are let through.
+bool CrossOrigin(const RequestHead& head);
+
+// Whether the request names the machine itself ("localhost", 127.0.0.1,
+// [::1], with or without a port). A listener on the loopback address that
+// takes only these is not reached through a name that another site made
+// point at it.
+bool NamesLoopbackHost(const RequestHead& head);

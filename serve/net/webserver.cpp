@@ -103,6 +103,16 @@ void CWebServer::ReadRequest(QTcpSocket* socket) {
             Refuse(socket, 426, "a WebSocket only");
             return;
         }
+        // The stream takes commands: a page from elsewhere, in a browser on
+        // this machine or reaching it by a borrowed name, must not send them.
+        if (CrossOrigin(head)) {
+            Refuse(socket, 403, "the stream is for the service's own page");
+            return;
+        }
+        if (m_tcp.serverAddress().isLoopback() && !NamesLoopbackHost(head)) {
+            Refuse(socket, 403, "on this address only as localhost");
+            return;
+        }
         // The WebSocket server reads the same request again from the socket.
         EndRequest(socket);
         // From here the WebSocket owns the connection and its end.

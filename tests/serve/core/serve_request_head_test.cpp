@@ -71,3 +71,38 @@ TEST(ServeRequestHead, WaitsForTheBlankLine) {
 }
 
 } // namespace
+
+namespace {
+
+RequestHead WithHeaders(const std::string& headers) {
+    return ParseRequestHead("GET /stream HTTP/1.1\r\n" + headers + "\r\n");
+}
+
+TEST(ServeRequestHead, TellsAnotherSitesPageFromTheServicesOwn) {
+    const struct {
+        std::string headers;
+        bool crossOrigin;
+        bool loopbackHost;
+    } cases[] = {
+        {"Host: 127.0.0.1:8073\r\nOrigin: http://127.0.0.1:8073\r\n", false, true},
+        {"Host: localhost:8073\r\nOrigin: http://LOCALHOST:8073\r\n", false, true},
+        {"Host: [::1]:8073\r\nOrigin: http://[::1]:8073\r\n", false, true},
+        {"Host: 127.0.0.1:8073\r\n", false, true},
+        {"Host: 127.0.0.1:8073\r\nOrigin: https://evil.example\r\n", true, true},
+        {"Host: 127.0.0.1:8073\r\nOrigin: http://127.0.0.1:9999\r\n", true, true},
+        {"Host: 127.0.0.1:8073\r\nOrigin: null\r\n", true, true},
+        // A name another site pointed at the loopback address.
+        {"Host: rebound.example:8073\r\nOrigin: http://rebound.example:8073\r\n", false, false},
+        {"Host: 127.0.0.1.example:8073\r\n", false, false},
+        {"Host: receiver-box:8073\r\nOrigin: http://receiver-box:8073\r\n", false, false},
+        {"", false, false},
+    };
+    for (const auto& c : cases) {
+        const RequestHead head = WithHeaders(c.headers);
+        ASSERT_EQ(head.outcome, RequestHead::Complete) << c.headers;
+        EXPECT_EQ(CrossOrigin(head), c.crossOrigin) << c.headers;
+        EXPECT_EQ(NamesLoopbackHost(head), c.loopbackHost) << c.headers;
+    }
+}
+
+} // namespace

@@ -83,6 +83,14 @@ TEST_F(ServeWebServer, ServesThePagesFilesAndRefusesEverythingElse) {
         {"GET /%2e%2e/%2e%2e/etc/passwd HTTP/1.1\r\n\r\n", "400"},
         {"GET /index.html HTTP/1.1\r\n\r\n", "404"},
         {"GET /stream HTTP/1.1\r\n\r\n", "426"},
+        {"GET /stream HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: https://elsewhere.example\r\n"
+         "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n",
+         "403"},
+        {"GET /stream HTTP/1.1\r\nHost: rebound.example\r\n"
+         "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n",
+         "403"},
         {"DELETE / HTTP/1.1\r\n\r\n", "405"},
         {QByteArray("\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03\r\n\r\n", 15), "400"},
         {"GET / HTTP/1.1\r\nX: " + QByteArray(20000, 'a'), "431"},
