@@ -189,6 +189,7 @@ function colourRow(line, target, row) {
 function waterfallRows() { return Math.max(1, waterfall.clientHeight); }
 
 function redrawRows() {
+  newRows = [];
   rows.height = waterfallRows();
   const image = rowsContext.createImageData(BINS, rows.height);
   for (let r = 0; r < Math.min(lines.length, rows.height); ++r) colourRow(lines[r], image, r);
@@ -196,11 +197,18 @@ function redrawRows() {
   rowsContext.putImageData(image, 0, 0);
 }
 
-function addRow(line) {
-  if (rows.height !== waterfallRows()) return redrawRows();
-  rowsContext.drawImage(rows, 0, 1);
-  const image = rowsContext.createImageData(BINS, 1);
-  colourRow(line, image, 0);
+// Lines not yet on the waterfall's picture, oldest first: they go on in one
+// piece at the next drawing, so that ten minutes of history cost one copy.
+let newRows = [];
+
+function addRows() {
+  if (newRows.length === 0) return;
+  const count = newRows.length;
+  newRows = [];
+  if (rows.height !== waterfallRows() || count >= rows.height) return redrawRows();
+  rowsContext.drawImage(rows, 0, count);
+  const image = rowsContext.createImageData(BINS, count);
+  for (let r = 0; r < count; ++r) colourRow(lines[r], image, r);
   rowsContext.putImageData(image, 0, 0);
 }
 
@@ -211,6 +219,7 @@ function timeLabel(ms) {
 
 function drawWaterfall() {
   if (fitCanvas(waterfall)) redrawRows();
+  addRows();
   const ratio = window.devicePixelRatio || 1;
   const g = waterfall.getContext("2d");
   g.imageSmoothingEnabled = false;
@@ -260,7 +269,7 @@ function onLine(line) {
   lines.unshift(line);
   if (lines.length > KEEP_LINES) lines.length = KEEP_LINES;
   absoluteChoice.disabled = line.centre === null;
-  addRow(line);
+  newRows.push(line);
   draw();
 }
 
@@ -289,9 +298,15 @@ function connect() {
     }
   };
   socket.onclose = (event) => {
-    showState("not connected to the service" + (event.reason ? ": " + event.reason : "") +
-              "; trying again");
     lastMessage = 0;
+    const say = (why) => showState("not connected to the service" + (why ? ": " + why : "") +
+                                   "; trying again");
+    say(event.reason);
+    // A refusal's reason (too many connections) comes only with a plain request.
+    if (!event.reason)
+      fetch("/").then((reply) => reply.ok ? null : reply.text()).then((why) => {
+        if (why) say(why.trim());
+      }).catch(() => {});
     setTimeout(connect, RECONNECT_MS);
   };
 }
