@@ -2,15 +2,19 @@
 // loopback port (printed as "port N" on the first line), fed at the line
 // rate with frames of noise and one tone at bin kToneBin, 120 lines of
 // history before the first viewer comes, and the source's state told as
-// the window words it. Lines on standard input: "stop" stops the frames (as
+// the window words it; and a relay (printed as "relay N" on the second
+// line) of a device's bytes for those frames. Lines on standard input: "stop" stops the frames (as
 // a source that goes quiet), "start" resumes them.
 #include "link/linkhealth.h"
+#include "link/wireformat.h"
+#include "serve/net/relayserver.h"
 #include "serve/net/webserver.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <unistd.h>
@@ -43,6 +47,7 @@ public:
         m_frames.setInterval(static_cast<int>(kLinePeriodMs));
         QObject::connect(&m_frames, &QTimer::timeout, [this] {
             Feed(static_cast<double>(QDateTime::currentMSecsSinceEpoch()));
+            Relay();
             m_counts.frames += 1;
             m_counts.bytes += FRAME_BYTES;
             m_health.Observe(m_counts);
@@ -54,11 +59,12 @@ public:
 
     bool Start() {
         QString error;
-        if (!m_server.Listen(QHostAddress::LocalHost, 0, &error)) {
+        if (!m_server.Listen(QHostAddress::LocalHost, 0, &error) ||
+            !m_relay.Listen(QHostAddress::LocalHost, 0, &error)) {
             std::fprintf(stderr, "page-feeder: %s\n", qPrintable(error));
             return false;
         }
-        std::printf("port %u\n", m_server.Port());
+        std::printf("port %u\nrelay %u\n", m_server.Port(), m_relay.Port());
         std::fflush(stdout);
         m_frames.start();
         m_state.start();
@@ -91,7 +97,25 @@ private:
         m_server.AddFrame(frame);
     }
 
+    // The device's bytes of a frame with a tone at kToneBin.
+    void Relay() {
+        if (m_frameBytes.empty()) {
+            SampleBlock block;
+            for (int n = 0; n < SAMPLES_PER_FRAME; ++n) {
+                const double phase = 2.0 * 3.141592653589793 * (kToneBin - SAMPLES_PER_FRAME / 2) *
+                                     n / SAMPLES_PER_FRAME;
+                block.re[n] = 100.0 * std::cos(phase);
+                block.im[n] = 100.0 * std::sin(phase);
+            }
+            m_frameBytes.resize(FRAME_BYTES);
+            EncodeFrame(block, false, m_frameBytes.data());
+        }
+        m_relay.Feed(reinterpret_cast<const char*>(m_frameBytes.data()), FRAME_BYTES);
+    }
+
     CWebServer m_server;
+    CRelayServer m_relay;
+    std::vector<unsigned char> m_frameBytes;
     CLinkHealth m_health;
     LinkCounts m_counts;
     QTimer m_frames, m_state;

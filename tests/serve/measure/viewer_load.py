@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Measures the page's stream under load against the test feeder: the bytes a
 viewer receives per second at the line rate (after its history), and the
-feeder's CPU share and resident memory while N viewers read and one more
-has stopped reading. Not a test: it prints figures.
+feeder's CPU share and resident memory while N viewers read, one more has
+stopped reading and R relay clients take the raw bytes. Not a test: it
+prints figures.
 
-Usage: viewer_load.py FEEDER [VIEWERS=20] [SECONDS=60]
+Usage: viewer_load.py FEEDER [VIEWERS=20] [SECONDS=60] [RELAY_CLIENTS=5]
 """
 import base64
 import os
@@ -50,8 +51,16 @@ def main():
                               text=True)
     try:
         port = int(feeder.stdout.readline().split()[1])
+        relay_port = int(feeder.stdout.readline().split()[1])
+        relay_clients = int(sys.argv[4]) if len(sys.argv) > 4 else 5
         selector = selectors.DefaultSelector()
         counts = {}
+        relayed = {}
+        for _ in range(relay_clients):
+            s = socket.create_connection(("127.0.0.1", relay_port))
+            s.setblocking(False)
+            relayed[s] = 0
+            selector.register(s, selectors.EVENT_READ)
         for _ in range(viewers):
             s = open_viewer(port)
             counts[s] = 0
@@ -63,11 +72,13 @@ def main():
             while time.monotonic() < until:
                 for key, _ in selector.select(timeout=0.2):
                     data = key.fileobj.recv(65536)
-                    counts[key.fileobj] += len(data)
+                    (counts if key.fileobj in counts else relayed)[key.fileobj] += len(data)
 
         pump(time.monotonic() + HISTORY_SETTLE)
         for s in counts:
             counts[s] = 0
+        for s in relayed:
+            relayed[s] = 0
         cpu0, rss0, t0 = cpu_seconds(feeder.pid), rss_kib(feeder.pid), time.monotonic()
         rss_max = rss0
         end = t0 + seconds
@@ -77,7 +88,11 @@ def main():
         elapsed = time.monotonic() - t0
         cpu = cpu_seconds(feeder.pid) - cpu0
         per_viewer = sum(counts.values()) / len(counts) / elapsed
-        print(f"{viewers} viewers reading and 1 stopped, {elapsed:.0f} s at the line rate")
+        print(f"{viewers} viewers reading and 1 stopped, {relay_clients} relay clients, "
+              f"{elapsed:.0f} s at the line rate")
+        if relayed:
+            print(f"bytes per relay client per second: "
+                  f"{sum(relayed.values()) / len(relayed) / elapsed:.0f}")
         print(f"bytes per viewer per second: {per_viewer:.0f} ({per_viewer * 8 / 1000:.1f} kbit/s)")
         print(f"service CPU: {100 * cpu / elapsed:.2f} % of one core")
         print(f"service resident memory: {rss0} KiB at the start, at most {rss_max} KiB, "
