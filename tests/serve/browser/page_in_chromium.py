@@ -7,6 +7,7 @@ reads the tone's frequency, the state reads "frames/s"; once the frames
 stop the page says so within 3 s, and it recovers when they resume.
 
 Usage: page_in_chromium.py FEEDER [SCREENSHOT_DIR]
+(the pictures in docs/ are made with SCREENSHOT_DIR docs)
 Exits 77 (skipped) where chromium, its driver or Selenium is missing.
 """
 import os
@@ -133,7 +134,12 @@ def main():
 
         browser.set_window_size(1000, 900)
         browser.get(url)
-        check_page(browser, shots, "page-desktop.png")
+        check_page(browser, shots, "serve-page-desktop.png")
+
+        # A phone's width.
+        browser.set_window_size(390, 844)
+        browser.get(url)
+        check_page(browser, shots, "serve-page-phone.png")
 
         # The frames stop: the page says so within 3 s.
         state = browser.find_element(By.ID, "state")
@@ -145,11 +151,6 @@ def main():
         feeder.stdin.write("start\n")
         feeder.stdin.flush()
         wait_for(lambda: "frames/s" in state.text, 20, "the page to recover")
-
-        # A phone's width.
-        browser.set_window_size(390, 844)
-        browser.get(url)
-        check_page(browser, shots, "page-phone.png")
     finally:
         if browser:
             browser.quit()
