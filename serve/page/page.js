@@ -228,15 +228,16 @@ function drawWaterfall() {
   g.drawImage(rows, 0, 0, BINS, rows.height, 0, 0, waterfall.width, rows.height * ratio);
   if (!timesChoice.checked) return;
   g.font = Math.round(11 * ratio) + "px sans-serif";
-  g.textBaseline = "middle";
+  g.textBaseline = "top";
   for (let r = 0; r < Math.min(lines.length, rows.height); ++r) {
     if (lines[r].seq % LABEL_EVERY !== 0) continue;
     const y = (r + 0.5) * ratio;
     g.fillStyle = "#ffffff";
     g.fillRect(0, y, 6 * ratio, Math.max(1, Math.round(ratio)));
     const label = timeLabel(lines[r].time);
+    // The label hangs below its tick, so that the newest stays on view.
     g.fillStyle = "#000000";
-    g.fillRect(8 * ratio, y - 7 * ratio, g.measureText(label).width, 14 * ratio);
+    g.fillRect(8 * ratio, y, g.measureText(label).width, 13 * ratio);
     g.fillStyle = "#ffffff";
     g.fillText(label, 8 * ratio, y);
   }

@@ -3,7 +3,8 @@
 by Selenium against a feeder of the test's own (a tone at a known bin, at
 the line rate). The spectrum's peak stands at the tone's column, the
 waterfall fills with the history and takes the window's colours, a touch
-reads the tone's frequency, the state reads "frames/s"; once the frames
+reads the tone's frequency (as an offset, and as an absolute frequency
+from the centre the frames carry), the state reads "frames/s"; once the frames
 stop the page says so within 3 s, and it recovers when they resume.
 
 Usage: page_in_chromium.py FEEDER [SCREENSHOT_DIR]
@@ -21,6 +22,7 @@ TONE_BIN = 700  # the feeder's tone
 BINS = 1024
 SPAN_KHZ = 253.90625
 HISTORY = 120  # lines the feeder has kept before the page connects
+CENTRE_HZ = 433_920_000
 
 try:
     from selenium import webdriver
@@ -107,17 +109,27 @@ def check_page(browser, shots, name):
     value = float(readout.split("kHz")[0])
     assert abs(value - tone_khz) <= 2 * SPAN_KHZ / BINS, f"readout {readout!r}, tone {tone_khz}"
 
+    # The same place as an absolute frequency, from the frames' centre.
+    browser.find_element(By.ID, "absolute").click()
+    ActionChains(browser).move_to_element_with_offset(
+        canvas, int(css_x - rect[0] / 2), 0).click().perform()
+    absolute = browser.find_element(By.ID, "readout").text
+    mhz = float(absolute.split("MHz")[0])
+    assert abs(mhz * 1e6 - (CENTRE_HZ + tone_khz * 1e3)) <= 2 * SPAN_KHZ * 1e3 / BINS, absolute
+    browser.find_element(By.ID, "absolute").click()
+
     # Nothing wider than the screen.
     overflow = browser.execute_script(
         "return document.documentElement.scrollWidth - window.innerWidth;")
     assert overflow <= 0, f"the page is {overflow} px wider than the window"
     if shots:
         browser.save_screenshot(os.path.join(shots, name))
-    print(f"{name}: peak at column {x} of {width}, {rows} waterfall rows, readout {readout.strip()}")
+    print(f"{name}: peak at column {x} of {width}, {rows} waterfall rows, "
+          f"readout {readout.strip()}, absolute {absolute.strip()}")
 
 
 def main():
-    feeder = subprocess.Popen([sys.argv[1]], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    feeder = subprocess.Popen([sys.argv[1], "--centre", str(CENTRE_HZ)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                               text=True)
     shots = sys.argv[2] if len(sys.argv) > 2 else None
     browser = None

@@ -3,7 +3,8 @@
 // rate with frames of noise and one tone at bin kToneBin, 120 lines of
 // history before the first viewer comes, and the source's state told as
 // the window words it; and a relay (printed as "relay N" on the second
-// line) of a device's bytes for those frames. Lines on standard input: "stop" stops the frames (as
+// line) of a device's bytes for those frames. "--centre HZ" gives the
+// frames a centre frequency. Lines on standard input: "stop" stops the frames (as
 // a source that goes quiet), "start" resumes them.
 #include "link/linkhealth.h"
 #include "link/wireformat.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <unistd.h>
 
@@ -38,7 +40,8 @@ QString StateText(const LinkHealthStatus& health) {
 
 class CFeeder {
 public:
-    CFeeder() : m_server(CWebServer::Options()) {
+    explicit CFeeder(std::optional<double> centreHz)
+        : m_server(CWebServer::Options()), m_centreHz(centreHz) {
         m_levels.resize(kLineBins);
         const double now = static_cast<double>(QDateTime::currentMSecsSinceEpoch());
         for (int n = 0; n < kHistoryLines; ++n)
@@ -93,6 +96,7 @@ private:
         frame.utcMilliseconds = utcMs;
         frame.spanKHz = SpanKHz(0);
         frame.floorDb = 20.0;
+        frame.centreHz = m_centreHz;
         frame.levels = m_levels.data();
         m_server.AddFrame(frame);
     }
@@ -114,6 +118,7 @@ private:
     }
 
     CWebServer m_server;
+    std::optional<double> m_centreHz;
     CRelayServer m_relay;
     std::vector<unsigned char> m_frameBytes;
     CLinkHealth m_health;
@@ -128,7 +133,11 @@ private:
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    CFeeder feeder;
+    std::optional<double> centreHz;
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 3 && arguments[1] == QLatin1String("--centre"))
+        centreHz = arguments[2].toDouble();
+    CFeeder feeder(centreHz);
     if (!feeder.Start())
         return 1;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
