@@ -68,6 +68,7 @@ void CViewer::Pump() {
                            {"lines", static_cast<qint64>(m_skipped)},
                            {"reason", "lines were skipped: the connection was too slow"}};
         SendJson(QJsonDocument(notice).toJson(QJsonDocument::Compact));
+        emit Skipped(m_socket->peerAddress().toString(), static_cast<qint64>(m_skipped));
         m_skipped = 0;
     }
     if (!m_pendingState.isNull()) {

@@ -40,6 +40,8 @@ public:
 
 signals:
     void Finished(CViewer* viewer);
+    // Lines were skipped for this viewer (it has just been told so).
+    void Skipped(const QString& peer, qint64 lines);
 
 private:
     void OnText(const QString& message);

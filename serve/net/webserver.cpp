@@ -139,6 +139,10 @@ void CWebServer::OnNewViewer() {
         });
         auto* viewer = new CViewer(socket, m_ring, m_gate, m_commands, this);
         m_viewers.push_back(viewer);
+        connect(viewer, &CViewer::Skipped, this, [this](const QString& peer, qint64 lines) {
+            emit Notice(
+                QStringLiteral("viewer %1: %2 lines skipped, too slow").arg(peer).arg(lines));
+        });
         connect(viewer, &CViewer::Finished, this, [this](CViewer* finished) {
             std::erase(m_viewers, finished);
             finished->deleteLater();

@@ -228,6 +228,9 @@ TEST_F(ServeWebServer, AHugeAnnouncedFrameClosesOnlyItsConnection) {
 
 TEST_F(ServeWebServer, AViewerThatFallsBehindHasLinesSkippedAndIsToldHowMany) {
     Start();
+    QStringList notices;
+    QObject::connect(server.get(), &CWebServer::Notice,
+                     [&](const QString& text) { notices << text; });
     Viewer viewer(port);
     ASSERT_TRUE(WaitFor([&] { return viewer.Connected() && !viewer.Of("hello").empty(); }));
     Feed(0);
@@ -248,6 +251,9 @@ TEST_F(ServeWebServer, AViewerThatFallsBehindHasLinesSkippedAndIsToldHowMany) {
         ASSERT_LT(viewer.lines[i - 1].number, viewer.lines[i].number);
     EXPECT_EQ(viewer.lines.size() + skipped, last + 1);
     EXPECT_LT(viewer.lines.size(), 1000u);
+    // The service's log hears of it too.
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_TRUE(notices[0].contains("lines skipped")) << notices[0].toStdString();
 }
 
 TEST_F(ServeWebServer, CommandsReachTheHandlerWithTheirPermission) {
