@@ -16,4 +16,9 @@ void ReplyAndClose(QTcpSocket* socket, const QByteArray& reply) {
     QTimer::singleShot(kLingerMs, socket, [socket] { socket->abort(); });
     socket->readAll();
     socket->write(reply);
+    // Into the system's buffer now: a client that closed its sending side
+    // after its request has the connection end as soon as the end is
+    // seen, and what is still queued here would be lost with it.
+    socket->flush();
+    shutWhenSent();
 }

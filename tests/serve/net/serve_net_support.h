@@ -10,6 +10,7 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <functional>
+#include <sys/socket.h>
 #include <vector>
 
 // Runs the event loop until `done` holds or a generous bound passes; the
@@ -40,13 +41,20 @@ struct TestFrame {
 
 // Sends `request` on a new loopback connection and returns all it gets back
 // until the server closes the connection (which may come before the
-// request has gone: a refusal needs no request).
-inline QByteArray Exchange(quint16 port, const QByteArray& request, bool* closed = nullptr) {
+// request has gone: a refusal needs no request). With halfClose the client
+// closes its sending side once the request is out, as some scripts do.
+inline QByteArray Exchange(quint16 port, const QByteArray& request, bool* closed = nullptr,
+                           bool halfClose = false) {
     QTcpSocket socket;
     QByteArray reply;
     QObject::connect(&socket, &QTcpSocket::readyRead, [&] { reply += socket.readAll(); });
     socket.connectToHost(QHostAddress::LocalHost, port);
     socket.write(request);
+    if (halfClose) {
+        if (!WaitFor([&] { return socket.bytesToWrite() == 0; }))
+            return {};
+        ::shutdown(static_cast<int>(socket.socketDescriptor()), SHUT_WR);
+    }
     const bool ended = WaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; });
     reply += socket.readAll();
     if (closed)

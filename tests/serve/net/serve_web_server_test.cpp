@@ -74,6 +74,11 @@ TEST_F(ServeWebServer, ServesThePagesFilesAndRefusesEverythingElse) {
     const QByteArray head = Exchange(port, "HEAD / HTTP/1.1\r\n\r\n");
     EXPECT_TRUE(head.startsWith("HTTP/1.1 200 OK\r\n"));
     EXPECT_TRUE(head.endsWith("\r\n\r\n"));
+    // A client that closes its sending side after the request still gets all.
+    const QByteArray halfClosed =
+        Exchange(port, "GET /colourmaps.js HTTP/1.0\r\n\r\n", nullptr, true);
+    EXPECT_TRUE(halfClosed.startsWith("HTTP/1.1 200 OK\r\n"));
+    EXPECT_TRUE(halfClosed.endsWith("};\n"));
 
     const struct {
         QByteArray request;
