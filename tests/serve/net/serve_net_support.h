@@ -49,11 +49,15 @@ inline QByteArray Exchange(quint16 port, const QByteArray& request, bool* closed
     QByteArray reply;
     QObject::connect(&socket, &QTcpSocket::readyRead, [&] { reply += socket.readAll(); });
     socket.connectToHost(QHostAddress::LocalHost, port);
-    socket.write(request);
     if (halfClose) {
-        if (!WaitFor([&] { return socket.bytesToWrite() == 0; }))
+        // The request and the end of sending arrive together.
+        if (!socket.waitForConnected(10000))
             return {};
+        socket.write(request);
+        socket.flush();
         ::shutdown(static_cast<int>(socket.socketDescriptor()), SHUT_WR);
+    } else {
+        socket.write(request);
     }
     const bool ended = WaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; });
     reply += socket.readAll();
