@@ -254,7 +254,10 @@ function draw() {
   });
 }
 
+// Only a change is written: the service repeats its state every second, and a
+// screen reader would read each repetition out.
 function showState(text) {
+  if (stateText.textContent === text) return;
   stateText.textContent = text;
   document.title = "Vantor — " + text;
 }
