@@ -1,6 +1,7 @@
 #include "serve/net/relayserver.h"
 
 #include <QTcpSocket>
+#include <utility>
 
 CRelayServer::CRelayServer(int clientLimit, QObject* parent)
     : QObject(parent), m_clientLimit(clientLimit) {
@@ -8,8 +9,11 @@ CRelayServer::CRelayServer(int clientLimit, QObject* parent)
 }
 
 CRelayServer::~CRelayServer() {
-    for (QTcpSocket* client : m_clients)
+    const std::vector<QTcpSocket*> clients = std::exchange(m_clients, {});
+    for (QTcpSocket* client : clients) {
+        client->disconnect(this);
         client->abort();
+    }
 }
 
 bool CRelayServer::Listen(const QHostAddress& address, quint16 port, QString* error) {

@@ -7,6 +7,7 @@
 
 #include <QTcpSocket>
 #include <QWebSocket>
+#include <utility>
 
 CWebServer::CWebServer(const Options& options, QObject* parent)
     : QObject(parent), m_options(options),
@@ -23,9 +24,13 @@ CWebServer::CWebServer(const Options& options, QObject* parent)
 }
 
 CWebServer::~CWebServer() {
-    // Viewers are children; they go before the servers they came from.
-    for (CViewer* viewer : m_viewers)
+    // Viewers go before the ring and the servers they use, and without
+    // telling this server, which is going.
+    const std::vector<CViewer*> viewers = std::exchange(m_viewers, {});
+    for (CViewer* viewer : viewers) {
+        viewer->disconnect(this);
         delete viewer;
+    }
 }
 
 bool CWebServer::Listen(const QHostAddress& address, quint16 port, QString* error) {

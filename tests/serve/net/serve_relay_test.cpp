@@ -6,6 +6,7 @@
 
 #include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -102,6 +103,24 @@ TEST(ServeRelay, ClientsBeyondTheLimitAreRefused) {
     EXPECT_TRUE(notices[0].contains("too many clients (limit 2)"));
     ASSERT_TRUE(WaitFor([&] { return c.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(relay.Clients(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ServeRelay, EndingTheRelayEndsItsClients) {
+    auto relay = std::make_unique<CRelayServer>();
+    ASSERT_EQ(Start(*relay), QString());
+    QTcpSocket a, b;
+    for (QTcpSocket* s : {&a, &b})
+        s->connectToHost(QHostAddress::LocalHost, relay->Port());
+    ASSERT_TRUE(WaitFor([&] { return relay->Clients() == 2; }));
+    relay.reset();
+    ASSERT_TRUE(WaitFor([&] {
+        return a.state() == QAbstractSocket::UnconnectedState &&
+               b.state() == QAbstractSocket::UnconnectedState;
+    }));
 }
 
 } // namespace

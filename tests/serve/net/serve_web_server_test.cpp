@@ -161,6 +161,14 @@ TEST_F(ServeWebServer, ConnectionsBeyondTheLimitAreRefusedWithTheReason) {
     ASSERT_TRUE(WaitFor([&] { return Get("/").startsWith("HTTP/1.1 200"); }));
 }
 
+TEST_F(ServeWebServer, EndingTheServerEndsItsViewers) {
+    Start();
+    Viewer first(port), second(port);
+    ASSERT_TRUE(WaitFor([&] { return first.Connected() && second.Connected(); }));
+    server.reset();
+    ASSERT_TRUE(WaitFor([&] { return !first.Connected() && !second.Connected(); }));
+}
+
 TEST_F(ServeWebServer, ConnectionsDroppedAtAnyStageFreeTheirPlaces) {
     CWebServer::Options options;
     options.connectionLimit = 4;
