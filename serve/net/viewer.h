@@ -4,6 +4,17 @@
 // kHighWater bytes wait for it at once: a viewer that reads slowly or not at
 // all has lines skipped (it is told how many when it reads again) and
 // costs the service no more memory than that.
+//
+// What the stream carries: a binary message is a line (serve/lineformat.h);
+// a text message is a JSON object whose "type" says what it is:
+//   hello    first of all: "readOnly" (whether changes are refused without
+//            a token) and "history" (the lines about to follow)
+//   state    "text": the source's state as the window words it, sent on a
+//            change and repeated every second
+//   skipped  "lines" skipped for this viewer since the last notice, "reason"
+//   reply    "text": the answer to a command
+// The page sends only commands: {"type": "command", "line": "...",
+// "token": "..."}, the token where changes need one.
 #include <QObject>
 #include <QString>
 #include <cstdint>
