@@ -4,7 +4,8 @@
 // history before the first viewer comes, and the source's state told as
 // the window words it; and a relay (printed as "relay N" on the second
 // line) of a device's bytes for those frames. "--centre HZ" gives the
-// frames a centre frequency. Lines on standard input: "stop" stops the frames (as
+// frames a centre frequency; "--history N" keeps N lines of history at the
+// start in place of 120 (2250 fills the ring). Lines on standard input: "stop" stops the frames (as
 // a source that goes quiet), "start" resumes them.
 #include "link/linkhealth.h"
 #include "link/wireformat.h"
@@ -24,7 +25,7 @@
 namespace {
 
 constexpr int kToneBin = 700;
-constexpr int kHistoryLines = 120;
+constexpr int kDefaultHistoryLines = 120;
 constexpr double kLinePeriodMs = 1000.0 * FRAME_BYTES / LINE_BYTES_PER_SECOND;
 const char kSource[] = "test-feed";
 
@@ -40,12 +41,12 @@ QString StateText(const LinkHealthStatus& health) {
 
 class CFeeder {
 public:
-    explicit CFeeder(std::optional<double> centreHz)
+    CFeeder(std::optional<double> centreHz, int historyLines)
         : m_server(CWebServer::Options()), m_centreHz(centreHz) {
         m_levels.resize(kLineBins);
         const double now = static_cast<double>(QDateTime::currentMSecsSinceEpoch());
-        for (int n = 0; n < kHistoryLines; ++n)
-            Feed(now - (kHistoryLines - n) * kLinePeriodMs);
+        for (int n = 0; n < historyLines; ++n)
+            Feed(now - (historyLines - n) * kLinePeriodMs);
         m_health.Start(m_counts);
         m_frames.setInterval(static_cast<int>(kLinePeriodMs));
         QObject::connect(&m_frames, &QTimer::timeout, [this] {
@@ -134,10 +135,15 @@ private:
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::optional<double> centreHz;
+    int historyLines = kDefaultHistoryLines;
     const QStringList arguments = app.arguments();
-    if (arguments.size() == 3 && arguments[1] == QLatin1String("--centre"))
-        centreHz = arguments[2].toDouble();
-    CFeeder feeder(centreHz);
+    for (int i = 1; i + 1 < arguments.size(); i += 2) {
+        if (arguments[i] == QLatin1String("--centre"))
+            centreHz = arguments[i + 1].toDouble();
+        else if (arguments[i] == QLatin1String("--history"))
+            historyLines = arguments[i + 1].toInt();
+    }
+    CFeeder feeder(centreHz, historyLines);
     if (!feeder.Start())
         return 1;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);

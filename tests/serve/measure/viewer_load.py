@@ -6,6 +6,8 @@ stopped reading and R relay clients take the raw bytes. Not a test: it
 prints figures.
 
 Usage: viewer_load.py FEEDER [VIEWERS=20] [SECONDS=60] [RELAY_CLIENTS=5]
+The feeder starts with its ring of ten minutes full, so that the memory
+figures show what the service itself keeps.
 """
 import base64
 import os
@@ -15,7 +17,7 @@ import subprocess
 import sys
 import time
 
-HISTORY_SETTLE = 5.0  # seconds for every viewer to take in the history
+HISTORY_SETTLE = 15.0  # seconds for every viewer to take in the history
 
 
 def open_viewer(port):
@@ -47,7 +49,7 @@ def rss_kib(pid):
 def main():
     viewers = int(sys.argv[2]) if len(sys.argv) > 2 else 20
     seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 60.0
-    feeder = subprocess.Popen([sys.argv[1]], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    feeder = subprocess.Popen([sys.argv[1], "--history", "2250"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                               text=True)
     try:
         port = int(feeder.stdout.readline().split()[1])
