@@ -205,34 +205,55 @@ TEST_F(ServeWebServer, ConnectionsDroppedAtAnyStageFreeTheirPlaces) {
     }));
 }
 
-TEST_F(ServeWebServer, AHugeAnnouncedFrameClosesOnlyItsConnection) {
+// A client frame's head: FIN and `opcode`, the mask bit, the length (in 64
+// bits), the mask key.
+QByteArray FrameHead(char opcode, quint64 length, bool masked = true) {
+    QByteArray head;
+    head += static_cast<char>(0x80 | opcode);
+    head += static_cast<char>((masked ? 0x80 : 0) | 127);
+    for (int shift = 56; shift >= 0; shift -= 8)
+        head += static_cast<char>((length >> shift) & 0xff);
+    if (masked)
+        head += QByteArray("\x01\x02\x03\x04", 4);
+    return head;
+}
+
+TEST_F(ServeWebServer, BadWebSocketInputClosesOnlyItsConnection) {
     Start();
     Viewer bystander(port);
     ASSERT_TRUE(WaitFor([&] { return bystander.Connected(); }));
 
-    QTcpSocket attacker;
-    attacker.connectToHost(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(WaitFor([&] { return attacker.state() == QAbstractSocket::ConnectedState; }));
-    attacker.write("GET /stream HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
-                   "Connection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
-                   "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
-    QByteArray answer;
-    ASSERT_TRUE(WaitFor([&] {
-        answer += attacker.readAll();
-        return answer.contains("\r\n\r\n");
-    }));
-    EXPECT_TRUE(answer.startsWith("HTTP/1.1 101"));
-    // A masked binary frame announcing 100 MB, then a little of it.
-    QByteArray frame("\x82\xff", 2);
-    const quint64 length = 100ULL * 1024 * 1024;
-    for (int shift = 56; shift >= 0; shift -= 8)
-        frame += static_cast<char>((length >> shift) & 0xff);
-    frame += QByteArray("\x01\x02\x03\x04", 4) + QByteArray(4096, 'x');
-    attacker.write(frame);
-    EXPECT_TRUE(WaitFor([&] {
-        attacker.readAll();
-        return attacker.state() == QAbstractSocket::UnconnectedState;
-    }));
+    QByteArray noise(3000, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919 + 13) % 256);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"a frame announcing 100 MB", FrameHead(0x2, 100ULL * 1024 * 1024) + QByteArray(4096, 'x')},
+        {"a text frame longer than any command", FrameHead(0x1, 100000) + QByteArray(100000, 'x')},
+        {"an unmasked frame", FrameHead(0x1, 4, false) + "abcd"},
+        {"a reserved opcode", FrameHead(0x3, 4) + "abcd"},
+        {"random bytes", noise},
+    };
+    for (const auto& c : cases) {
+        QTcpSocket attacker;
+        attacker.connectToHost(QHostAddress::LocalHost, port);
+        attacker.write("GET /stream HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                       "Connection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+                       "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+        QByteArray answer;
+        ASSERT_TRUE(WaitFor([&] {
+            answer += attacker.readAll();
+            return answer.contains("\r\n\r\n");
+        })) << c.what;
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 101")) << c.what;
+        attacker.write(c.bytes);
+        EXPECT_TRUE(WaitFor([&] {
+            attacker.readAll();
+            return attacker.state() == QAbstractSocket::UnconnectedState;
+        })) << c.what;
+    }
 
     Feed(0);
     ASSERT_TRUE(WaitFor([&] { return bystander.lines.size() == 1; }));
