@@ -278,7 +278,14 @@ function onLine(line) {
 }
 
 function onMessage(message) {
-  if (message.type === "state") {
+  if (message.type === "hello") {
+    // The history follows: it takes the place of what an earlier connection
+    // brought, rather than repeating it.
+    lines = [];
+    received = 0;
+    redrawRows();
+    draw();
+  } else if (message.type === "state") {
     serviceState = message.text;
     showState(serviceState);
   } else if (message.type === "skipped") {
