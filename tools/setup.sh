@@ -24,6 +24,7 @@ packages=(
   clang libclang-rt-14-dev
   libcli11-dev nlohmann-json3-dev locales
   python3-numpy python3-jsonschema ccache libhamlib-utils
+  qt6-websockets-dev chromium chromium-driver python3-selenium
 )
 
 missing=()

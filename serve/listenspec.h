@@ -1,0 +1,14 @@
+#pragma once
+// "[ADDR:]PORT" as the service's listening options take it: an IPv4 or
+// bracketed IPv6 literal and a port, or a port alone, which means the
+// loopback address.
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct ListenSpec {
+    std::string address; // empty: the loopback address
+    int port = 0;        // 0 to 65535; 0 lets the system pick one
+};
+
+std::optional<ListenSpec> ParseListenSpec(std::string_view text);
