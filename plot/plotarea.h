@@ -59,10 +59,17 @@ public:
     void DrawWaterfall(CDC* dc, int len, const BinRange& bins, const ViewScale& scale = ViewScale(),
                        ColorMap map = ColorMap::Classic);
     // The same from the len levels ComputeLevels gave, for a caller that
-    // keeps them.
+    // keeps them: AddWaterfallLine, then DrawWaterfallView.
     void DrawWaterfallLevels(CDC* dc, const double* levels, int len, const BinRange& bins,
                              const ViewScale& scale = ViewScale(),
                              ColorMap map = ColorMap::Classic);
+    // The two steps of a waterfall's drawing: the new line drawn into the
+    // surface, which moves the view's start row; and the view copied from
+    // the surface, from the row the last line was drawn at (nothing before
+    // the first line or without a surface).
+    void AddWaterfallLine(const double* levels, int len, const BinRange& bins,
+                          const ViewScale& scale = ViewScale(), ColorMap map = ColorMap::Classic);
+    void DrawWaterfallView(CDC* dc) const;
     // Draws the whole surface again from the kept lines, at its present size
     // and the range bins.first .. bins.last - 1 of their levels, each coloured as it
     // was or, given `recolour`, all alike. The newest kept line lies just
