@@ -8,7 +8,7 @@
 // scales to the screen.
 #include "app/dialogunits.h"
 #include "app/keys.h"
-#include "app/livestream.h"
+#include "app/stream/livestream.h"
 #include "app/viewcanvas.h"
 #include "link/capture_playback.h"
 #include "link/capture_writer.h"

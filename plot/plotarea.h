@@ -40,6 +40,9 @@ public:
     static void FFT(int n, double angle, double* re, double* im);
     // Levels in dB, display order (centre frequency at n / 2), of the ring.
     void ComputeLevels(int n, double* levels) const;
+    // How many times ComputeLevels has run in this process: the measure of
+    // what a paint or a frame costs in transforms.
+    static long long LevelsComputed();
     // Ten largest local maxima of p, strongest first, -1 for empty entries.
     static constexpr int PEAK_COUNT = 10;
     // The spectrum's peak list shows the strongest of them.

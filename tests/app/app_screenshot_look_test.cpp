@@ -3,7 +3,7 @@
 // its time scale, and leaves everything above the waterfall as it is; the
 // time scale labels a replayed capture's lines with their times into it, so
 // the picture is the same on every run.
-#include "app/livestream.h"
+#include "app/stream/livestream.h"
 #include "app_frames.h"
 
 #include <QCoreApplication>

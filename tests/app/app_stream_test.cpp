@@ -2,7 +2,7 @@
 // and the recording, its state follows the device and the capture, the hold
 // keeps the newest frame, and a capture plays at its speed, pauses, ends or
 // loops on a clock the test moves.
-#include "app/livestream.h"
+#include "app/stream/livestream.h"
 #include "app/title.h"
 #include "app_english.h"
 #include "app_frames.h"

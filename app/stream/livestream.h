@@ -6,9 +6,9 @@
 // through the handlers it sets; nothing here knows of views.
 //
 // The tick: each one reads the source and plans the next, on a timer or on
-// the source's descriptor becoming readable (see app/tickschedule.h).
-#include "app/hold.h"
-#include "app/recording.h"
+// the source's descriptor becoming readable (see app/stream/tickschedule.h).
+#include "app/stream/hold.h"
+#include "app/stream/recording.h"
 #include "link/capture_playback.h"
 #include "link/connection.h"
 #include "link/frame_receiver.h"

@@ -1,6 +1,6 @@
-#include "app/livestream.h"
+#include "app/stream/livestream.h"
 
-#include "app/tickschedule.h"
+#include "app/stream/tickschedule.h"
 #include "link/tick.h"
 
 #include <QDateTime>

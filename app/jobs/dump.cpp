@@ -1,6 +1,6 @@
-#include "app/dump.h"
+#include "app/jobs/dump.h"
 
-#include "app/bytefeed.h"
+#include "app/jobs/bytefeed.h"
 #include "link/frame_receiver.h"
 #include "link/frame_times.h"
 #include "pipeline/framepipeline.h"

@@ -1,6 +1,6 @@
-#include "app/export.h"
+#include "app/jobs/export.h"
 
-#include "app/bytefeed.h"
+#include "app/jobs/bytefeed.h"
 #include "app/version.h"
 #include "link/frame_receiver.h"
 #include "link/frame_times.h"

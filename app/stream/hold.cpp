@@ -1,4 +1,4 @@
-#include "app/hold.h"
+#include "app/stream/hold.h"
 
 void CHold::Hold(int shownSpan) {
     m_held = true;
