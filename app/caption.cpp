@@ -1,6 +1,6 @@
 #include "app/caption.h"
 
-#include "app/livestream.h"
+#include "app/stream/livestream.h"
 #include "app/strings.h"
 #include "app/viewcanvas.h"
 #include "plot/labels.h"

@@ -2,8 +2,8 @@
 // offscreen --screenshot mode, or --dump, which needs no Qt at all.
 #include "app/commandline.h"
 #include "app/displaycheck.h"
-#include "app/dump.h"
-#include "app/export.h"
+#include "app/jobs/dump.h"
+#include "app/jobs/export.h"
 #include "app/listports.h"
 #include "app/screenshot.h"
 #include "app/startcaptures.h"

@@ -8,7 +8,6 @@
 #include "link/wireformat.h"
 #include "plot/absolutefrequency.h"
 #include "plot/labels.h"
-#include "plot/noisefloor.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -111,34 +110,32 @@ double CWindowRemoteTarget::SpanHz() const {
     return SpanKHz() * 1000.0;
 }
 
+// The figures of the frame on view, as the pipeline worked them out.
 std::vector<double> CWindowRemoteTarget::Levels() const {
-    return m_dlg.Canvas().SpectrumLevels();
+    return m_dlg.Result().shown;
 }
 
 std::vector<RemotePeak> CWindowRemoteTarget::Peaks() const {
-    const std::vector<double> levels = Levels();
-    int peaks[CPlotArea::PEAK_COUNT];
-    CPlotArea::FindPeaks(levels.data(), static_cast<int>(levels.size()), peaks);
     std::vector<RemotePeak> listed;
-    for (int k = 0; k < CPlotArea::LISTED_PEAKS && peaks[k] != -1; ++k)
-        listed.push_back({BinToKHz(peaks[k], SpanKHz()) * 1000.0, levels[peaks[k]]});
+    for (const PeakReading& peak : m_dlg.Result().listed)
+        listed.push_back({peak.kHz * 1000.0, peak.level});
     return listed;
 }
 
 std::vector<RemoteMarker> CWindowRemoteTarget::MarkerReadings() const {
-    const std::vector<double> levels = Levels();
-    const Markers& markers = m_dlg.Canvas().GetViewOptions().markers;
+    const FrameResult& result = m_dlg.Result();
     std::vector<RemoteMarker> readings;
-    for (const auto& [name, bin] : {std::pair{'A', markers.a}, std::pair{'B', markers.b}}) {
-        if (bin != Markers::NONE && bin < static_cast<int>(levels.size()))
-            readings.push_back({name, bin, BinToKHz(bin, SpanKHz()) * 1000.0, levels[bin]});
+    for (const auto& [name, reading] :
+         {std::pair{'A', &result.markerA}, std::pair{'B', &result.markerB}}) {
+        if (*reading)
+            readings.push_back(
+                {name, (*reading)->bin, (*reading)->kHz * 1000.0, (*reading)->level});
     }
     return readings;
 }
 
 double CWindowRemoteTarget::Floor() const {
-    const std::vector<double> levels = Levels();
-    return NoiseFloor(levels.data(), static_cast<int>(levels.size()));
+    return m_dlg.Result().floor;
 }
 
 RemoteStatus CWindowRemoteTarget::Status() const {

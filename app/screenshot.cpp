@@ -1,8 +1,8 @@
 #include "app/screenshot.h"
 
-#include "app/bytefeed.h"
 #include "app/caption.h"
 #include "app/imagefile.h"
+#include "app/jobs/bytefeed.h"
 #include "app/vantordlg.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "app/title.h"
 
-#include "app/failuretext.h"
+#include "app/stream/failuretext.h"
 #include "app/strings.h"
 #include "link/capture_playback.h"
 #include "link/linkhealth.h"

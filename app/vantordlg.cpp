@@ -4,7 +4,6 @@
 
 #include "app/appicon.h"
 #include "app/dialogunits.h"
-#include "app/frametime.h"
 #include "app/labelfit.h"
 #include "app/readoutbox.h"
 #include "app/strings.h"
@@ -59,8 +58,7 @@ QPushButton* MakeButton(const char* text, const QRect& box, QWidget* parent) {
 
 } // namespace
 
-CVantorDlg::CVantorDlg(QWidget* parent)
-    : QDialog(parent), m_canvas(*this, [this] { return m_stream.ShownSpan(); }) {
+CVantorDlg::CVantorDlg(QWidget* parent) : QDialog(parent), m_canvas(*this, m_pipeline) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QString::fromUtf8(TEXT_APP_TITLE));
@@ -79,7 +77,7 @@ CVantorDlg::CVantorDlg(QWidget* parent)
     CreateKeys();
     SetUpPortList();
     SetUpTitle();
-    m_stream.SetFrameHandler([this](const SampleBlock& block) { ShowFrame(block); });
+    m_stream.SetFrameHandler([this](const Frame& frame) { ShowFrame(frame); });
     m_stream.SetChangeHandler([this] { UpdateTitle(); });
     m_stream.SetFailureHandler([this](const LinkFailure& failure) { ShowOpenFailure(failure); });
     m_canvas.Layout();
@@ -191,8 +189,9 @@ void CVantorDlg::Feed(const unsigned char* bytes, int count) {
     m_stream.Feed(bytes, count);
 }
 
-void CVantorDlg::ShowFrame(const SampleBlock& block) {
-    m_canvas.Show(block, FrameTime(m_stream));
+void CVantorDlg::ShowFrame(const Frame& frame) {
+    m_pipeline.Take(frame);
+    m_canvas.Show();
     if (m_frameObserver)
         m_frameObserver();
 }

@@ -2,16 +2,18 @@
 // The program's one working window: its controls, keys and actions, the
 // message boxes, the title and the COM box with its completer. What it shows
 // and reads lives apart: the stream (app/livestream.h) reads the device or a
-// capture and hands on its frames; the canvas (app/viewcanvas.h) lays out and
-// paints the three views. The controls sit at logical positions, which Qt
+// capture and hands on its frames; the pipeline (pipeline/framepipeline.h)
+// works out each frame's figures once; the canvas (app/viewcanvas.h) lays out
+// and paints the three views from them. The controls sit at logical positions, which Qt
 // scales to the screen.
 #include "app/dialogunits.h"
 #include "app/keys.h"
-#include "app/livestream.h"
+#include "app/stream/livestream.h"
 #include "app/viewcanvas.h"
 #include "link/capture_playback.h"
 #include "link/capture_writer.h"
 #include "link/portmap.h"
+#include "pipeline/framepipeline.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -66,6 +68,8 @@ public:
     void SetFrameObserver(std::function<void()> observer) { m_frameObserver = std::move(observer); }
 
     const CLiveStream& Stream() const { return m_stream; }
+    // The figures of the frame the views show.
+    const FrameResult& Result() const { return m_pipeline.Result(); }
     const CViewCanvas& Canvas() const { return m_canvas; }
 
     // Runs a command of the key list, as its key does (the remote port).
@@ -104,7 +108,7 @@ private:
     QString AboutKeyHint() const;
     void Connect();
     void ShowOpenFailure(const LinkFailure& failure);
-    void ShowFrame(const SampleBlock& block);
+    void ShowFrame(const Frame& frame);
     void ToggleRecording();
     // The window as a PNG in the pictures folder; captioned, with a strip
     // saying what it shows (app/caption.h).
@@ -118,6 +122,7 @@ private:
     void UpdateTitle();
 
     CLiveStream m_stream;
+    CFramePipeline m_pipeline;
     CViewCanvas m_canvas;
     std::string m_portRoot = "/";
 

@@ -4,8 +4,8 @@
 // caption. What the commands do is in vantordlg_commands.cpp.
 #include "app/aboutdlg.h"
 #include "app/caption.h"
-#include "app/datedfile.h"
 #include "app/keys.h"
+#include "app/stream/datedfile.h"
 #include "app/strings.h"
 #include "app/trackbar.h"
 #include "app/vantordlg.h"

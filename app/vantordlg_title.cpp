@@ -6,7 +6,7 @@
 #include "app/title.h"
 #include "app/vantordlg.h"
 
-#include "app/failuretext.h"
+#include "app/stream/failuretext.h"
 
 #include <QFile>
 

@@ -1,10 +1,8 @@
 #include "app/viewcanvas.h"
 
-#include "gdi/blit.h"
 #include "gdi/dc.h"
 #include "gdi/pen.h"
 #include "plot/labels.h"
-#include "plot/noisefloor.h"
 #include "plot/plotlayout.h"
 #include "plot/spectrumoverlay.h"
 #include "plot/waterfallfit.h"
@@ -24,10 +22,9 @@
 
 static_assert(SAMPLES_PER_FRAME == BIN_COUNT, "a frame's samples are the spectrum's bins");
 
-CViewCanvas::CViewCanvas(QWidget& window, std::function<int()> shownSpan)
-    : m_window(window), m_shownSpan(std::move(shownSpan)) {
-    for (CPlotArea& view : m_plot)
-        view.SetLength(SAMPLES_PER_FRAME);
+CViewCanvas::CViewCanvas(QWidget& window, CFramePipeline& pipeline)
+    : m_window(window), m_pipeline(pipeline) {
+    m_plot[SCOPE].SetLength(SAMPLES_PER_FRAME);
     Layout();
 }
 
@@ -108,12 +105,9 @@ bool CViewCanvas::ScaleChanged() const {
     return m_layoutRatio != m_window.devicePixelRatioF();
 }
 
-void CViewCanvas::Show(const SampleBlock& block, LineTime time) {
-    m_nextLineTime = time;
-    const int order[] = {SPECTRUM, SCOPE, WATERFALL};
-    for (int index : order)
-        m_plot[index].Push(block.re, block.im, SAMPLES_PER_FRAME);
-    m_instrument.OnFrame(m_plot[SPECTRUM], SAMPLES_PER_FRAME, SpanKHz(m_shownSpan()));
+void CViewCanvas::Show() {
+    const SampleBlock& samples = m_pipeline.Result().frame.samples;
+    m_plot[SCOPE].Push(samples.re, samples.im, SAMPLES_PER_FRAME);
     InvalidateDeviceRect(m_plot[SPECTRUM].GetRect());
     InvalidateDeviceRect(m_plot[SCOPE].GetRect());
     // The time scale's labels move down with their lines: only the labels
@@ -136,32 +130,23 @@ void CViewCanvas::SetColorOffset(int offset) {
 }
 
 void CViewCanvas::SetViewOptions(const ViewOptions& options) {
-    m_instrument.SetOptions(options);
+    m_pipeline.Configure(options);
     InvalidateDeviceRect(m_plot[SPECTRUM].GetRect());
 }
 
 void CViewCanvas::ResetLevels() {
-    m_instrument.Reset();
+    m_pipeline.Reset();
     InvalidateDeviceRect(m_plot[SPECTRUM].GetRect());
 }
 
-std::vector<double> CViewCanvas::SpectrumLevels() const {
-    const std::vector<double>& shown = m_instrument.ShownLevels();
-    if (static_cast<int>(shown.size()) == SAMPLES_PER_FRAME)
-        return shown;
-    std::vector<double> levels(SAMPLES_PER_FRAME);
-    m_plot[SPECTRUM].ComputeLevels(SAMPLES_PER_FRAME, levels.data());
-    return levels;
-}
-
 std::optional<LevelRange> CViewCanvas::FitLevelRange() const {
-    const std::vector<double> levels = SpectrumLevels();
+    const FrameResult& result = m_pipeline.Result();
     double strongest = -INFINITY;
-    for (double level : levels) {
+    for (double level : result.shown) {
         if (std::isfinite(level))
             strongest = std::max(strongest, level);
     }
-    return LevelRange::Fit(NoiseFloor(levels.data(), SAMPLES_PER_FRAME), strongest);
+    return LevelRange::Fit(result.floor, strongest);
 }
 
 bool CViewCanvas::SetMarker(bool b, const QPointF& logical) {
@@ -170,7 +155,7 @@ bool CViewCanvas::SetMarker(bool b, const QPointF& logical) {
     if (m_plot[SCOPE].GetRect().PtInRect(point) || width <= 0)
         return false;
     const int x = std::clamp(point.x - m_plot[SPECTRUM].GetRect().left, 0, width - 1);
-    const std::vector<double> levels = SpectrumLevels();
+    const std::vector<double>& levels = m_pipeline.Result().shown;
     const int bin = SnapMarkerBin(levels.data(), SAMPLES_PER_FRAME, m_view.bins.first,
                                   m_view.bins.last, width, x, MARKER_REACH * m_scale.lineWidth);
     ViewOptions options = GetViewOptions();
@@ -203,7 +188,7 @@ std::optional<double> CViewCanvas::Move(const QPointF& logical) {
     const std::optional<double> bin = m_view.Move(ToDevice(logical), SpectrumWidth());
     if (!bin)
         return std::nullopt;
-    return BinToKHz(*bin, SpanKHz(m_shownSpan()), SAMPLES_PER_FRAME);
+    return BinToKHz(*bin, ShownSpanKHz(), SAMPLES_PER_FRAME);
 }
 
 namespace {
@@ -328,28 +313,36 @@ void CViewCanvas::FillUncovered(CDC& dc) const {
 
 void CViewCanvas::DrawStillParts(CDC& dc) const {
     FillUncovered(dc);
-    const double span = SpanKHz(m_shownSpan());
-    if (m_instrument.IsPlain()) {
-        m_plot[SPECTRUM].DrawSpectrum(&dc, SAMPLES_PER_FRAME, span, m_view.bins, m_view.cursorX,
-                                      SPECTRUM_TOP_DB, m_scale);
-    } else {
-        // The options line ends where the scope covers the spectrum.
-        const int optionsRight = m_plot[SCOPE].GetRect().left - m_plot[SPECTRUM].GetRect().left;
-        m_plot[SPECTRUM].DrawSpectrum(&dc, SAMPLES_PER_FRAME, span, m_view.bins, m_view.cursorX,
-                                      m_instrument.Overlay(optionsRight), m_scale);
-    }
+    const FrameResult& result = m_pipeline.Result();
+    SpectrumOverlay overlay;
+    overlay.levels = &result.shown;
+    overlay.maxHold = &result.max;
+    overlay.minHold = &result.min;
+    overlay.peaks = result.peaks;
+    overlay.floor = result.floor;
+    overlay.range = result.options.range;
+    overlay.markers = result.options.markers;
+    overlay.snr = result.options.snr;
+    overlay.optionsLine = FormatOptionsLine(result.options);
+    // The options line ends where the scope covers the spectrum.
+    overlay.optionsRight = m_plot[SCOPE].GetRect().left - m_plot[SPECTRUM].GetRect().left;
+    m_plot[SPECTRUM].DrawSpectrum(&dc, SAMPLES_PER_FRAME, result.frame.SpanKHz(), m_view.bins,
+                                  m_view.cursorX, overlay, m_scale);
     m_plot[SCOPE].DrawScope(&dc, m_view.scopeGain, m_view.scopeGain, m_scale);
 }
 
-void CViewCanvas::DrawWindow(CDC& dc) {
-    DrawStillParts(dc);
+void CViewCanvas::AddWaterfallLine() {
+    const FrameResult& result = m_pipeline.Result();
     CPlotArea& waterfall = m_plot[WATERFALL];
-    std::vector<double> levels(SAMPLES_PER_FRAME);
-    waterfall.ComputeLevels(SAMPLES_PER_FRAME, levels.data());
-    m_history.Add(levels.data(), SAMPLES_PER_FRAME, {waterfall.GetColorOffset(), m_colorMap},
-                  m_nextLineTime);
-    waterfall.DrawWaterfallLevels(&dc, levels.data(), SAMPLES_PER_FRAME, m_view.bins, m_scale,
-                                  m_colorMap);
+    m_history.Add(result.levels.data(), SAMPLES_PER_FRAME, {waterfall.GetColorOffset(), m_colorMap},
+                  result.frame.time);
+    waterfall.AddWaterfallLine(result.levels.data(), SAMPLES_PER_FRAME, m_view.bins, m_scale,
+                               m_colorMap);
+}
+
+void CViewCanvas::DrawWindow(CDC& dc) const {
+    DrawStillParts(dc);
+    m_plot[WATERFALL].DrawWaterfallView(&dc);
     DrawTimeScale(dc);
 }
 
@@ -362,6 +355,9 @@ void CViewCanvas::DrawTimeScale(CDC& dc) const {
 
 void CViewCanvas::Paint(const QRegion& region) {
     const int waterfallRow = m_plot[WATERFALL].GetRow();
+    // Every paint adds a line, as the screen's copy of the waterfall (which
+    // a new frame's scroll moves down) expects.
+    AddWaterfallLine();
     const CRect client = ClientRect();
     QPainter painter(&m_window);
     // A picture taken with grab() or render() is painted here as well, but
@@ -379,16 +375,11 @@ void CViewCanvas::Paint(const QRegion& region) {
         target.Attach(reinterpret_cast<Pixel*>(const_cast<uchar*>(image->constBits())),
                       client.Width(), client.Height(),
                       image->bytesPerLine() / static_cast<int>(sizeof(Pixel)));
+        // No client area: nothing to draw.
         if (target.IsCreated()) {
             CPaintDC dc(target);
             dc.SelectClipRects(DeviceRects(region, m_window.devicePixelRatioF()));
             DrawWindow(dc);
-        } else {
-            // No client area: nothing to draw, yet each paint adds a line.
-            CDC dc;
-            dc.CreateCompatibleDC(nullptr);
-            DrawWindow(dc);
-            dc.DeleteDC();
         }
         ReleaseBacking();
         NoteWaterfallPainted(region, waterfallRow);
@@ -439,14 +430,11 @@ QImage CViewCanvas::BackingImage() const {
 QImage CViewCanvas::ViewsPicture() const {
     const CRect client = ClientRect();
     CSurfaceDC dc(client.Width(), client.Height());
-    DrawStillParts(dc);
     const CPlotArea& waterfall = m_plot[WATERFALL];
-    if (waterfall.HasSurface() && waterfall.GetShownRow() >= 0) {
-        const CRect r = waterfall.GetRect();
-        CopyBlock(dc.Bitmap(), r.left, r.top, r.Width(), r.Height(), waterfall.GetSurface(), 0,
-                  waterfall.GetShownRow());
-        DrawTimeScale(dc);
-    }
+    if (waterfall.HasSurface() && waterfall.GetShownRow() >= 0)
+        DrawWindow(dc);
+    else
+        DrawStillParts(dc);
     CBitmap& bitmap = dc.Bitmap();
     if (bitmap.Width() == 0 || bitmap.Height() == 0)
         return QImage();

@@ -3,15 +3,16 @@
 // laid out in the window below its controls, at the window's scale; the view
 // state the mouse changes; and the paint, which draws them in device pixels
 // straight into the image the window system shows where it can, and into a
-// picture of its own where it cannot. A new frame repaints the three views;
-// the waterfall's may be a scroll of what the screen shows and one new line.
+// picture of its own where it cannot. The figures drawn are the frame
+// pipeline's result (pipeline/framepipeline.h): a paint works none out. A
+// new frame repaints the three views; the waterfall's may be a scroll of
+// what the screen shows and one new line.
 #include "app/waterfallscroll.h"
 #include "gdi/bitmap.h"
 #include "gdi/types.h"
 #include "link/wireformat.h"
-#include "plot/linetime.h"
+#include "pipeline/framepipeline.h"
 #include "plot/plotarea.h"
-#include "plot/spectruminstrument.h"
 #include "plot/timescale.h"
 #include "plot/viewscale.h"
 #include "plot/viewstate.h"
@@ -21,7 +22,6 @@
 #include <QPointF>
 #include <QRegion>
 
-#include <functional>
 #include <optional>
 
 class CDC;
@@ -34,9 +34,9 @@ public:
     static constexpr int WATERFALL = 1;
     static constexpr int SCOPE = 2;
 
-    // Draws into `window`, the views' whole client area; `shownSpan` tells
-    // the span the views are drawn for (0 wide, 1 narrow).
-    CViewCanvas(QWidget& window, std::function<int()> shownSpan);
+    // Draws into `window`, the views' whole client area, the figures of
+    // `pipeline`'s result, whose options it sets.
+    CViewCanvas(QWidget& window, CFramePipeline& pipeline);
     CViewCanvas(const CViewCanvas&) = delete;
     CViewCanvas& operator=(const CViewCanvas&) = delete;
 
@@ -45,11 +45,12 @@ public:
     // The window moved to a screen of another scale since the last layout.
     bool ScaleChanged() const;
 
-    // A new block for the three views, its frame completed at `time`; they
-    // are marked for repainting.
-    void Show(const SampleBlock& block, LineTime time = LineTime());
+    // The pipeline took a new frame: the scope takes its samples, and the
+    // three views are marked for repainting.
+    void Show();
     // Paints the region (logical pixels) of the window; called from its
-    // paint event.
+    // paint event. Each paint adds the waterfall line of the pipeline's
+    // latest frame (AddWaterfallLine), then draws and changes nothing more.
     void Paint(const QRegion& region);
 
     // The mouse, at a point in logical pixels. Move: the frequency under
@@ -63,7 +64,7 @@ public:
     // Averaging, holds, noise floor and level range (--average and the
     // rest); the spectrum is repainted with them.
     void SetViewOptions(const ViewOptions& options);
-    const ViewOptions& GetViewOptions() const { return m_instrument.Options(); }
+    const ViewOptions& GetViewOptions() const { return m_pipeline.Options(); }
     // Starts the average and the holds afresh.
     void ResetLevels();
     // The level range that fits the spectrum's levels as they stand (see
@@ -84,9 +85,6 @@ public:
     std::optional<int> FitColorOffset() const;
 
     const CPlotArea& Plot(int index) const { return m_plot[index]; }
-    // The levels the spectrum's trace shows now: the average, or the
-    // ring's own.
-    std::vector<double> SpectrumLevels() const;
     const ViewState& View() const { return m_view; }
     // The views' fixed sizes at the scale of the last layout.
     const ViewScale& Scale() const { return m_scale; }
@@ -110,14 +108,23 @@ private:
     // The window's colour, the spectrum and the scope: all a paint draws
     // but the waterfall, which adds a line each time.
     void DrawStillParts(CDC& dc) const;
-    void DrawWindow(CDC& dc);
+    // What a paint draws: the still parts, the waterfall as its surface
+    // holds it and the time scale.
+    void DrawWindow(CDC& dc) const;
+    // The one change a paint makes to the views: the newest frame's levels
+    // become the waterfall's next line, kept and drawn into its surface.
+    void AddWaterfallLine();
+    // The span the views are drawn for, in kHz: that of the frame shown.
+    double ShownSpanKHz() const { return m_pipeline.Result().frame.SpanKHz(); }
     void DrawTimeScale(CDC& dc) const;
     bool ScrollWaterfall();
     void NoteWaterfallPainted(const QRegion& region, int rowBefore);
     int SpectrumWidth() const { return m_plot[SPECTRUM].GetRect().Width(); }
 
     QWidget& m_window;
-    std::function<int()> m_shownSpan;
+    CFramePipeline& m_pipeline;
+    // The views' rectangles; the scope's ring holds the samples it draws
+    // and the waterfall's plot area its surface.
     CPlotArea m_plot[3];
     ViewState m_view;
     // The window's own picture, only where the views cannot draw straight
@@ -128,14 +135,10 @@ private:
     double m_layoutRatio = 0;
     CWaterfallScroll m_waterfallScroll;
     ViewScale m_scale;
-    // What the spectrum adds to its plain picture; fed every shown frame.
-    CSpectrumInstrument m_instrument;
     // The waterfall's lines, kept for as many as the screen's height shows,
     // so that a new surface is drawn again from them.
     CWaterfallHistory m_history;
     ColorMap m_colorMap = ColorMap::Classic;
-    // When the frame of the next line completed.
-    LineTime m_nextLineTime;
     bool m_timeScaleOn = false;
     // Keeps the labels' pictures from paint to paint.
     mutable CTimeScale m_timeScale;

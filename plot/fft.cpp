@@ -2,12 +2,15 @@
 // cosine window, an in-place radix-2 transform and the level computation.
 #include "plot/plotarea.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <utility>
 #include <vector>
 
 namespace {
+
+std::atomic<long long> g_levelsComputed{0};
 
 // The window's four terms and their angles. The angles are 6.28316 and its
 // multiples, not 2 pi: every level depends on them, so they stay as they are.
@@ -129,9 +132,14 @@ void CPlotArea::FFT(int n, double angle, double* re, double* im) {
     });
 }
 
+long long CPlotArea::LevelsComputed() {
+    return g_levelsComputed.load(std::memory_order_relaxed);
+}
+
 void CPlotArea::ComputeLevels(int n, double* levels) const {
     if (n < 1)
         return;
+    g_levelsComputed.fetch_add(1, std::memory_order_relaxed);
     if (m_nLength < 1) {
         // No rings yet: the history is all zeros, whose power is zero.
         for (int i = 0; i < n; ++i)

@@ -40,6 +40,9 @@ public:
     static void FFT(int n, double angle, double* re, double* im);
     // Levels in dB, display order (centre frequency at n / 2), of the ring.
     void ComputeLevels(int n, double* levels) const;
+    // How many times ComputeLevels has run in this process: the measure of
+    // what a paint or a frame costs in transforms.
+    static long long LevelsComputed();
     // Ten largest local maxima of p, strongest first, -1 for empty entries.
     static constexpr int PEAK_COUNT = 10;
     // The spectrum's peak list shows the strongest of them.
@@ -59,10 +62,17 @@ public:
     void DrawWaterfall(CDC* dc, int len, const BinRange& bins, const ViewScale& scale = ViewScale(),
                        ColorMap map = ColorMap::Classic);
     // The same from the len levels ComputeLevels gave, for a caller that
-    // keeps them.
+    // keeps them: AddWaterfallLine, then DrawWaterfallView.
     void DrawWaterfallLevels(CDC* dc, const double* levels, int len, const BinRange& bins,
                              const ViewScale& scale = ViewScale(),
                              ColorMap map = ColorMap::Classic);
+    // The two steps of a waterfall's drawing: the new line drawn into the
+    // surface, which moves the view's start row; and the view copied from
+    // the surface, from the row the last line was drawn at (nothing before
+    // the first line or without a surface).
+    void AddWaterfallLine(const double* levels, int len, const BinRange& bins,
+                          const ViewScale& scale = ViewScale(), ColorMap map = ColorMap::Classic);
+    void DrawWaterfallView(CDC* dc) const;
     // Draws the whole surface again from the kept lines, at its present size
     // and the range bins.first .. bins.last - 1 of their levels, each coloured as it
     // was or, given `recolour`, all alike. The newest kept line lies just

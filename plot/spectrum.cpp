@@ -46,7 +46,10 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, const BinRange& range,
         ComputeLevels(n, levels.data());
     heights = levels;
     int peaks[PEAK_COUNT];
-    FindPeaks(heights.data(), bins, peaks);
+    if (fits(overlay.levels) && overlay.peaks != nullptr)
+        std::copy_n(overlay.peaks, PEAK_COUNT, peaks);
+    else
+        FindPeaks(heights.data(), bins, peaks);
     for (double& h : heights)
         h = overlay.range.Height(h, H);
 

@@ -37,7 +37,9 @@ void DrawRows(CDC& dc, const SpectrumOverlay& overlay, const double* levels, int
         dc.TextOut(scale.peakListLeft, scale.peakRowPitch * row++, text);
     };
     if (overlay.snr) {
-        const double floor = NoiseFloor(levels, bins);
+        const bool given = overlay.floor && overlay.levels != nullptr &&
+                           static_cast<int>(overlay.levels->size()) == bins;
+        const double floor = given ? *overlay.floor : NoiseFloor(levels, bins);
         put(FormatFloorRow(floor));
         for (int k = 0; k < CPlotArea::LISTED_PEAKS && peaks[k] != -1; ++k)
             put(FormatSnrRow(k, levels[peaks[k]], levels[peaks[k]] - floor));

@@ -7,6 +7,7 @@
 #include "plot/levelrange.h"
 #include "plot/markers.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ struct ViewScale;
 struct SpectrumOverlay {
     // Each used only when it holds one level per bin.
     const std::vector<double>* levels = nullptr;
+    // The peaks of `levels` (PEAK_COUNT bins, as CPlotArea::FindPeaks gives
+    // them) and their noise floor where the caller has worked them out;
+    // the spectrum finds them itself otherwise.
+    const int* peaks = nullptr;
+    std::optional<double> floor;
     const std::vector<double>* maxHold = nullptr;
     const std::vector<double>* minHold = nullptr;
     LevelRange range;

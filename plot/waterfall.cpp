@@ -18,6 +18,14 @@ void CPlotArea::DrawWaterfall(CDC* dc, int len, const BinRange& bins, const View
 
 void CPlotArea::DrawWaterfallLevels(CDC* dc, const double* levels, int len, const BinRange& range,
                                     const ViewScale& scale, ColorMap map) {
+    if (m_pOldBitmap == nullptr)
+        return;
+    AddWaterfallLine(levels, len, range, scale, map);
+    DrawWaterfallView(dc);
+}
+
+void CPlotArea::AddWaterfallLine(const double* levels, int len, const BinRange& range,
+                                 const ViewScale& scale, ColorMap map) {
     const int first = range.first;
     const int last = range.last;
     if (m_pOldBitmap == nullptr)
@@ -61,10 +69,17 @@ void CPlotArea::DrawWaterfallLevels(CDC* dc, const double* levels, int len, cons
         pen.DeleteObject();
     }
 
+    m_nShownRow = rows.back();
+}
+
+void CPlotArea::DrawWaterfallView(CDC* dc) const {
+    if (m_pOldBitmap == nullptr || m_nShownRow < 0)
+        return;
     // Rows y .. y + H - 1 from the newest row on; rows the surface does not
     // have (it may have shrunk under a larger row) are left out of the copy.
-    m_nShownRow = rows.back();
-    dc->BitBlt(m_rect.left, m_rect.top, W, H, &m_memDC, 0, m_nShownRow, SRCCOPY);
+    // The copy only reads the surface's context.
+    dc->BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), const_cast<CDC*>(&m_memDC),
+               0, m_nShownRow, SRCCOPY);
 }
 
 COLORREF CPlotArea::LevelToColor(double value) {

@@ -4,7 +4,7 @@
 // runs it: reading the capture, decoding, the spectrum and peaks for the
 // annotations, writing and syncing the files. frames/s is of wall-clock
 // time, syncs included; frames/cpu-s of the process's CPU time.
-#include "app/export.h"
+#include "app/jobs/export.h"
 #include "link/wireformat.h"
 
 #include <benchmark/benchmark.h>

@@ -53,8 +53,13 @@ void BM_FramePaint(benchmark::State& state) {
         state.SkipWithError("a frame did not reach the waterfall");
         return;
     }
+    const long long before = CPlotArea::LevelsComputed();
     for (auto _ : state)
         frame();
+    // Each frame's levels are worked out once, whatever the look.
+    state.counters["transforms"] =
+        benchmark::Counter(static_cast<double>(CPlotArea::LevelsComputed() - before),
+                           benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FramePaint)
     ->ArgsProduct({{1920}, {1080}, {0, 1, 2}})

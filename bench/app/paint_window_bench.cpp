@@ -2,7 +2,8 @@
 // spectrum, the scope and the waterfall drawn into the backing bitmap, the
 // bitmap drawn into the widget and the widget's picture handed to the
 // platform (here the offscreen one). The goal is below 3 ms at 1920 x 1080
-// on one core.
+// on one core. No frame arrives between these paints, so none works a
+// transform out: the "transforms" counter says how many each paint made.
 #include "app/vantordlg.h"
 #include "bench/median_ratio.h"
 #include "window_support.h"
@@ -24,8 +25,12 @@ void BM_WindowPaint(benchmark::State& state) {
         state.SkipWithError("the platform did not give the window that size");
         return;
     }
+    const long long before = CPlotArea::LevelsComputed();
     for (auto _ : state)
         window.repaint();
+    state.counters["transforms"] =
+        benchmark::Counter(static_cast<double>(CPlotArea::LevelsComputed() - before),
+                           benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WindowPaint)
     ->Args({1920, 1080})

@@ -1,6 +1,7 @@
 // The views alone, in a bare widget of their own: laid out for the widget's
 // size, a frame repaints the three views, what reaches the widget's picture is
-// the reference picture, and the mouse's readout follows the span it is told.
+// the reference picture, and the mouse's readout follows the span of the frame
+// shown.
 #include "app/viewcanvas.h"
 #include "app_frames.h"
 #include "app_support.h"
@@ -18,13 +19,19 @@ namespace {
 
 class CanvasWidget : public QWidget {
 public:
-    CanvasWidget() : canvas(*this, [this] { return span; }) {
+    CanvasWidget() : canvas(*this, pipeline) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         resize(600, 480);
         canvas.Layout();
     }
 
-    int span = 0;
+    // A frame of the block for the views, of the span given.
+    void Show(const SampleBlock& block, int narrow = 0) {
+        pipeline.Take(FrameOf(block, narrow));
+        canvas.Show();
+    }
+
+    CFramePipeline pipeline;
     CViewCanvas canvas;
     QRegion painted;
 
@@ -70,15 +77,13 @@ TEST(Canvas, AFrameRepaintsTheViewsAsTheReferencePictureShowsThem) {
     QApplication::processEvents();
     widget.painted = QRegion();
 
-    widget.canvas.Show(ToneBlock(100));
+    widget.Show(ToneBlock(100));
     ASSERT_TRUE(ProcessEventsUntil([&] { return !widget.painted.isEmpty(); }));
     const double dpr = widget.devicePixelRatioF();
     for (int view : {CViewCanvas::SPECTRUM, CViewCanvas::SCOPE})
         EXPECT_TRUE(
             (QRegion(Logical(widget.canvas.Plot(view).GetRect(), dpr)) - widget.painted).isEmpty())
             << view;
-    EXPECT_EQ(widget.canvas.Plot(CViewCanvas::SPECTRUM).GetWriteIndex(),
-              widget.canvas.Plot(CViewCanvas::SCOPE).GetWriteIndex());
 
     const QImage grabbed = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(grabbed, widget.canvas.ViewsPicture().convertToFormat(QImage::Format_RGB32));
@@ -92,7 +97,7 @@ TEST(Canvas, MouseReadoutFollowsTheShownSpan) {
     const double bin =
         BinUnderPointer(static_cast<int>(at.x() * dpr), spectrum.Width(), FULL_RANGE);
     for (int span : {0, 1}) {
-        widget.span = span;
+        widget.Show(ToneBlock(100), span);
         const std::optional<double> kHz = widget.canvas.Move(at);
         ASSERT_TRUE(kHz.has_value());
         EXPECT_DOUBLE_EQ(*kHz, BinToKHz(bin, SpanKHz(span))) << span;

@@ -2,8 +2,8 @@
 // device lost and found again, switching ports, Enter in the COM box, the
 // ports offered, and the network source.
 #include "app/commandline.h"
-#include "app/failuretext.h"
 #include "app/listports.h"
+#include "app/stream/failuretext.h"
 #include "app/strings.h"
 #include "app/vantordlg.h"
 #include "app_frames.h"

@@ -3,8 +3,8 @@
 // ends with one line, exit status 2 and no file left behind.
 #include "app/caption.h"
 #include "app/commandline.h"
-#include "app/dump.h"
-#include "app/export.h"
+#include "app/jobs/dump.h"
+#include "app/jobs/export.h"
 #include "app/screenshot.h"
 #include "app/vantordlg.h"
 #include "app_english.h"

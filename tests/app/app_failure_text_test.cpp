@@ -2,7 +2,7 @@
 // be written or read, reads for the user: one row or more per cause, in both
 // of the window's languages, with and without the node, address or file it
 // concerns.
-#include "app/failuretext.h"
+#include "app/stream/failuretext.h"
 #include "app_english.h"
 
 #include <QRegularExpression>

@@ -192,13 +192,13 @@ TEST(Junk, StreamsGiveTheFramesTheRulesSay) {
         if (c.narrow >= 0) {
             EXPECT_EQ(dlg.Stream().Receiver().NarrowSpan(), c.narrow) << c.name;
         }
-        // The views hold the last block decoded, or silence when none was.
-        const CPlotArea& spectrum = dlg.Canvas().Plot(CViewCanvas::SPECTRUM);
+        // The views show the last block decoded, or silence when none was.
         static const SampleBlock silence{};
         const SampleBlock& last = c.frames > 0 ? dlg.Stream().Receiver().Samples() : silence;
-        EXPECT_EQ(spectrum.GetWriteIndex(), 0) << c.name;
-        EXPECT_EQ(0, std::memcmp(spectrum.GetReal(), last.re, sizeof last.re)) << c.name;
-        EXPECT_EQ(0, std::memcmp(spectrum.GetImag(), last.im, sizeof last.im)) << c.name;
+        const SampleBlock& shown = dlg.Result().frame.samples;
+        EXPECT_EQ(dlg.Result().frame.number, c.frames) << c.name;
+        EXPECT_EQ(0, std::memcmp(shown.re, last.re, sizeof last.re)) << c.name;
+        EXPECT_EQ(0, std::memcmp(shown.im, last.im, sizeof last.im)) << c.name;
         EXPECT_TRUE(Repaints(dlg)) << c.name;
         EXPECT_FALSE(dlg.Canvas().BackingImage().isNull()) << c.name;
     }

@@ -36,3 +36,10 @@ Bytes ReadBytes(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
+
+Frame FrameOf(const SampleBlock& block, int narrow) {
+    Frame frame;
+    frame.samples = block;
+    frame.narrow = narrow;
+    return frame;
+}

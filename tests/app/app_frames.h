@@ -1,6 +1,7 @@
 #pragma once
 // Byte streams for the window's tests: frames carrying known tones.
 #include "link/wireformat.h"
+#include "pipeline/frame.h"
 
 #include <QString>
 
@@ -11,6 +12,8 @@ using Bytes = std::vector<unsigned char>;
 // A complex tone `offset` bins from the centre: re = a cos(2 pi offset n /
 // 1024), im = a sin(...), so its spectrum peaks at bin 512 + offset.
 SampleBlock ToneBlock(int offset, double amplitude = 1000.0);
+// A frame of the block, of the span given (0 wide, 1 narrow).
+Frame FrameOf(const SampleBlock& block, int narrow = 0);
 
 // One whole frame (sync word and payload) carrying that tone.
 Bytes ToneFrame(int offset, bool narrow = false, double amplitude = 1000.0);

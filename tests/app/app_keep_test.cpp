@@ -2,7 +2,7 @@
 // playing a capture, holding the live picture and saving it.
 #include "app/aboutdlg.h"
 #include "app/commandline.h"
-#include "app/dump.h"
+#include "app/jobs/dump.h"
 #include "app/screenshot.h"
 #include "app/startcaptures.h"
 #include "app/vantordlg.h"

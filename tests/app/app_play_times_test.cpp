@@ -1,7 +1,6 @@
 // The time the waterfall gives a played capture's lines: the time the
 // capture's recording kept for each frame where it has one, else the time
 // into the capture at the frame's end, both per frame and not per read.
-#include "app/frametime.h"
 #include "app/vantordlg.h"
 #include "app_frames.h"
 #include "app_support.h"
@@ -23,7 +22,7 @@ std::vector<LineTime> PlayedTimes(const std::string& capture) {
     std::string error;
     EXPECT_TRUE(playback->Open(capture, CCapturePlayback::MAX_SPEED, false, &error)) << error;
     std::vector<LineTime> times;
-    dlg.SetFrameObserver([&] { times.push_back(FrameTime(dlg.Stream())); });
+    dlg.SetFrameObserver([&] { times.push_back(dlg.Result().frame.time); });
     dlg.StartPlayback(std::move(playback), "capture");
     ProcessEventsUntil([&] { return dlg.Stream().Playback()->Ended(); });
     return times;

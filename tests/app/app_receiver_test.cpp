@@ -1,5 +1,5 @@
-// The frame receiver: a byte stream in any split, with damage, becomes
-// blocks in the three plot areas.
+// The frame receiver: a byte stream in any split, with damage, becomes the
+// frames the views show.
 #include "app/vantordlg.h"
 #include "app_frames.h"
 #include "app_support.h"
@@ -14,8 +14,8 @@ namespace {
 constexpr int CENTRE = SAMPLES_PER_FRAME / 2;
 
 // The stream table on the receiver itself is in the core's tests; here, what
-// the window does with the frames: every frame into all three areas, the
-// latest block the same in each.
+// the window does with the frames: the views show the latest one, its span
+// and its samples, the scope's ring holding the same block.
 TEST(Receiver, FramesReachAllThreeViews) {
     CVantorDlg dlg;
     const Bytes a = ToneFrame(100);
@@ -28,15 +28,16 @@ TEST(Receiver, FramesReachAllThreeViews) {
     EXPECT_EQ(dlg.Stream().Receiver().FramesCompleted(), 2);
     EXPECT_EQ(dlg.Stream().Receiver().NarrowSpan(), 1);
     EXPECT_EQ(StrongestBin(dlg), CENTRE - 37);
-    const CPlotArea& spectrum = dlg.Canvas().Plot(CViewCanvas::SPECTRUM);
-    for (int index : {CViewCanvas::SCOPE, CViewCanvas::WATERFALL}) {
-        const CPlotArea& area = dlg.Canvas().Plot(index);
-        EXPECT_EQ(area.GetWriteIndex(), spectrum.GetWriteIndex());
-        EXPECT_EQ(
-            0, std::memcmp(area.GetReal(), spectrum.GetReal(), sizeof(double) * SAMPLES_PER_FRAME));
-        EXPECT_EQ(
-            0, std::memcmp(area.GetImag(), spectrum.GetImag(), sizeof(double) * SAMPLES_PER_FRAME));
-    }
+    const Frame& shown = dlg.Result().frame;
+    EXPECT_EQ(shown.number, 2);
+    EXPECT_EQ(shown.narrow, 1);
+    EXPECT_EQ(shown.end, static_cast<long long>(2 + 2 * FRAME_BYTES));
+    const SampleBlock& latest = dlg.Stream().Receiver().Samples();
+    EXPECT_EQ(0, std::memcmp(shown.samples.re, latest.re, sizeof latest.re));
+    EXPECT_EQ(0, std::memcmp(shown.samples.im, latest.im, sizeof latest.im));
+    const CPlotArea& scope = dlg.Canvas().Plot(CViewCanvas::SCOPE);
+    EXPECT_EQ(0, std::memcmp(scope.GetReal(), latest.re, sizeof latest.re));
+    EXPECT_EQ(0, std::memcmp(scope.GetImag(), latest.im, sizeof latest.im));
 }
 
 TEST(Receiver, DecodesTheSamplesOfAFrame) {

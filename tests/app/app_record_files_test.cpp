@@ -1,6 +1,6 @@
 // New files named by date and time, and the window's recording built on them.
-#include "app/datedfile.h"
-#include "app/recording.h"
+#include "app/stream/datedfile.h"
+#include "app/stream/recording.h"
 #include "app_english.h"
 
 #include <QDir>

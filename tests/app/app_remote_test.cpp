@@ -3,7 +3,7 @@
 // the title, the rig followed; and the command line that asks for them.
 #include "../remotenet/rig_daemon.h"
 #include "app/commandline.h"
-#include "app/dump.h"
+#include "app/jobs/dump.h"
 #include "app/remotecontrol.h"
 #include "app/vantordlg.h"
 #include "app_english.h"

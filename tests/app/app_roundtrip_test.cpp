@@ -1,7 +1,7 @@
 // The simulator's frames, decoded by the window's receiver (--dump), report
 // the tones asked for; damaged streams resynchronise as the receiver's rules
 // say.
-#include "app/dump.h"
+#include "app/jobs/dump.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,8 +3,7 @@
 // its time scale, and leaves everything above the waterfall as it is; the
 // time scale labels a replayed capture's lines with their times into it, so
 // the picture is the same on every run.
-#include "app/frametime.h"
-#include "app/livestream.h"
+#include "app/stream/livestream.h"
 #include "app_frames.h"
 
 #include <QCoreApplication>
@@ -127,7 +126,7 @@ TEST(ScreenshotLook, ColourMapAndTimeScaleFromTheCommandLine) {
 TEST(ScreenshotLook, FedFramesAreTimedIntoTheCapture) {
     CLiveStream stream;
     std::vector<LineTime> times;
-    stream.SetFrameHandler([&](const SampleBlock&) { times.push_back(FrameTime(stream)); });
+    stream.SetFrameHandler([&](const Frame& frame) { times.push_back(frame.time); });
     const Bytes frames = Bytes(100, 0x20) + ToneFrame(10) + ToneFrame(20) + ToneFrame(30);
     stream.Feed(frames.data(), static_cast<int>(frames.size()));
     ASSERT_EQ(times.size(), 3u);

@@ -2,7 +2,7 @@
 // and the recording, its state follows the device and the capture, the hold
 // keeps the newest frame, and a capture plays at its speed, pauses, ends or
 // loops on a clock the test moves.
-#include "app/livestream.h"
+#include "app/stream/livestream.h"
 #include "app/title.h"
 #include "app_english.h"
 #include "app_frames.h"
@@ -32,14 +32,14 @@ constexpr long long MS = 1000000;
 class Stream : public testing::Test {
 protected:
     Stream() {
-        stream.SetFrameHandler([this](const SampleBlock& block) { shown.push_back(block); });
+        stream.SetFrameHandler([this](const Frame& frame) { shown.push_back(frame); });
         stream.SetChangeHandler([this] { states.push_back(stream.GetState()); });
         stream.SetFailureHandler(
             [this](const LinkFailure& failure) { failures.push_back(failure); });
     }
 
     CLiveStream stream;
-    std::vector<SampleBlock> shown;
+    std::vector<Frame> shown;
     std::vector<State> states;
     std::vector<LinkFailure> failures;
 };
@@ -59,6 +59,15 @@ TEST_F(Stream, FedBytesAreRecordedAndTheirFramesShown) {
     stream.Recording().Stop();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(stream.Receiver().FramesCompleted(), 2);
+    // Each frame carries its own facts: its number, where it ends, its span
+    // and, fed while nothing is read, its time into the bytes at the line rate.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(shown[i].number, i + 1);
+        EXPECT_EQ(shown[i].end, (i + 1) * FRAME_BYTES);
+        EXPECT_EQ(shown[i].narrow, 0);
+        EXPECT_EQ(shown[i].time.kind, LineTime::Kind::Offset);
+        EXPECT_EQ(shown[i].time.ms, shown[i].end * 1000 / LINE_BYTES_PER_SECOND);
+    }
     ASSERT_TRUE(ProcessEventsUntil([&] { return ReadBytes(path).size() == bytes.size(); }));
     EXPECT_EQ(ReadBytes(path), bytes);
     EXPECT_EQ(stream.GetState(), State::Idle) << "bytes from elsewhere start no reading";
@@ -87,9 +96,12 @@ TEST_F(Stream, HoldKeepsTheNewestFrameUntilReleased) {
     EXPECT_FALSE(stream.Hold().IsHeld());
     ASSERT_EQ(shown.size(), 2u);
     const SampleBlock& newest = stream.Receiver().Samples();
-    EXPECT_EQ(std::vector<double>(shown[1].re, shown[1].re + SAMPLES_PER_FRAME),
+    EXPECT_EQ(std::vector<double>(shown[1].samples.re, shown[1].samples.re + SAMPLES_PER_FRAME),
               std::vector<double>(newest.re, newest.re + SAMPLES_PER_FRAME))
         << "the newest frame, when the hold ends";
+    EXPECT_EQ(shown[1].number, 3) << "numbered as it arrived, not as it was shown";
+    EXPECT_EQ(shown[1].narrow, 1);
+    EXPECT_EQ(shown[1].time.kind, LineTime::Kind::Clock) << "a device's frames: the clock";
     EXPECT_EQ(stream.ShownSpan(), 1);
 }
 
@@ -254,9 +266,10 @@ TEST_F(Play, LoopNeverJoinsTheEndToTheStart) {
     // Every frame shown is the capture's whole tone frame, two a pass, and
     // nothing made of two passes.
     ASSERT_FALSE(shown.empty());
-    const std::vector<double> tone(shown[0].re, shown[0].re + SAMPLES_PER_FRAME);
-    for (const SampleBlock& block : shown)
-        ASSERT_EQ(std::vector<double>(block.re, block.re + SAMPLES_PER_FRAME), tone);
+    const std::vector<double> tone(shown[0].samples.re, shown[0].samples.re + SAMPLES_PER_FRAME);
+    for (const Frame& frame : shown)
+        ASSERT_EQ(std::vector<double>(frame.samples.re, frame.samples.re + SAMPLES_PER_FRAME),
+                  tone);
     const long frames = stream.Receiver().FramesCompleted();
     EXPECT_GE(frames, 2 * playback->Pass());
     EXPECT_LE(frames, 2 * playback->Pass() + 2);

@@ -100,10 +100,8 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 int StrongestBin(const CVantorDlg& dlg) {
-    double levels[SAMPLES_PER_FRAME];
-    dlg.Canvas().Plot(CViewCanvas::SPECTRUM).ComputeLevels(SAMPLES_PER_FRAME, levels);
     int peaks[CPlotArea::PEAK_COUNT];
-    CPlotArea::FindPeaks(levels, SAMPLES_PER_FRAME, peaks);
+    CPlotArea::FindPeaks(dlg.Result().levels.data(), SAMPLES_PER_FRAME, peaks);
     return peaks[0];
 }
 

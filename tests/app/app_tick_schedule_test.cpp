@@ -2,7 +2,7 @@
 // sources at the line rate are read when a frame can be complete, faster
 // ones every interval; and a descriptor that is readable with nothing to
 // read never makes the window wake without pause.
-#include "app/tickschedule.h"
+#include "app/stream/tickschedule.h"
 
 #include <gtest/gtest.h>
 

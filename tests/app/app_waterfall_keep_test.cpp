@@ -19,12 +19,13 @@ namespace {
 
 class WaterfallWidget : public QWidget {
 public:
-    WaterfallWidget() : canvas(*this, [] { return 0; }) {
+    WaterfallWidget() : canvas(*this, pipeline) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         resize(600, 480);
         canvas.Layout();
     }
 
+    CFramePipeline pipeline;
     CViewCanvas canvas;
     // The levels of the line each paint adds, as the paint found them.
     std::vector<std::vector<double>> lines;
@@ -32,9 +33,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        std::vector<double> levels(SAMPLES_PER_FRAME);
-        canvas.Plot(CViewCanvas::WATERFALL).ComputeLevels(SAMPLES_PER_FRAME, levels.data());
-        lines.push_back(levels);
+        lines.push_back(pipeline.Result().levels);
         ++paints;
         canvas.Paint(event->region());
     }
@@ -51,7 +50,8 @@ void ShowAndWait(WaterfallWidget& widget) {
 void ShowLines(WaterfallWidget& widget, int count) {
     for (int i = 0; i < count; ++i) {
         const int before = widget.paints;
-        widget.canvas.Show(ToneBlock(40 * i - 200, 300.0 + 200.0 * i));
+        widget.pipeline.Take(FrameOf(ToneBlock(40 * i - 200, 300.0 + 200.0 * i)));
+        widget.canvas.Show();
         ASSERT_TRUE(ProcessEventsUntil([&] { return widget.paints > before; }));
     }
 }

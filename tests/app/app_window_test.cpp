@@ -41,10 +41,11 @@ TEST(Window, StartState) {
     EXPECT_EQ(dlg.Canvas().View().bins, (BinRange{0, 1023}));
     EXPECT_FALSE(dlg.Stream().IsLive());
     EXPECT_FALSE(dlg.Stream().IsPolling());
-    for (int index : {CViewCanvas::SPECTRUM, CViewCanvas::WATERFALL, CViewCanvas::SCOPE}) {
-        EXPECT_EQ(dlg.Canvas().Plot(index).GetLength(), 1024);
-        EXPECT_EQ(dlg.Canvas().Plot(index).GetWriteIndex(), 0);
-    }
+    // The views start on silence: no frame, a level per bin, a ring of zeros.
+    EXPECT_EQ(dlg.Result().frame.number, 0);
+    EXPECT_EQ(dlg.Result().levels.size(), 1024u);
+    EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::SCOPE).GetLength(), 1024);
+    EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::SCOPE).GetWriteIndex(), 0);
     EXPECT_TRUE(dlg.Canvas().Plot(CViewCanvas::WATERFALL).HasSurface());
     EXPECT_FALSE(dlg.windowIcon().isNull());
 }

@@ -1,4 +1,4 @@
-#include "app/datedfile.h"
+#include "app/stream/datedfile.h"
 
 #include "app/strings.h"
 

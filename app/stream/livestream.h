@@ -1,19 +1,21 @@
 #pragma once
 // The live stream, without a window: the device link (or a capture played in
 // its place), the tick that reads it, the recording of what is read, the
-// frame receiver and the hold. Completed frames and changes of state reach
-// the window through the handlers it sets; nothing here knows of views.
+// frame receiver and the hold. Completed frames (pipeline/frame.h: each with
+// its span, end, time and number) and changes of state reach the window
+// through the handlers it sets; nothing here knows of views.
 //
 // The tick: each one reads the source and plans the next, on a timer or on
-// the source's descriptor becoming readable (see app/tickschedule.h).
-#include "app/hold.h"
-#include "app/recording.h"
+// the source's descriptor becoming readable (see app/stream/tickschedule.h).
+#include "app/stream/hold.h"
+#include "app/stream/recording.h"
 #include "link/capture_playback.h"
 #include "link/connection.h"
 #include "link/frame_receiver.h"
 #include "link/frame_times.h"
 #include "link/linkhealth.h"
 #include "link/portmap.h"
+#include "pipeline/frame.h"
 
 #include <QElapsedTimer>
 #include <QSocketNotifier>
@@ -43,7 +45,7 @@ public:
 
     // Each completed frame the views should show: not while held, and the
     // newest one when a hold ends.
-    void SetFrameHandler(std::function<void(const SampleBlock&)> handler) {
+    void SetFrameHandler(std::function<void(const Frame&)> handler) {
         m_onFrame = std::move(handler);
     }
     // After the state, the connect under way, the hold or a capture's pause
@@ -84,11 +86,6 @@ public:
     CCapturePlayback* Playback() const { return m_playback.get(); }
     // The name the capture being played was given, or empty.
     const QString& PlayName() const { return m_playName; }
-    // Where in the capture being played its latest frame ended, in bytes
-    // from the start of the file (of this pass, when it loops), and the
-    // times the capture's recording kept of its frames (none for most).
-    long long PlayedFrameEnd() const { return m_receiver.FrameEnd() - m_passStart; }
-    const CFrameTimes& PlayTimes() const { return m_playTimes; }
     const CHold& Hold() const { return m_hold; }
     CRecording& Recording() { return m_recording; }
     const CRecording& Recording() const { return m_recording; }
@@ -109,7 +106,14 @@ private:
     // one where a source stays, else `otherwise`.
     State Unswitched(State otherwise) const;
     void Changed();
-    void OnFrame(const SampleBlock& block);
+    void OnFrame(const SampleBlock& block, int narrow);
+    void HandOn(const Frame& frame);
+    // When the frame ending `end` bytes into the source completed: the wall
+    // clock for a device; for a capture being played, the time its
+    // recording kept for the frame where it has one, else the time into the
+    // capture (its bytes read at the line rate). Bytes handed in while the
+    // stream reads nothing are a capture as well (--screenshot --replay).
+    LineTime CompletedAt(long long end) const;
     void StartReceiving();
     void OnDeviceTimer();
     CByteSource* TickSource() const;
@@ -126,8 +130,11 @@ private:
     // the link while it is there.
     std::unique_ptr<CCapturePlayback> m_playback;
     int m_playPass = 0;
-    // The receiver's count of bytes fed when the pass began.
+    // The receiver's count of bytes fed when the source opened or the
+    // capture's pass began: frames' ends are counted from there.
     long long m_passStart = 0;
+    // Frames completed since the source opened.
+    long m_frames = 0;
     CFrameTimes m_playTimes;
     QString m_playName;
     CFrameReceiver m_receiver;
@@ -147,7 +154,7 @@ private:
     // Moves a network connect on and looks for a lost device; runs only then.
     QTimer m_deviceTimer;
 
-    std::function<void(const SampleBlock&)> m_onFrame;
+    std::function<void(const Frame&)> m_onFrame;
     std::function<void()> m_onChange;
     std::function<void(const LinkFailure&)> m_onFailure;
 };

@@ -1,4 +1,4 @@
-#include "app/failuretext.h"
+#include "app/stream/failuretext.h"
 
 #include "link/tcpsource.h"
 

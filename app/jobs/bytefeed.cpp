@@ -1,4 +1,4 @@
-#include "app/bytefeed.h"
+#include "app/jobs/bytefeed.h"
 
 #include "link/tick.h"
 

@@ -1,7 +1,7 @@
-#include "app/recording.h"
+#include "app/stream/recording.h"
 
-#include "app/datedfile.h"
-#include "app/failuretext.h"
+#include "app/stream/datedfile.h"
+#include "app/stream/failuretext.h"
 #include "app/strings.h"
 
 #include <QCoreApplication>

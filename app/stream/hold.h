@@ -2,7 +2,7 @@
 // Holding the live picture: while held, frames keep arriving and are counted,
 // but only the newest is kept, and the views get it when the hold ends. The
 // span the views show stays the one they had when the hold began.
-#include "link/wireformat.h"
+#include "pipeline/frame.h"
 
 class CHold {
 public:
@@ -10,9 +10,9 @@ public:
     // Begins a hold of views that show the given span.
     void Hold(int shownSpan);
     // A frame that arrived while held.
-    void Keep(const SampleBlock& block);
+    void Keep(const Frame& frame);
     // Ends the hold. The newest frame that arrived meanwhile, or null.
-    const SampleBlock* Release();
+    const Frame* Release();
 
     // The span the views show while held.
     int ShownSpan() const { return m_shownSpan; }
@@ -23,5 +23,5 @@ private:
     bool m_held = false;
     int m_shownSpan = 0;
     long m_frames = 0;
-    SampleBlock m_newest = {};
+    Frame m_newest;
 };

@@ -1,7 +1,9 @@
-#include "app/livestream.h"
+#include "app/stream/livestream.h"
 
-#include "app/tickschedule.h"
+#include "app/stream/tickschedule.h"
 #include "link/tick.h"
+
+#include <QDateTime>
 
 #include <cmath>
 
@@ -18,7 +20,8 @@ CLiveStream::CLiveStream(CLinkHealth::Clock clock) : m_health(std::move(clock)) 
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { Tick(false); });
     QObject::connect(&m_deviceTimer, &QTimer::timeout, &m_deviceTimer, [this] { OnDeviceTimer(); });
-    m_receiver.SetFrameHandler([this](const SampleBlock& block, int) { OnFrame(block); });
+    m_receiver.SetFrameHandler(
+        [this](const SampleBlock& block, int narrow) { OnFrame(block, narrow); });
 }
 
 CLiveStream::~CLiveStream() = default;
@@ -70,6 +73,8 @@ void CLiveStream::StartReceiving() {
         m_playName.clear();
     }
     m_receiver.Reset();
+    m_passStart = m_receiver.BytesFed();
+    m_frames = 0;
     m_health.Start(CountsOf(m_receiver));
     StartPolling();
     if (!m_link.IsPending() && !m_link.IsWatching())
@@ -106,6 +111,7 @@ void CLiveStream::Play(std::unique_ptr<CCapturePlayback> playback, const QString
     m_playName = name;
     m_receiver.Reset();
     m_passStart = m_receiver.BytesFed();
+    m_frames = 0;
     // Times that cannot be read leave the capture without them: its lines
     // are then labelled with the time into it.
     std::string timesError;
@@ -119,13 +125,38 @@ void CLiveStream::Feed(const unsigned char* bytes, int count) {
     m_receiver.Feed(bytes, count);
 }
 
-void CLiveStream::OnFrame(const SampleBlock& block) {
+void CLiveStream::OnFrame(const SampleBlock& block, int narrow) {
+    Frame frame;
+    frame.samples = block;
+    frame.narrow = narrow;
+    frame.end = m_receiver.FrameEnd() - m_passStart;
+    frame.time = CompletedAt(frame.end);
+    frame.number = ++m_frames;
+    HandOn(frame);
+}
+
+void CLiveStream::HandOn(const Frame& frame) {
     if (m_hold.IsHeld()) {
-        m_hold.Keep(block);
+        m_hold.Keep(frame);
         return;
     }
     if (m_onFrame)
-        m_onFrame(block);
+        m_onFrame(frame);
+}
+
+LineTime CLiveStream::CompletedAt(long long end) const {
+    if (m_playback != nullptr) {
+        if (const std::string kept = m_playTimes.At(end); !kept.empty()) {
+            const QDateTime when =
+                QDateTime::fromString(QString::fromStdString(kept), Qt::ISODateWithMs);
+            if (when.isValid())
+                return {LineTime::Kind::Clock, when.toMSecsSinceEpoch()};
+        }
+        return {LineTime::Kind::Offset, end * 1000 / LINE_BYTES_PER_SECOND};
+    }
+    if (m_state == State::Idle)
+        return {LineTime::Kind::Offset, end * 1000 / LINE_BYTES_PER_SECOND};
+    return {LineTime::Kind::Clock, QDateTime::currentMSecsSinceEpoch()};
 }
 
 void CLiveStream::PauseOrHold() {
@@ -135,8 +166,8 @@ void CLiveStream::PauseOrHold() {
         else if (m_playback->Failure().empty())
             m_playback->Pause();
     } else if (m_hold.IsHeld()) {
-        if (const SampleBlock* newest = m_hold.Release())
-            OnFrame(*newest);
+        if (const Frame* newest = m_hold.Release())
+            HandOn(*newest);
     } else if (IsLive()) {
         m_hold.Hold(m_receiver.NarrowSpan());
     }

@@ -1,18 +1,17 @@
-#include "app/dump.h"
+#include "app/jobs/dump.h"
 
-#include "app/bytefeed.h"
+#include "app/jobs/bytefeed.h"
 #include "link/frame_receiver.h"
 #include "link/frame_times.h"
-#include "plot/framelevels.h"
+#include "pipeline/framepipeline.h"
 #include "plot/labels.h"
 #include "plot/levels_csv.h"
-#include "plot/noisefloor.h"
-#include "plot/plotarea.h"
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -38,49 +37,38 @@ void AppendLevels(const std::vector<double>& levels, std::string* json) {
     *json += ']';
 }
 
-FrameReport Report(std::vector<double> levels, long frame, int narrow, bool withLevels,
-                   bool floor) {
+// The report of a frame from the pipeline's result of it.
+FrameReport Report(const FrameResult& result, bool withLevels, bool floor) {
     FrameReport report;
-    report.frame = frame;
-    report.narrow = narrow ? 1 : 0;
-    report.peaks.assign(CPlotArea::PEAK_COUNT, -1);
-    CPlotArea::FindPeaks(levels.data(), SAMPLES_PER_FRAME, report.peaks.data());
-    const double span = SpanKHz(narrow);
-    for (int k = 0; k < CPlotArea::LISTED_PEAKS && report.peaks[k] != -1; ++k)
-        report.rows.push_back(FormatPeakRow(k, BinToKHz(report.peaks[k], span, SAMPLES_PER_FRAME)));
+    report.frame = result.frame.number;
+    report.narrow = result.frame.narrow ? 1 : 0;
+    report.peaks.assign(std::begin(result.peaks), std::end(result.peaks));
+    for (std::size_t k = 0; k < result.listed.size(); ++k)
+        report.rows.push_back(FormatPeakRow(static_cast<int>(k), result.listed[k].kHz));
     if (floor) {
-        report.floor = NoiseFloor(levels.data(), SAMPLES_PER_FRAME);
-        for (std::size_t k = 0; k < report.rows.size(); ++k) {
-            report.peakLevels.push_back(levels[report.peaks[k]]);
-            report.snr.push_back(report.peakLevels.back() - *report.floor);
+        report.floor = result.floor;
+        for (const PeakReading& peak : result.listed) {
+            report.peakLevels.push_back(peak.level);
+            report.snr.push_back(peak.snr);
         }
     }
     if (withLevels)
-        report.levels = std::move(levels);
+        report.levels = result.shown;
+    report.max = result.max;
+    report.min = result.min;
     return report;
 }
 
-// Each decoded frame's levels as the window computes them (the spectrum's
-// rings sized as the window sizes them), after the options' averaging and
-// holds.
-class CDumpLevels {
-public:
-    explicit CDumpLevels(const ViewOptions& options) {
-        m_spectrum.SetLength(SAMPLES_PER_FRAME);
-        m_frames.Configure(options);
-    }
-    const CFrameLevels& Take(const SampleBlock& block, int narrow) {
-        m_spectrum.Push(block.re, block.im, SAMPLES_PER_FRAME);
-        m_spectrum.ComputeLevels(SAMPLES_PER_FRAME, m_levels.data());
-        m_frames.Add(m_levels.data(), SAMPLES_PER_FRAME, SpanKHz(narrow));
-        return m_frames;
-    }
-
-private:
-    CPlotArea m_spectrum;
-    CFrameLevels m_frames;
-    std::vector<double> m_levels = std::vector<double>(SAMPLES_PER_FRAME);
-};
+// The frame the receiver has just completed, numbered from the capture's
+// start; a capture fed here carries no times of its own.
+Frame Completed(const CFrameReceiver& receiver, const SampleBlock& block, int narrow) {
+    Frame frame;
+    frame.samples = block;
+    frame.narrow = narrow;
+    frame.end = receiver.FrameEnd();
+    frame.number = receiver.FramesCompleted();
+    return frame;
+}
 
 } // namespace
 
@@ -114,15 +102,12 @@ std::string FrameJson(const FrameReport& report) {
 
 int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err,
             const ViewOptions& options) {
-    CDumpLevels dumpLevels(options);
+    CFramePipeline pipeline;
+    pipeline.Configure(options);
     CFrameReceiver receiver;
     receiver.SetFrameHandler([&](const SampleBlock& block, int narrow) {
-        const CFrameLevels& frames = dumpLevels.Take(block, narrow);
-        FrameReport report =
-            Report(frames.Shown(), receiver.FramesCompleted(), narrow, levels, options.snr);
-        report.max = frames.MaxLevels();
-        report.min = frames.MinLevels();
-        const std::string line = FrameJson(report) + "\n";
+        const FrameResult& result = pipeline.Take(Completed(receiver, block, narrow));
+        const std::string line = FrameJson(Report(result, levels, options.snr)) + "\n";
         std::fputs(line.c_str(), out);
         // A reader of a pipe sees each frame as it is decoded.
         std::fflush(out);
@@ -146,20 +131,20 @@ int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* 
     if (path != "-" && !times.Read(FrameTimesPath(path), &error))
         std::fprintf(err, "vantor: %s; the rows have no times\n", error.c_str());
     CLevelsCsv csv;
-    CDumpLevels dumpLevels(options);
+    CFramePipeline pipeline;
+    pipeline.Configure(options);
     CFrameReceiver receiver;
     receiver.SetFrameHandler([&](const SampleBlock& block, int narrow) {
-        const CFrameLevels& frames = dumpLevels.Take(block, narrow);
-        // The peaks' levels are read from the levels, so they are always
-        // computed; only their columns depend on the option.
-        FrameReport report =
-            Report(frames.Shown(), receiver.FramesCompleted(), narrow, true, false);
+        const FrameResult& result = pipeline.Take(Completed(receiver, block, narrow));
         CsvFrame frame;
-        frame.frame = report.frame;
-        frame.time = times.At(receiver.FrameEnd());
-        frame.spanKHz = SpanKHz(narrow);
-        frame.peaks.assign(report.peaks.begin(), report.peaks.begin() + report.rows.size());
-        frame.levels = std::move(report.levels);
+        frame.frame = result.frame.number;
+        frame.time = times.At(result.frame.end);
+        frame.spanKHz = result.frame.SpanKHz();
+        for (const PeakReading& peak : result.listed)
+            frame.peaks.push_back(peak.bin);
+        // The peaks' levels are read from the levels, so they are always
+        // there; only their columns depend on the option.
+        frame.levels = result.shown;
         frame.withLevels = levels;
         std::fputs(csv.Rows(frame).c_str(), out);
         std::fflush(out);

@@ -1,14 +1,12 @@
-#include "app/export.h"
+#include "app/jobs/export.h"
 
-#include "app/bytefeed.h"
+#include "app/jobs/bytefeed.h"
 #include "app/version.h"
 #include "link/frame_receiver.h"
 #include "link/frame_times.h"
 #include "link/sigmf_writer.h"
-#include "plot/plotarea.h"
+#include "pipeline/framepipeline.h"
 
-#include <algorithm>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -30,17 +28,15 @@ std::string Description(const std::string& capturePath, bool annotations) {
                         : "");
 }
 
-// The bins of the spectrum's listed peaks for the block, strongest first.
-std::vector<int> ListedPeaks(CPlotArea& spectrum, const SampleBlock& block) {
-    spectrum.Push(block.re, block.im, SAMPLES_PER_FRAME);
-    double levels[SAMPLES_PER_FRAME];
-    spectrum.ComputeLevels(SAMPLES_PER_FRAME, levels);
-    int peaks[CPlotArea::PEAK_COUNT];
-    std::fill(std::begin(peaks), std::end(peaks), -1);
-    CPlotArea::FindPeaks(levels, SAMPLES_PER_FRAME, peaks);
+// The bins of the frame's listed peaks, strongest first, as the spectrum
+// lists them without averaging.
+std::vector<int> ListedPeaks(CFramePipeline& pipeline, const SampleBlock& block, int narrow) {
+    Frame frame;
+    frame.samples = block;
+    frame.narrow = narrow;
     std::vector<int> listed;
-    for (int k = 0; k < CPlotArea::LISTED_PEAKS && peaks[k] != -1; ++k)
-        listed.push_back(peaks[k]);
+    for (const PeakReading& peak : pipeline.Take(frame).listed)
+        listed.push_back(peak.bin);
     return listed;
 }
 
@@ -81,8 +77,7 @@ int RunExport(const std::string& capturePath, const std::string& out, const Expo
     if (!writer)
         return fail(error);
 
-    CPlotArea spectrum;
-    spectrum.SetLength(SAMPLES_PER_FRAME);
+    CFramePipeline pipeline;
     CFrameReceiver receiver;
     long skipped = 0;
     std::size_t timed = 0;
@@ -100,7 +95,7 @@ int RunExport(const std::string& capturePath, const std::string& out, const Expo
         frame.block = &block;
         frame.narrowSpan = narrow;
         if (options.annotations)
-            frame.peakBins = ListedPeaks(spectrum, block);
+            frame.peakBins = ListedPeaks(pipeline, block, narrow);
         writer->Add(frame, &writeError);
     });
     const bool read = FeedCapture(

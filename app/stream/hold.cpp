@@ -1,4 +1,4 @@
-#include "app/hold.h"
+#include "app/stream/hold.h"
 
 void CHold::Hold(int shownSpan) {
     m_held = true;
@@ -6,12 +6,12 @@ void CHold::Hold(int shownSpan) {
     m_frames = 0;
 }
 
-void CHold::Keep(const SampleBlock& block) {
-    m_newest = block;
+void CHold::Keep(const Frame& frame) {
+    m_newest = frame;
     ++m_frames;
 }
 
-const SampleBlock* CHold::Release() {
+const Frame* CHold::Release() {
     m_held = false;
     return m_frames > 0 ? &m_newest : nullptr;
 }
