@@ -229,8 +229,12 @@ struct Options {
                                           "listed peak's level and distance from it.")};
     QCommandLineOption range{
         QStringLiteral("range"),
-        QStringLiteral("The levels from the spectrum's bottom to its top edge, in dB (-200 to "
-                       "300; 0:150 unless given)."),
+        QStringLiteral("The levels from the spectrum's bottom to its top edge, in dB (%1 to "
+                       "%2; %3:%4 unless given).")
+            .arg(LevelRange::LOWEST)
+            .arg(LevelRange::HIGHEST)
+            .arg(LevelRange().bottom)
+            .arg(LevelRange().top),
         QStringLiteral("BOTTOM:TOP")};
     QCommandLineOption markers{
         QStringLiteral("markers"),

@@ -1,23 +1,23 @@
 #pragma once
 // The window's title: the program's name, then the device being read and
 // how its link is doing, or the capture being played, the held picture, the
-// recording and a passing notice, each part after a dash.
+// recording and a passing notice, each part after a dash. Every word of it
+// is chosen here, from the parts' states (app/stream/titlestate.h).
+#include "app/stream/titlestate.h"
+
 #include <QString>
-#include <QStringList>
 
-class CCapturePlayback;
-struct LinkHealthStatus;
+// "Vantor", or "Vantor — part — part" for the parts that have something
+// to say.
+QString WordTitle(const TitleState& state);
 
-// "Vantor", or "Vantor — part — part" for the non-empty parts.
-QString ComposeTitle(const QStringList& parts);
-
-// The capture being played: its name, the speed unless it is the line rate,
-// and whether it loops, is paused or has ended.
-QString PlaybackTitlePart(const CCapturePlayback& playback, const QString& name);
-
-// While the picture is held: how many frames arrived since.
-QString HoldTitlePart(long framesSinceHold);
-
+// The parts, as WordTitle words them.
 // The device or server the picture comes from: its name, then how it is
 // doing (the frame rate, a stall, bytes without frames, the bytes skipped).
 QString LinkTitlePart(const QString& source, const LinkHealthStatus& health);
+// The capture being played: its name, the speed unless it is the line rate,
+// and whether it loops, is paused or has ended.
+QString PlaybackTitlePart(const PlaybackTitleState& playback);
+// The file and its size while recording, that it waits for the first
+// bytes, the reason after a failure, else nothing.
+QString RecordingTitlePart(const RecordingTitleState& recording);

@@ -117,8 +117,6 @@ private:
     void FitWaterfallColors();
     void SetUpTitle();
     void ShowNotice(const QString& text);
-    // What the title says about the device: connecting, or lost.
-    QString DeviceNote() const;
     void UpdateTitle();
 
     CLiveStream m_stream;

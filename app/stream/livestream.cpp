@@ -4,6 +4,7 @@
 #include "link/tick.h"
 
 #include <QDateTime>
+#include <QFile>
 
 #include <cmath>
 
@@ -176,6 +177,38 @@ void CLiveStream::PauseOrHold() {
 
 int CLiveStream::ShownSpan() const {
     return m_hold.IsHeld() ? m_hold.ShownSpan() : m_receiver.NarrowSpan();
+}
+
+TitleState CLiveStream::Title(const QString& requested) const {
+    TitleState title;
+    const bool lost = m_state == State::Lost;
+    if (m_link.IsOpen() || lost) {
+        SourceTitleState source;
+        source.name = QFile::decodeName(m_link.Name().c_str());
+        source.health = Health();
+        source.lost = lost;
+        source.failure = m_link.Failure();
+        source.watching = m_link.IsWatching();
+        title.source = source;
+    }
+    // A lost server's own reconnect is said by the source's part.
+    title.connecting = m_link.IsPending() && !(lost && m_link.IsWatching());
+    title.requested = requested;
+    if (m_playback) {
+        PlaybackTitleState playback;
+        playback.name = m_playName;
+        playback.speed = m_playback->Speed();
+        playback.loops = m_playback->Loops();
+        playback.ended = m_playback->Ended();
+        playback.paused = m_playback->IsPaused();
+        playback.failureReason = m_playback->FailureReason();
+        playback.failure = m_playback->Failure();
+        title.playback = playback;
+    }
+    if (m_hold.IsHeld())
+        title.heldFrames = m_hold.FramesSince();
+    title.recording = m_recording.TitleState();
+    return title;
 }
 
 bool CLiveStream::IsPolling() const {

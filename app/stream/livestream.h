@@ -9,6 +9,7 @@
 // the source's descriptor becoming readable (see app/stream/tickschedule.h).
 #include "app/stream/hold.h"
 #include "app/stream/recording.h"
+#include "app/stream/titlestate.h"
 #include "link/capture_playback.h"
 #include "link/connection.h"
 #include "link/frame_receiver.h"
@@ -94,6 +95,10 @@ public:
     int ShownSpan() const;
     // A tick is planned: on the timer or on the descriptor.
     bool IsPolling() const;
+    // What the title says of the stream: the source, the capture, the hold
+    // and the recording (app/title.h words it); `requested` is what the
+    // user asked to connect to.
+    TitleState Title(const QString& requested) const;
 
     // Reads the source as a tick does and plans the next one. The timer and
     // the descriptor's readiness call it; a caller may as well, on a clock

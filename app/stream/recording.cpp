@@ -2,12 +2,10 @@
 
 #include "app/stream/datedfile.h"
 #include "app/stream/failuretext.h"
-#include "app/strings.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <algorithm>
 
@@ -102,16 +100,17 @@ QString CRecording::Failure() const {
     return QString::fromLocal8Bit(m_current->Failure().c_str());
 }
 
-QString CRecording::TitlePart() const {
-    if (IsWaiting())
-        return UiText(TEXT_RECORDING_WAITS).arg(QFileInfo(m_path).fileName());
-    if (IsRecording()) {
-        return UiText(TEXT_RECORDING)
-            .arg(QFileInfo(m_path).fileName(),
-                 QLocale().formattedDataSize(m_current->BytesRecorded()));
+RecordingTitleState CRecording::TitleState() const {
+    RecordingTitleState state;
+    state.fileName = QFileInfo(m_path).fileName();
+    if (IsWaiting()) {
+        state.kind = RecordingTitleState::Kind::Waiting;
+    } else if (IsRecording()) {
+        state.kind = RecordingTitleState::Kind::Recording;
+        state.bytes = m_current->BytesRecorded();
+    } else if (const QString failure = Failure(); !failure.isEmpty()) {
+        state.kind = RecordingTitleState::Kind::Stopped;
+        state.failure = failure;
     }
-    const QString failure = Failure();
-    if (failure.isEmpty())
-        return {};
-    return UiText(TEXT_RECORDING_STOPPED).arg(failure);
+    return state;
 }

@@ -3,6 +3,7 @@
 // bytes at a time, with the times its frames arrived beside it
 // (link/frame_times.h). A stopped capture finishes writing and syncing in the
 // background; the program's end waits for it.
+#include "app/stream/titlestate.h"
 #include "link/capture_writer.h"
 #include "link/frame_times_writer.h"
 
@@ -46,10 +47,8 @@ public:
     // The reason the last recording ended on its own (a write failure),
     // or empty.
     QString Failure() const;
-    // What the title says about recording: the file and its size while
-    // recording, that it waits for a connection, the reason after a
-    // failure, else nothing.
-    QString TitlePart() const;
+    // What the title says about recording (app/title.h words it).
+    RecordingTitleState TitleState() const;
 
 private:
     void Retire();

@@ -1,6 +1,7 @@
 // New files named by date and time, and the window's recording built on them.
 #include "app/stream/datedfile.h"
 #include "app/stream/recording.h"
+#include "app/title.h"
 #include "app_english.h"
 
 #include <QDir>
@@ -64,11 +65,12 @@ TEST(Recording, TwoRecordingsInOneSecondMakeTwoFiles) {
     ASSERT_TRUE(recording.StartIn(dir.path(), WHEN, &error)) << error.toStdString();
     const QString firstPath = recording.Path();
     recording.Append(first, 3);
-    EXPECT_TRUE(recording.TitlePart().startsWith("recording vantor-20261215-073509.cap ("))
-        << recording.TitlePart().toStdString();
+    EXPECT_TRUE(RecordingTitlePart(recording.TitleState())
+                    .startsWith("recording vantor-20261215-073509.cap ("))
+        << RecordingTitlePart(recording.TitleState()).toStdString();
     recording.Stop();
     EXPECT_FALSE(recording.IsRecording());
-    EXPECT_EQ(recording.TitlePart(), "");
+    EXPECT_EQ(RecordingTitlePart(recording.TitleState()), "");
     // Bytes between recordings go nowhere.
     recording.Append(first, 3);
     ASSERT_TRUE(recording.StartIn(dir.path(), WHEN, &error));
@@ -93,13 +95,14 @@ TEST(Recording, WriteFailureShowsItsReasonUntilTheNextRecording) {
     for (int i = 0; i < 1000 && recording.IsRecording(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     // The cause in the user's words, not the C library's.
-    EXPECT_EQ(recording.TitlePart(), "recording stopped: /dev/full: disk full");
+    EXPECT_EQ(RecordingTitlePart(recording.TitleState()),
+              "recording stopped: /dev/full: disk full");
     recording.Stop();
-    EXPECT_TRUE(recording.TitlePart().startsWith("recording stopped:"));
+    EXPECT_TRUE(RecordingTitlePart(recording.TitleState()).startsWith("recording stopped:"));
     QTemporaryDir dir;
     QString error;
     ASSERT_TRUE(recording.StartIn(dir.path(), WHEN, &error));
-    EXPECT_TRUE(recording.TitlePart().startsWith("recording vantor-"));
+    EXPECT_TRUE(RecordingTitlePart(recording.TitleState()).startsWith("recording vantor-"));
 }
 
 } // namespace

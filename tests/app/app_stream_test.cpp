@@ -152,7 +152,7 @@ protected:
         auto playback = std::make_unique<CCapturePlayback>([this] { return now; });
         std::string error;
         ASSERT_TRUE(playback->Open(path, speed, loop, &error)) << error;
-        stream.Play(std::move(playback));
+        stream.Play(std::move(playback), QFileInfo(QString::fromStdString(path)).fileName());
     }
     void Run(long long ms) {
         for (long long t = 0; t < ms && stream.IsPolling(); t += 10) {
@@ -160,9 +160,8 @@ protected:
             stream.Tick();
         }
     }
-    QString Title(const QString& name) const {
-        return ComposeTitle({PlaybackTitlePart(*stream.Playback(), name)});
-    }
+    // The title the stream's state gives.
+    QString Title() const { return WordTitle(stream.Title({})); }
 
     InEnglish english;
     long long now = 5000 * MS;
@@ -197,13 +196,12 @@ TEST_F(Play, PauseStopsTheFrameCount) {
     const long frames = stream.Receiver().FramesCompleted();
     EXPECT_EQ(frames, 37); // 230400 bytes
     stream.PauseOrHold();
-    EXPECT_TRUE(Title("demo_tones.bin").contains("paused"))
-        << Title("demo_tones.bin").toStdString();
+    EXPECT_TRUE(Title().contains("paused")) << Title().toStdString();
     EXPECT_FALSE(stream.Hold().IsHeld()) << "a capture pauses rather than holds";
     Run(5000);
     EXPECT_EQ(stream.Receiver().FramesCompleted(), frames);
     stream.PauseOrHold();
-    EXPECT_EQ(Title("demo_tones.bin"), "Vantor \u2014 playing demo_tones.bin \u00d710");
+    EXPECT_EQ(Title(), "Vantor \u2014 playing demo_tones.bin \u00d710");
     Run(1000);
     EXPECT_EQ(stream.Receiver().FramesCompleted(), 40);
 }
@@ -215,8 +213,7 @@ TEST_F(Play, EndsOrLoops) {
     EXPECT_FALSE(stream.IsPolling());
     EXPECT_EQ(stream.GetState(), State::Ended);
     EXPECT_FALSE(stream.IsLive()) << "the connect button may open a device";
-    EXPECT_EQ(Title("link_capture_wide_3frames.bin"),
-              "Vantor \u2014 link_capture_wide_3frames.bin \u00d710 ended");
+    EXPECT_EQ(Title(), "Vantor \u2014 link_capture_wide_3frames.bin \u00d710 ended");
     // A device that does not open leaves the ended capture as it was; one
     // that opens takes its place.
     stream.Request("/nonexistent/tty");
@@ -233,7 +230,7 @@ TEST_F(Play, EndsOrLoops) {
     auto playback = std::make_unique<CCapturePlayback>([this] { return now; });
     std::string error;
     ASSERT_TRUE(playback->Open(THREE_FRAMES, 10.0, true, &error)) << error;
-    looping.Play(std::move(playback));
+    looping.Play(std::move(playback), "three.bin");
     for (long long t = 0; t < 3000 && looping.IsPolling(); t += 10) {
         now += 10 * MS;
         looping.Tick();
@@ -241,8 +238,7 @@ TEST_F(Play, EndsOrLoops) {
     // 691200 bytes: 37 passes and a half. Every pass gives its three frames.
     EXPECT_EQ(looping.Receiver().FramesCompleted(), 37 * 3 + 1);
     EXPECT_TRUE(looping.IsPolling());
-    EXPECT_EQ(ComposeTitle({PlaybackTitlePart(*looping.Playback(), "three.bin")}),
-              "Vantor \u2014 playing three.bin \u00d710 (loop)");
+    EXPECT_EQ(WordTitle(looping.Title({})), "Vantor \u2014 playing three.bin \u00d710 (loop)");
 }
 
 // A capture cut in the middle of a frame: looping must not complete that

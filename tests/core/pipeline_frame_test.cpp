@@ -113,6 +113,27 @@ TEST(FramePipeline, AveragesAndHoldsAsTheOptionsSay) {
     EXPECT_EQ(pipeline.Result().levels, last);
 }
 
+// The trace shows the latest frame when an option comes on, even after
+// frames went by while every option was off.
+TEST(FramePipeline, SwitchingAnOptionOnShowsTheLatestFrame) {
+    ViewOptions hold;
+    hold.maxHold = true;
+    ViewOptions average;
+    average.average = 16;
+    CFramePipeline pipeline;
+    pipeline.Configure(hold);
+    pipeline.Take(FrameOf(TestBlock().AddTone(-100, 50.0), 0, 1));
+    pipeline.Configure(ViewOptions());
+    const TestBlock latest = TestBlock().AddTone(150, 50.0);
+    pipeline.Take(FrameOf(latest, 0, 2));
+    for (const ViewOptions& options : {hold, average}) {
+        pipeline.Configure(options);
+        EXPECT_EQ(pipeline.Result().shown, SpectrumLevels(latest));
+        EXPECT_EQ(pipeline.Result().listed.front().bin, 512 + 150);
+        pipeline.Configure(ViewOptions());
+    }
+}
+
 TEST(FramePipeline, MarkersReadTheShownLevels) {
     CFramePipeline pipeline;
     const TestBlock block = TestBlock().AddTone(60, 30.0).AddNoise(0.2);
