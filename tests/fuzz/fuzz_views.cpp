@@ -60,6 +60,14 @@ constexpr int kMaxOperations = 32;
 constexpr int kMaxHistoryLines = 96;
 constexpr int kMaxSpikes = 8;
 constexpr int kMaxTextLength = 48;
+// A time mark's label: as long as the longest FormatLineTime gives
+// ("-2562047788015:12:55"). Each label is a picture of its own, as large as
+// its text in the scale's font, so longer ones only cost memory and time.
+constexpr int kMaxLabelLength = 20;
+constexpr int kMaxMarks = 4;
+// The time scale is drawn at screen scales up to this: its labels' pictures
+// grow with the scale's font, and above it only cost time.
+constexpr double kMaxTimeScaleRatio = 8.0;
 
 double AnyDouble(FuzzedDataProvider& in) {
     static constexpr double kSpecial[] = {
@@ -191,12 +199,12 @@ int AnyMarker(FuzzedDataProvider& in) {
 }
 
 // Text as the views show it, or any bytes.
-std::string AnyText(FuzzedDataProvider& in) {
+std::string AnyText(FuzzedDataProvider& in, int maxLength = kMaxTextLength) {
     static const char* const kTexts[] = {"", "avg 16 · max hold", "-10:140 dB", "12:00:00",
                                          "+100:01:01"};
     if (in.ConsumeBool())
         return in.PickValueInArray(kTexts);
-    return in.ConsumeRandomLengthString(kMaxTextLength);
+    return in.ConsumeRandomLengthString(maxLength);
 }
 
 LineTime AnyLineTime(FuzzedDataProvider& in) {
@@ -480,29 +488,34 @@ void RedrawWaterfall(FuzzedDataProvider& in, Views& views) {
 }
 
 // The time scale's marks over a view: those of the history for a view of
-// the waterfall's height (or any), or marks of any rows and texts; drawn
+// the waterfall's height (or any), or marks of any texts on rows as far
+// from the view as a rectangle's position goes; drawn
 // within the view only, and the same twice (the second time from the
 // labels it keeps).
 void DrawTimeScale(FuzzedDataProvider& in, Views& views, CSurfaceDC& window) {
+    const ViewScale scale = views.scale.ratio <= kMaxTimeScaleRatio
+                                ? views.scale
+                                : ViewScale::ForRatio(kMaxTimeScaleRatio);
     std::vector<TimeMark> marks;
     if (in.ConsumeBool()) {
         const int height = in.ConsumeBool() ? views.waterfall.GetRect().Height()
                                             : in.ConsumeIntegralInRange(-4, kMaxSide);
-        marks = TimeScaleMarks(views.history, height, views.scale);
+        marks = TimeScaleMarks(views.history, height, scale);
     } else {
-        const int count = in.ConsumeIntegralInRange(0, 8);
+        const int count = in.ConsumeIntegralInRange(0, kMaxMarks);
         for (int k = 0; k < count; ++k)
-            marks.push_back(TimeMark{AnyInt(in), AnyText(in)});
+            marks.push_back(TimeMark{in.ConsumeIntegralInRange(-kMaxOffset, kMaxOffset),
+                                     AnyText(in, kMaxLabelLength)});
     }
     const CRect view = in.ConsumeBool() ? views.waterfall.GetRect() : AnyRect(in);
     const bool twice = in.ConsumeBool();
     const WindowCheck check(window);
-    views.timeScale.Draw(&window, view, marks, views.scale);
+    views.timeScale.Draw(&window, view, marks, scale);
     check.NothingOutside(view);
     if (twice) {
         const std::vector<Pixel> firstPicture = check.Inside(view);
         check.Restore();
-        views.timeScale.Draw(&window, view, marks, views.scale);
+        views.timeScale.Draw(&window, view, marks, scale);
         FUZZ_CHECK(check.Inside(view) == firstPicture);
     }
 }
