@@ -67,7 +67,7 @@ constexpr int kMaxLabelLength = 20;
 constexpr int kMaxMarks = 4;
 // The time scale is drawn at screen scales up to this: its labels' pictures
 // grow with the scale's font, and above it only cost time.
-constexpr double kMaxTimeScaleRatio = 8.0;
+constexpr double kMaxTimeScaleRatio = 4.0;
 
 double AnyDouble(FuzzedDataProvider& in) {
     static constexpr double kSpecial[] = {
