@@ -28,31 +28,37 @@ void DrawHoldTrace(CDC& dc, const std::vector<double>& levels, const LevelRange&
     }
 }
 
+std::vector<std::string> RowTexts(const SpectrumOverlay& overlay, const double* levels, int bins,
+                                  const int* peaks, double span) {
+    std::vector<std::string> rows;
+    if (overlay.snr) {
+        // The floor worked out with the levels where it came with them.
+        const bool given = overlay.floor && overlay.levels != nullptr &&
+                           static_cast<int>(overlay.levels->size()) == bins;
+        const double floor = given ? *overlay.floor : NoiseFloor(levels, bins);
+        rows.push_back(FormatFloorRow(floor));
+        for (int k = 0; k < CPlotArea::LISTED_PEAKS && peaks[k] != -1; ++k)
+            rows.push_back(FormatSnrRow(k, levels[peaks[k]], levels[peaks[k]] - floor));
+    }
+    const auto valid = [bins](int bin) { return bin >= 0 && bin < bins; };
+    const Markers& m = overlay.markers;
+    if (valid(m.a))
+        rows.push_back(FormatMarker('A', BinToKHz(m.a, span, bins), levels[m.a]));
+    if (valid(m.b))
+        rows.push_back(FormatMarker('B', BinToKHz(m.b, span, bins), levels[m.b]));
+    if (valid(m.a) && valid(m.b))
+        rows.push_back(FormatMarkerDelta(BinToKHz(m.b, span, bins) - BinToKHz(m.a, span, bins),
+                                         levels[m.b] - levels[m.a]));
+    return rows;
+}
+
 void DrawRows(CDC& dc, const SpectrumOverlay& overlay, const double* levels, int bins,
               const int* peaks, double span, const ViewScale& scale) {
     // Below the place of the peak list's last row, whether it is there or
     // not, so that these rows stand still as peaks come and go.
     int row = CPlotArea::LISTED_PEAKS;
-    const auto put = [&](const std::string& text) {
+    for (const std::string& text : RowTexts(overlay, levels, bins, peaks, span))
         dc.TextOut(scale.peakListLeft, scale.peakRowPitch * row++, text);
-    };
-    if (overlay.snr) {
-        const bool given = overlay.floor && overlay.levels != nullptr &&
-                           static_cast<int>(overlay.levels->size()) == bins;
-        const double floor = given ? *overlay.floor : NoiseFloor(levels, bins);
-        put(FormatFloorRow(floor));
-        for (int k = 0; k < CPlotArea::LISTED_PEAKS && peaks[k] != -1; ++k)
-            put(FormatSnrRow(k, levels[peaks[k]], levels[peaks[k]] - floor));
-    }
-    const auto valid = [bins](int bin) { return bin >= 0 && bin < bins; };
-    const Markers& m = overlay.markers;
-    if (valid(m.a))
-        put(FormatMarker('A', BinToKHz(m.a, span, bins), levels[m.a]));
-    if (valid(m.b))
-        put(FormatMarker('B', BinToKHz(m.b, span, bins), levels[m.b]));
-    if (valid(m.a) && valid(m.b))
-        put(FormatMarkerDelta(BinToKHz(m.b, span, bins) - BinToKHz(m.a, span, bins),
-                              levels[m.b] - levels[m.a]));
 }
 
 void DrawMarks(CDC& dc, const Markers& markers, const double* heights, const Geometry& g,

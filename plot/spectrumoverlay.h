@@ -48,8 +48,13 @@ struct Geometry {
 // A hold's trace, drawn exactly as the main trace is, in the current pen.
 void DrawHoldTrace(CDC& dc, const std::vector<double>& levels, const LevelRange& range,
                    const Geometry& g);
-// The floor and SNR rows and the markers' lines, from the row after the
-// peak list's last possible row.
+// The texts of the floor and SNR rows and of the markers' lines, top to
+// bottom: the floor, each listed peak's SNR (peaks ends at its first -1 or
+// after the listed count), A, B and B−A; a marker outside 0 .. bins - 1 has
+// no line. levels holds bins levels, span is in kHz.
+std::vector<std::string> RowTexts(const SpectrumOverlay& overlay, const double* levels, int bins,
+                                  const int* peaks, double span);
+// RowTexts' rows, from the row after the peak list's last possible row.
 void DrawRows(CDC& dc, const SpectrumOverlay& overlay, const double* levels, int bins,
               const int* peaks, double span, const ViewScale& scale);
 // Each marker's mark on the trace with its letter above, in the current pen.

@@ -53,9 +53,11 @@ void CPlotArea::RedrawWaterfall(const CWaterfallHistory& history, const BinRange
 
     // A row beyond the new height (the surface shrank under it) would put
     // the next lines and part of the view's copy outside the surface until
-    // it had counted down; the same place in the cycle lies within it.
-    if (m_nRow > H)
-        m_nRow = (m_nRow - 1) % H + 1;
+    // it had counted down, and a negative one (counted down in a view of
+    // negative height) would put the kept lines before the surface; the same
+    // place in the cycle lies within it.
+    if (m_nRow > H || m_nRow < 0)
+        m_nRow = ((m_nRow - 1) % H + H) % H + 1;
     // The row the next drawing starts its copy from: its line's top row.
     int start = m_nRow;
     for (int step = 1; step < lineWidth; ++step)

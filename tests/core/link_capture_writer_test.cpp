@@ -9,6 +9,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <poll.h>
 #include <random>
 #include <string>
 #include <sys/resource.h>
@@ -214,10 +215,16 @@ TEST_F(CaptureWriterTest, StalledDiskNeverHoldsUpAppendAndEndsWithAWholePrefix) 
     const long long recorded = writer->BytesRecorded();
     EXPECT_LT(recorded, static_cast<long long>(bytes.size()));
 
-    // Draining the pipe lets the writer finish what it had taken.
+    // Draining the pipe lets the writer finish what it had taken and close
+    // its end; a writer that never does leaves the drain short after the
+    // deadline instead of hanging the test.
     std::vector<unsigned char> drained;
     unsigned char buffer[65536];
-    for (;;) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    pollfd readable{pipeEnds[0], POLLIN, 0};
+    while (std::chrono::steady_clock::now() < giveUp && poll(&readable, 1, 100) >= 0) {
+        if (!(readable.revents & (POLLIN | POLLHUP)))
+            continue;
         const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
         if (n <= 0)
             break;

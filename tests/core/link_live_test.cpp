@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <random>
 #include <spawn.h>
 #include <string>
@@ -186,10 +187,20 @@ public:
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
-        // The first line says where it listens.
-        char c;
-        while (m_pid > 0 && read(out[0], &c, 1) == 1 && c != '\n')
+        // The first line says where it listens; a simulator that never says
+        // leaves the address empty, and the test fails on Ok().
+        const auto giveUp = Clock::now() + 10s;
+        pollfd wait{out[0], POLLIN, 0};
+        char c = 0;
+        while (m_pid > 0 && Clock::now() < giveUp && poll(&wait, 1, 100) >= 0) {
+            if (!(wait.revents & (POLLIN | POLLHUP)))
+                continue;
+            if (read(out[0], &c, 1) != 1 || c == '\n')
+                break;
             m_address += c;
+        }
+        if (c != '\n')
+            m_address.clear();
         close(out[0]);
     }
     ~SimServer() {
@@ -273,7 +284,12 @@ TEST(LinkLive, AStoppedServerIsAStallThenALossThenReconnected) {
     ASSERT_TRUE(runUntil([&] { return lost; }, std::chrono::milliseconds(kSilenceMs) + 3s));
     EXPECT_EQ(CauseOf(connection.Failure()), FailureCause::Silent);
     EXPECT_TRUE(connection.IsWatching());
-    runUntil([] { return false; }, 2s);
+    // The watch dials again while the simulator is stopped; the kernel may
+    // take the call into the listening socket's queue, so it may already
+    // count as reconnected.
+    ASSERT_TRUE(runUntil([&] { return reconnected || connection.IsPending(); },
+                         std::chrono::milliseconds(CConnection::NETWORK_RETRY_MS) + 3s))
+        << "the watch dials again";
     sim.Signal(SIGCONT);
     ASSERT_TRUE(
         runUntil([&] { return reconnected && tick.receiver.FramesCompleted() > frames + 2; },

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -76,20 +78,30 @@ TEST(PlotSpectrumOverlay, AnEmptyOverlayIsThePlainPicture) {
 }
 
 TEST(PlotSpectrumOverlay, TheRangeMovesTheTrace) {
-    // The tone's box is centred on its point: y = H - trunc(height).
-    const struct { LevelRange range; } cases[] = {{{0, 150}}, {{-20, 100}}, {{40, 60}}, {{30, 90}}};
+    // Levels of 30 dB with one of 75 dB at bin 612, whose box is centred on
+    // its point: y = H - trunc((75 - bottom) / (top - bottom) * H).
+    std::vector<double> levels(1024, 30.0);
+    levels[612] = 75.0;
+    const struct {
+        LevelRange range;
+        int y;
+    } cases[] = {
+        {{0, 150}, 150},  // 150 of 300
+        {{-20, 100}, 63}, // 95 / 120 of 300 is 237.5
+        {{40, 90}, 90},   // 35 / 50 of 300 is 210
+        {{60, 80}, 75},   // 15 / 20 of 300 is 225
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.range.bottom << ":" << c.range.top);
         View view(kTone);
         SpectrumOverlay overlay;
+        overlay.levels = &levels;
         overlay.range = c.range;
         view.Draw(overlay);
-        const double level = view.Levels()[612];
-        const int y =
-            kH - static_cast<int>((level - c.range.bottom) / (c.range.top - c.range.bottom) * kH);
         // The box's top and bottom edges, at x = 612, five pixels either side.
-        EXPECT_EQ(view.window.GetPixel(612 - 5, y), kPeakBox);
-        EXPECT_EQ(view.window.GetPixel(612 + 4, y - 5), kPeakBox);
+        EXPECT_EQ(view.window.GetPixel(612 - 5, c.y), kPeakBox);
+        EXPECT_EQ(view.window.GetPixel(612 + 4, c.y - 5), kPeakBox);
+        EXPECT_NE(view.window.GetPixel(612 - 5, c.y - 6), kPeakBox);
     }
 }
 
@@ -128,18 +140,103 @@ TEST(PlotSpectrumOverlay, ShownLevelsAndHoldTraces) {
     EXPECT_TRUE(other.Same(plain));
 }
 
+// 30 dB everywhere but three bins: 75 dB at 612, 60 dB at 900 and 37.5 dB at
+// 362, the peak list's first, second and third. The floor, the median, is
+// 30 dB; bins are 253.90625 / 1024 = 0.247955322265625 kHz apart, bin 512
+// at 0 kHz.
+std::vector<double> ThreePeaks() {
+    std::vector<double> levels(1024, 30.0);
+    levels[612] = 75.0;
+    levels[900] = 60.0;
+    levels[362] = 37.5;
+    return levels;
+}
+
+TEST(PlotSpectrumOverlay, RowTexts) {
+    const std::vector<double> peaky = ThreePeaks();
+    const int listed[] = {612, 900, 362};
+    const int one[] = {612, -1, -1};
+    const int none[] = {-1, -1, -1};
+    std::vector<double> silent(1024, -std::numeric_limits<double>::infinity());
+    std::vector<double> holey = peaky;
+    holey[612] = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* what;
+        const std::vector<double>& levels;
+        const int* peaks;
+        bool snr;
+        Markers markers;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"nothing on", peaky, listed, false, {}, {}},
+        {"floor and peaks",
+         peaky,
+         listed,
+         true,
+         {},
+         {"floor 30.0 dB", "0:  75.0 dB SNR  45.0 dB", "1:  60.0 dB SNR  30.0 dB",
+          "2:  37.5 dB SNR   7.5 dB"}},
+        {"one peak listed", peaky, one, true, {}, {"floor 30.0 dB", "0:  75.0 dB SNR  45.0 dB"}},
+        // 100 bins above the centre, 150 below it, 250 apart.
+        {"B left of A",
+         peaky,
+         listed,
+         false,
+         {612, 362},
+         {"A: +24.79553kHz 75.0 dB", "B: -37.19330kHz 37.5 dB", "B−A: -61.98883kHz -37.5 dB"}},
+        {"B right of A",
+         peaky,
+         listed,
+         false,
+         {362, 612},
+         {"A: -37.19330kHz 37.5 dB", "B: +24.79553kHz 75.0 dB", "B−A: +61.98883kHz +37.5 dB"}},
+        {"on the same bin",
+         peaky,
+         listed,
+         false,
+         {900, 900},
+         {"A: +96.20667kHz 60.0 dB", "B: +96.20667kHz 60.0 dB", "B−A:  +0.00000kHz +0.0 dB"}},
+        {"A alone", peaky, listed, false, {0, Markers::NONE}, {"A:-126.95312kHz 30.0 dB"}},
+        {"B alone", peaky, listed, false, {Markers::NONE, 1023}, {"B:+126.70517kHz 30.0 dB"}},
+        {"outside the bins", peaky, listed, false, {1024, -2}, {}},
+        {"one outside", peaky, listed, false, {1024, 362}, {"B: -37.19330kHz 37.5 dB"}},
+        {"a level that is no number",
+         holey,
+         listed,
+         false,
+         {612, 362},
+         {"A: +24.79553kHz -- dB", "B: -37.19330kHz 37.5 dB", "B−A: -61.98883kHz -- dB"}},
+        {"no signal at all",
+         silent,
+         none,
+         true,
+         {612, 362},
+         {"floor -inf dB", "A: +24.79553kHz -inf dB", "B: -37.19330kHz -inf dB",
+          "B−A: -61.98883kHz -- dB"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpectrumOverlay overlay;
+        overlay.snr = c.snr;
+        overlay.markers = c.markers;
+        EXPECT_EQ(spectrumoverlay::RowTexts(overlay, c.levels.data(), 1024, c.peaks, kWide),
+                  c.rows);
+    }
+}
+
 TEST(PlotSpectrumOverlay, MarksRowsAndOptionsLine) {
+    const std::vector<double> levels = ThreePeaks();
     View view(kTone);
     SpectrumOverlay overlay;
+    overlay.levels = &levels;
     overlay.markers = Markers{612, 362};
     overlay.snr = true;
     overlay.optionsLine = "avg 16";
     overlay.optionsRight = 800;
     view.Draw(overlay);
-    // A mark over each marker's point, and none elsewhere.
-    const std::vector<double> levels = view.Levels();
-    for (int bin : {612, 362}) {
-        const int y = kH - static_cast<int>(levels[bin] / 150.0 * kH);
+    // A mark over each marker's point, and none elsewhere: 75 and 37.5 of
+    // 150 dB are 150 and 75 of 300 pixels.
+    for (auto [bin, y] : {std::pair{612, 150}, std::pair{362, 225}}) {
         EXPECT_EQ(view.window.GetPixel(bin - 5, y - 10), kMarker) << bin;
         EXPECT_EQ(view.window.GetPixel(bin - 1, y - 2), kMarker) << bin;
         EXPECT_EQ(view.window.GetPixel(bin, y), kMarker) << bin;
@@ -152,6 +249,29 @@ TEST(PlotSpectrumOverlay, MarksRowsAndOptionsLine) {
     // The options line ends 20 pixels left of its right edge.
     EXPECT_EQ(view.window.GetPixel(779, 0), kTextBackground);
     EXPECT_EQ(view.window.GetPixel(780, 0), kSpectrumGround);
+
+    // The rows are these texts: the same levels drawn without the rows, the
+    // texts then written where the rows go, give the same pixels left of the
+    // strongest peak's box and above the flat trace.
+    View written(kTone);
+    SpectrumOverlay plain;
+    plain.levels = &levels;
+    written.Draw(plain);
+    written.window.SetBkColor(kTextBackground);
+    written.window.SetTextColor(kText);
+    written.window.SetFontPixelSize(ViewScale().fontPixels);
+    const char* rows[] = {"floor 30.0 dB",
+                          "0:  75.0 dB SNR  45.0 dB",
+                          "1:  60.0 dB SNR  30.0 dB",
+                          "2:  37.5 dB SNR   7.5 dB",
+                          "A: +24.79553kHz 75.0 dB",
+                          "B: -37.19330kHz 37.5 dB",
+                          "B−A: -61.98883kHz -37.5 dB"};
+    for (int k = 0; k < 7; ++k)
+        written.window.TextOut(20, 18 * (3 + k), rows[k]);
+    for (int y = 18 * 3; y < 230; ++y)
+        for (int x = 0; x < 340; ++x)
+            ASSERT_EQ(view.window.GetPixel(x, y), written.window.GetPixel(x, y)) << x << "," << y;
 
     // A marker out of the shown range keeps its row but has no mark.
     View zoomed(kTone);

@@ -58,10 +58,14 @@ TEST(PlotTimeScale, LabelsReadAsLocalClockTimesOrOffsets) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatLineTime(c.time), c.want) << c.time.ms;
-    // The extremes give some text rather than failing.
-    EXPECT_FALSE(
-        FormatLineTime({LineTime::Kind::Offset, std::numeric_limits<std::int64_t>::min()}).empty());
-    FormatLineTime({LineTime::Kind::Clock, std::numeric_limits<std::int64_t>::max()});
+    // The extremes read as any other time: 2^63 ms is 9223372036854775 s,
+    // 2562047788015 hours, 12 minutes and 55 seconds, and that many seconds
+    // after 1970 is 07:12:55 in the day (the year, some 292 million, still
+    // fits the calendar's int).
+    EXPECT_EQ(FormatLineTime({LineTime::Kind::Offset, std::numeric_limits<std::int64_t>::min()}),
+              "-2562047788015:12:55");
+    EXPECT_EQ(FormatLineTime({LineTime::Kind::Clock, std::numeric_limits<std::int64_t>::max()}),
+              "07:12:55");
 
     const TimeZone tokyo("JST-9");
     EXPECT_EQ(FormatLineTime({LineTime::Kind::Clock, kNoonMs}), "21:00:00");

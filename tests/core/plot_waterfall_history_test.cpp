@@ -76,6 +76,7 @@ TEST(PlotWaterfallHistory, AResizeKeepsEveryLineThatStillFitsInOrder) {
         {"taller at two rows a line", 100, 30, 2, 80, 90, 60, 0, kBins},
         {"lower at three rows a line", 100, 50, 3, 70, 77, 20, 0, kBins},
         {"a zoomed range of uneven columns", 200, 25, 1, 40, 333, 25, 100, 1001},
+        {"after lines drawn at a negative height", 64, -5, 1, 3, 64, 20, 0, kBins},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

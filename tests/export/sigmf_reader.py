@@ -8,6 +8,7 @@ device's wire format, by a decoder of this file's own.
 usage: sigmf_reader.py VANTOR CAPTURE WORKDIR
 """
 import json
+import math
 import os
 import shutil
 import subprocess
@@ -115,6 +116,98 @@ def frames_of(stream):
     return out
 
 
+# The spectrum's levels, worked out step by step in the same double
+# arithmetic as the program's, so that a frame's listed peaks (and with them
+# the annotations' edges) are known exactly: the frame rotated by one sample
+# (the ring is read from its second-oldest sample, the oldest last), a
+# four-term cosine window whose angles are 6.28316 and its multiples, a
+# radix-2 transform whose full turn is 6.283 and whose twiddles have a
+# positive sign, levels of 10 log10 of the power in display order (transform
+# index i at bin 512 - i, modulo 1024).
+WINDOW_TERMS = (0.3635819, 0.4891775, 0.1365995, 0.0106411)
+WINDOW_ANGLES = (6.28316, 12.56632, 18.84948)
+TRANSFORM_TURN = 6.283
+PEAK_COUNT = 10
+LISTED_PEAKS = 3
+PEAK_FLOOR = -10000.0
+
+
+def next_bit_reversed(counter, top):
+    k = top
+    while True:
+        counter ^= k
+        if k > counter:
+            k //= 2
+        else:
+            return counter
+
+
+def spectrum_levels(samples):
+    n = len(samples)
+    a0, a1, a2, a3 = WINDOW_TERMS
+    g1, g2, g3 = WINDOW_ANGLES
+    window = []
+    for i in range(n):
+        m = i / n
+        window.append(a0 - a1 * math.cos(g1 * m) + a2 * math.cos(g2 * m) - a3 * math.cos(g3 * m))
+    window = np.array(window)
+    ring = np.concatenate([samples[1:], samples[:1]])
+    re = ring.real * window
+    im = ring.imag * window
+    j = 0
+    for i in range(1, n - 1):
+        j = next_bit_reversed(j, n // 2)
+        if i < j:
+            re[i], re[j] = re[j], re[i]
+            im[i], im[j] = im[j], im[i]
+    angle = TRANSFORM_TURN / n
+    h = 1
+    while h <= n // 2:
+        blocks = n // (2 * h)
+        wr, wi, r = [], [], 0
+        for _ in range(blocks):
+            wr.append(math.cos(angle * r))
+            wi.append(math.sin(angle * r))
+            r = next_bit_reversed(r, n // 4)
+        wr = np.array(wr)[:, None]
+        wi = np.array(wi)[:, None]
+        re2 = re.reshape(blocks, 2, h)
+        im2 = im.reshape(blocks, 2, h)
+        dr = re2[:, 0] - re2[:, 1]
+        di = im2[:, 0] - im2[:, 1]
+        re2[:, 0] = re2[:, 0] + re2[:, 1]
+        im2[:, 0] = im2[:, 0] + im2[:, 1]
+        re2[:, 1] = wr * dr - wi * di
+        im2[:, 1] = wr * di + wi * dr
+        h *= 2
+    levels = [0.0] * n
+    k = n // 2
+    for i in range(n):
+        power = float(re[i] * re[i] + im[i] * im[i])
+        levels[k] = 10.0 * math.log10(power) if power > 0 else -math.inf
+        k = k - 1 if k > 0 else n - 1
+    return levels
+
+
+def listed_peaks(levels):
+    """The strongest local maxima, strongest first, of two equal ones the
+    lower bin first; the first three are listed."""
+    best = [PEAK_FLOOR] * PEAK_COUNT
+    peaks = [-1] * PEAK_COUNT
+    for i in range(1, len(levels) - 1):
+        p = levels[i]
+        if not (p > levels[i - 1] and p > levels[i + 1]) or not p > best[-1]:
+            continue
+        j = 0
+        while j < PEAK_COUNT and not p > best[j]:
+            j += 1
+        best[j + 1:] = best[j:-1]
+        peaks[j + 1:] = peaks[j:-1]
+        best[j] = p
+        peaks[j] = i
+    return [b for b in peaks[:LISTED_PEAKS] if b != -1]
+
+
 def export(vantor, capture, base, *extra):
     return subprocess.run([vantor, "--export", capture, "--output", base, *extra],
                           capture_output=True, text=True)
@@ -175,6 +268,14 @@ def check_recording(name, meta, samples, frames, times, centre=None, annotated=T
         check(a["core:freq_lower_edge"] - bin_hz < strongest < a["core:freq_upper_edge"] + bin_hz,
               name + ": frame %d peak at %g, edges %g..%g" % (
                   k, strongest, a["core:freq_lower_edge"], a["core:freq_upper_edge"]))
+        # Each listed peak's bin, exactly: one bin wide around the bin's
+        # frequency, bin 512 at the centre.
+        wanted = []
+        for b in listed_peaks(spectrum_levels(f[2])):
+            middle = (centre or 0.0) + (b - 512) * bin_hz
+            wanted.append((middle - bin_hz / 2, middle + bin_hz / 2))
+        got = [(a["core:freq_lower_edge"], a["core:freq_upper_edge"]) for a in mine]
+        check(got == wanted, name + ": frame %d edges %s, want %s" % (k, got, wanted))
 
 
 def main():

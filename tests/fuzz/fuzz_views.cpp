@@ -2,14 +2,24 @@
 // any ints, any cursor, gains and levels of any double (NaN, infinities,
 // zero, huge), rectangles of any size from negative to 8000 pixels, samples
 // decoded from any payload or of any bit pattern, any screen scale, several
-// drawings in a row with resizes in between. Besides the sanitizers' findings, a view must
-// never touch the window outside its rectangle, two drawings of the same
-// state must give the same picture, the waterfall's row must step as it
-// does, and every colour must lie on the waterfall's colour scale.
+// drawings in a row with resizes in between. The spectrum also with what an
+// overlay adds (levels and holds of any doubles, ranges at and beyond their
+// limits, markers anywhere, any options line), the waterfall under every
+// colour map and redrawn from a history of any lines, and the time scale's
+// marks over it. Besides the sanitizers' findings, a view must never touch
+// the window outside its rectangle, two drawings of the same state must give
+// the same picture, the waterfall's row must step as it does, and every
+// colour must lie on the waterfall's colour scale.
 #include "gdi/dc.h"
 #include "link/wireformat.h"
+#include "plot/colormap.h"
+#include "plot/levelrange.h"
+#include "plot/markers.h"
 #include "plot/plotarea.h"
+#include "plot/spectrumoverlay.h"
+#include "plot/timescale.h"
 #include "plot/viewscale.h"
+#include "plot/waterfallhistory.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -19,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,6 +56,18 @@ constexpr int kMaxRingLength = 2048;
 constexpr int kMaxBins = 4096;
 // Drawing operations per input; enough for long chains of resizes and rows.
 constexpr int kMaxOperations = 32;
+// Lines a fuzzed history keeps at most, and spikes in a fuzzed row of levels.
+constexpr int kMaxHistoryLines = 96;
+constexpr int kMaxSpikes = 8;
+constexpr int kMaxTextLength = 48;
+// A time mark's label: as long as the longest FormatLineTime gives
+// ("-2562047788015:12:55"). Each label is a picture of its own, as large as
+// its text in the scale's font, so longer ones only cost memory and time.
+constexpr int kMaxLabelLength = 20;
+constexpr int kMaxMarks = 4;
+// The time scale is drawn at screen scales up to this: its labels' pictures
+// grow with the scale's font, and above it only cost time.
+constexpr double kMaxTimeScaleRatio = 4.0;
 
 double AnyDouble(FuzzedDataProvider& in) {
     static constexpr double kSpecial[] = {
@@ -116,6 +139,83 @@ double AnySpan(FuzzedDataProvider& in) {
     default:
         return AnyDouble(in);
     }
+}
+
+// A level in dB: mostly where spectra lie, else any double.
+double AnyLevel(FuzzedDataProvider& in) {
+    if (in.ConsumeBool())
+        return in.ConsumeFloatingPointInRange(-250.0, 350.0);
+    return AnyDouble(in);
+}
+
+// `count` levels (none for a count below one): one level everywhere, or a
+// ramp, with a few spikes of any level.
+std::vector<double> AnyLevels(FuzzedDataProvider& in, int count) {
+    std::vector<double> levels(std::max(count, 0), AnyLevel(in));
+    if (in.ConsumeBool()) {
+        const double step = AnyLevel(in) / 1024.0;
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            levels[i] += step * static_cast<double>(i);
+    }
+    const int spikes = in.ConsumeIntegralInRange(0, kMaxSpikes);
+    for (int k = 0; k < spikes && !levels.empty(); ++k)
+        levels[in.ConsumeIntegralInRange<std::size_t>(0, levels.size() - 1)] = AnyLevel(in);
+    return levels;
+}
+
+LevelRange AnyLevelRange(FuzzedDataProvider& in) {
+    const LevelRange kLimits[] = {
+        LevelRange{},
+        LevelRange{LevelRange::LOWEST, LevelRange::HIGHEST},
+        LevelRange{LevelRange::LOWEST, LevelRange::LOWEST + LevelRange::NARROWEST},
+        LevelRange{LevelRange::HIGHEST - LevelRange::NARROWEST, LevelRange::HIGHEST},
+        LevelRange{0.0, 0.0},
+        LevelRange{100.0, -100.0},
+    };
+    switch (in.ConsumeIntegralInRange(0, 2)) {
+    case 0:
+        return in.PickValueInArray(kLimits);
+    case 1:
+        return LevelRange{}.Shifted(AnyDouble(in)).Narrowed().Widened();
+    default:
+        return LevelRange{AnyDouble(in), AnyDouble(in)};
+    }
+}
+
+ColorMap AnyColorMap(FuzzedDataProvider& in) {
+    return in.PickValueInArray(kColorMaps);
+}
+
+// A bin for a marker: on the spectrum's bins, none, or any int.
+int AnyMarker(FuzzedDataProvider& in) {
+    switch (in.ConsumeIntegralInRange(0, 2)) {
+    case 0:
+        return in.ConsumeIntegralInRange(0, SAMPLES_PER_FRAME - 1);
+    case 1:
+        return Markers::NONE;
+    default:
+        return AnyInt(in);
+    }
+}
+
+// Text as the views show it, or any bytes.
+std::string AnyText(FuzzedDataProvider& in, int maxLength = kMaxTextLength) {
+    static const char* const kTexts[] = {"", "avg 16 · max hold", "-10:140 dB", "12:00:00",
+                                         "+100:01:01"};
+    if (in.ConsumeBool())
+        return in.PickValueInArray(kTexts);
+    return in.ConsumeRandomLengthString(maxLength);
+}
+
+LineTime AnyLineTime(FuzzedDataProvider& in) {
+    const LineTime::Kind kKinds[] = {LineTime::Kind::Unknown, LineTime::Kind::Clock,
+                                     LineTime::Kind::Offset};
+    const LineTime::Kind kind = in.PickValueInArray(kKinds);
+    return LineTime{kind, in.ConsumeIntegral<std::int64_t>()};
+}
+
+LineColouring AnyColouring(FuzzedDataProvider& in) {
+    return LineColouring{AnyInt(in), AnyColorMap(in)};
 }
 
 void PushSamples(FuzzedDataProvider& in, CPlotArea& area) {
@@ -231,6 +331,8 @@ struct Views {
     CPlotArea waterfall;
     CPlotArea scope;
     ViewScale scale;
+    CWaterfallHistory history;
+    CTimeScale timeScale;
 };
 
 CPlotArea& PickArea(FuzzedDataProvider& in, Views& views) {
@@ -244,22 +346,56 @@ CPlotArea& PickArea(FuzzedDataProvider& in, Views& views) {
     }
 }
 
+// The spectrum drawn plain or with an overlay, whose vectors are used when
+// they hold one level per bin and must be safe when they do not.
 void DrawSpectrum(FuzzedDataProvider& in, Views& views, CSurfaceDC& window) {
     const int n = AnyBins(in);
     const double span = AnySpan(in);
     const int first = AnyInt(in);
     const int last = AnyInt(in);
     const int cursor = AnyInt(in);
+    const bool overlaid = in.ConsumeBool();
     const double top = in.ConsumeBool() ? 150.0 : AnyDouble(in);
+    const auto size = [&in, n] { return in.ConsumeBool() ? n : in.ConsumeIntegralInRange(0, 64); };
+    std::vector<double> levels;
+    std::vector<double> maxHold;
+    std::vector<double> minHold;
+    SpectrumOverlay overlay;
+    if (overlaid) {
+        if (in.ConsumeBool()) {
+            levels = AnyLevels(in, size());
+            overlay.levels = &levels;
+        }
+        if (in.ConsumeBool()) {
+            maxHold = AnyLevels(in, size());
+            overlay.maxHold = &maxHold;
+        }
+        if (in.ConsumeBool()) {
+            minHold = AnyLevels(in, size());
+            overlay.minHold = &minHold;
+        }
+        overlay.range = AnyLevelRange(in);
+        overlay.markers = Markers{AnyMarker(in), AnyMarker(in)};
+        overlay.snr = in.ConsumeBool();
+        overlay.optionsLine = AnyText(in);
+        overlay.optionsRight = in.ConsumeBool() ? -1 : AnyInt(in);
+    }
     const bool twice = in.ConsumeBool();
+    const auto draw = [&] {
+        if (overlaid)
+            views.spectrum.DrawSpectrum(&window, n, span, BinRange{first, last}, cursor, overlay,
+                                        views.scale);
+        else
+            views.spectrum.DrawSpectrum(&window, n, span, BinRange{first, last}, cursor, top,
+                                        views.scale);
+    };
     const WindowCheck check(window);
-    views.spectrum.DrawSpectrum(&window, n, span, BinRange{first, last}, cursor, top, views.scale);
+    draw();
     check.NothingOutside(views.spectrum.GetRect());
     if (twice) {
         const std::vector<Pixel> firstPicture = check.Inside(views.spectrum.GetRect());
         check.Restore();
-        views.spectrum.DrawSpectrum(&window, n, span, BinRange{first, last}, cursor, top,
-                                    views.scale);
+        draw();
         FUZZ_CHECK(check.Inside(views.spectrum.GetRect()) == firstPicture);
     }
 }
@@ -279,15 +415,24 @@ void DrawScope(FuzzedDataProvider& in, Views& views, CSurfaceDC& window) {
     }
 }
 
+// A line of the waterfall, from the ring or from levels of its own, under
+// any map; the line is kept in the history as the window keeps it.
 void DrawWaterfall(FuzzedDataProvider& in, Views& views, CSurfaceDC& window) {
     const int len = AnyBins(in);
     const int first = AnyInt(in);
     const int last = AnyInt(in);
+    const ColorMap map = AnyColorMap(in);
+    const bool own = in.ConsumeBool();
+    const std::vector<double> levels = own ? AnyLevels(in, len) : std::vector<double>();
     CPlotArea& area = views.waterfall;
     const int row = area.GetRow();
     const int height = area.GetRect().Height();
     const WindowCheck check(window);
-    area.DrawWaterfall(&window, len, BinRange{first, last}, views.scale);
+    if (own)
+        area.DrawWaterfallLevels(&window, levels.data(), len, BinRange{first, last}, views.scale,
+                                 map);
+    else
+        area.DrawWaterfall(&window, len, BinRange{first, last}, views.scale, map);
     check.NothingOutside(area.GetRect());
     // One row step for each of the line's rows.
     int expected = row;
@@ -296,6 +441,83 @@ void DrawWaterfall(FuzzedDataProvider& in, Views& views, CSurfaceDC& window) {
             expected = expected - 1 >= 1 ? expected - 1 : height;
     }
     FUZZ_CHECK(area.GetRow() == expected);
+    if (own)
+        views.history.Add(levels.data(), len, LineColouring{area.GetColorOffset(), map},
+                          AnyLineTime(in));
+}
+
+// Lines of any levels, colouring and time into the history, or a new
+// capacity for it: any, or the lines the waterfall's height holds.
+void FillHistory(FuzzedDataProvider& in, Views& views) {
+    if (in.ConsumeBool()) {
+        const int lines = in.ConsumeBool()
+                              ? CWaterfallHistory::LinesFor(views.waterfall.GetRect().Height(),
+                                                            views.scale.lineWidth)
+                              : in.ConsumeIntegralInRange(-4, kMaxHistoryLines);
+        views.history.SetCapacity(std::min(lines, kMaxHistoryLines));
+        return;
+    }
+    const int count = in.ConsumeIntegralInRange(0, 4);
+    for (int k = 0; k < count; ++k) {
+        const std::vector<double> levels =
+            AnyLevels(in, in.ConsumeBool() ? CWaterfallHistory::kLevelsPerLine
+                                           : in.ConsumeIntegralInRange(-4, kMaxBins));
+        views.history.Add(levels.data(), static_cast<int>(levels.size()), AnyColouring(in),
+                          AnyLineTime(in));
+    }
+}
+
+// The waterfall's surface drawn again from the history, as after a resize,
+// each line as it was coloured or all recoloured; twice from the same
+// history gives the same surface.
+void RedrawWaterfall(FuzzedDataProvider& in, Views& views) {
+    const BinRange bins{AnyInt(in), AnyInt(in)};
+    const bool recolour = in.ConsumeBool();
+    const LineColouring colouring = AnyColouring(in);
+    CPlotArea& area = views.waterfall;
+    const auto surface = [&area] {
+        const CBitmap& bits = area.GetSurface();
+        if (!area.HasSurface() || !bits.IsCreated())
+            return std::vector<Pixel>();
+        return std::vector<Pixel>(bits.Bits(), bits.Bits() + bits.Width() * bits.Height());
+    };
+    area.RedrawWaterfall(views.history, bins, views.scale, recolour ? &colouring : nullptr);
+    const std::vector<Pixel> once = surface();
+    area.RedrawWaterfall(views.history, bins, views.scale, recolour ? &colouring : nullptr);
+    FUZZ_CHECK(surface() == once);
+}
+
+// The time scale's marks over a view: those of the history for a view of
+// the waterfall's height (or any), or marks of any texts on rows as far
+// from the view as a rectangle's position goes; drawn
+// within the view only, and the same twice (the second time from the
+// labels it keeps).
+void DrawTimeScale(FuzzedDataProvider& in, Views& views, CSurfaceDC& window) {
+    const ViewScale scale = views.scale.ratio <= kMaxTimeScaleRatio
+                                ? views.scale
+                                : ViewScale::ForRatio(kMaxTimeScaleRatio);
+    std::vector<TimeMark> marks;
+    if (in.ConsumeBool()) {
+        const int height = in.ConsumeBool() ? views.waterfall.GetRect().Height()
+                                            : in.ConsumeIntegralInRange(-4, kMaxSide);
+        marks = TimeScaleMarks(views.history, height, scale);
+    } else {
+        const int count = in.ConsumeIntegralInRange(0, kMaxMarks);
+        for (int k = 0; k < count; ++k)
+            marks.push_back(TimeMark{in.ConsumeIntegralInRange(-kMaxOffset, kMaxOffset),
+                                     AnyText(in, kMaxLabelLength)});
+    }
+    const CRect view = in.ConsumeBool() ? views.waterfall.GetRect() : AnyRect(in);
+    const bool twice = in.ConsumeBool();
+    const WindowCheck check(window);
+    views.timeScale.Draw(&window, view, marks, scale);
+    check.NothingOutside(view);
+    if (twice) {
+        const std::vector<Pixel> firstPicture = check.Inside(view);
+        check.Restore();
+        views.timeScale.Draw(&window, view, marks, scale);
+        FUZZ_CHECK(check.Inside(view) == firstPicture);
+    }
 }
 
 } // namespace
@@ -325,7 +547,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         views.waterfall.Resize(&window, AnyRect(in));
 
     for (int op = 0; op < kMaxOperations && in.remaining_bytes() > 0; ++op) {
-        switch (in.ConsumeIntegralInRange(0, 10)) {
+        switch (in.ConsumeIntegralInRange(0, 13)) {
         case 0:
             PushSamples(in, PickArea(in, views));
             break;
@@ -358,6 +580,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 9:
             views.scale = ViewScale::ForRatio(AnyDouble(in));
+            break;
+        case 10:
+            FillHistory(in, views);
+            break;
+        case 11:
+            RedrawWaterfall(in, views);
+            break;
+        case 12:
+            DrawTimeScale(in, views, window);
             break;
         default:
             PickArea(in, views).SetLength(in.ConsumeIntegralInRange(1, kMaxRingLength));

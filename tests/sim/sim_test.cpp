@@ -3,6 +3,8 @@
 #include "link/wireformat.h"
 #include "sim/frames.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <iterator>
 #include <netinet/in.h>
 #include <numbers>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/socket.h>
@@ -62,11 +65,14 @@ public:
 
     bool Started() const { return m_pid > 0 && m_out >= 0; }
 
-    // Reads up to `limit` bytes of output (all of it by default).
+    // Reads up to `limit` bytes of output (all of it by default), for at
+    // most kOutputLimit: a simulator that goes quiet gives a short read, which
+    // fails the test, rather than hang it.
     std::vector<unsigned char> Read(size_t limit = SIZE_MAX) {
+        const auto giveUp = std::chrono::steady_clock::now() + kOutputLimit;
         std::vector<unsigned char> bytes;
         unsigned char chunk[65536];
-        while (bytes.size() < limit) {
+        while (bytes.size() < limit && Readable(giveUp)) {
             const ssize_t n = read(m_out, chunk, std::min(sizeof chunk, limit - bytes.size()));
             if (n <= 0) {
                 break;
@@ -75,13 +81,16 @@ public:
         }
         return bytes;
     }
+    // The next line of output without its newline; empty when none comes
+    // within kOutputLimit.
     std::string ReadLine() {
+        const auto giveUp = std::chrono::steady_clock::now() + kOutputLimit;
         std::string line;
-        char c;
-        while (read(m_out, &c, 1) == 1 && c != '\n') {
+        char c = 0;
+        while (Readable(giveUp) && read(m_out, &c, 1) == 1 && c != '\n') {
             line += c;
         }
-        return line;
+        return c == '\n' ? line : std::string();
     }
     void CloseOutput() {
         if (m_out >= 0) {
@@ -116,6 +125,27 @@ public:
     }
 
 private:
+    static constexpr std::chrono::seconds kOutputLimit{30};
+
+    // Waits until the output can be read (or has ended); false once giveUp
+    // has passed without that.
+    bool Readable(std::chrono::steady_clock::time_point giveUp) const {
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                giveUp - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                return false;
+            }
+            pollfd wait{m_out, POLLIN, 0};
+            const int ready = poll(&wait, 1, static_cast<int>(left.count()));
+            if (ready > 0) {
+                return true;
+            }
+            if (ready < 0 && errno != EINTR) {
+                return false;
+            }
+        }
+    }
     pid_t m_pid = -1;
     int m_out = -1;
 };
