@@ -12,19 +12,7 @@
 const char* const CEventsCsv::kHeader =
     "kind,start,end,band_low_hz,band_high_hz,strongest_hz,level_db,floor_db,frames,detail\n";
 
-namespace {
-
-std::string Hz(double kHz, std::optional<double> centreHz) {
-    return std::to_string(std::llround(centreHz.value_or(0.0) + kHz * 1000.0));
-}
-
-std::string Decibels(double level) {
-    std::string text;
-    AppendFixed2(level, &text);
-    return text;
-}
-
-} // namespace
+namespace {} // namespace
 
 std::string CsvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos)
@@ -73,9 +61,9 @@ bool CEventsCsv::WriteTrigger(const TriggerEvent& event, std::optional<double> c
                               const std::string& detail, std::string* error) {
     const std::string row =
         "trigger," + FormatUtc(event.start) + "," + FormatUtc(event.end) + "," +
-        Hz(event.spec.lowKHz, centreHz) + "," + Hz(event.spec.highKHz, centreHz) + "," +
-        Hz(event.strongestKHz, centreHz) + "," + Decibels(event.level) + "," +
-        Decibels(event.floor) + "," + std::to_string(event.frames) + "," + CsvField(detail) + "\n";
+        HzText(event.spec.lowKHz, centreHz) + "," + HzText(event.spec.highKHz, centreHz) + "," +
+        HzText(event.strongestKHz, centreHz) + "," + Fixed2(event.level) + "," +
+        Fixed2(event.floor) + "," + std::to_string(event.frames) + "," + CsvField(detail) + "\n";
     return Append(row, error);
 }
 

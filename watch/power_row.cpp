@@ -21,6 +21,16 @@ void AppendFixed2(double value, std::string* text) {
     text->append(number, result.ptr);
 }
 
+std::string Fixed2(double value) {
+    std::string text;
+    AppendFixed2(value, &text);
+    return text;
+}
+
+std::string HzText(double offsetKHz, std::optional<double> centreHz) {
+    return std::to_string(std::llround(centreHz.value_or(0.0) + offsetKHz * 1000.0));
+}
+
 std::string FormatPowerRow(const IntervalRow& row, std::optional<double> centreHz, bool localTime) {
     const std::time_t seconds = WallClock::to_time_t(row.start);
     std::tm parts{};

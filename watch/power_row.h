@@ -24,6 +24,10 @@ RowBand PowerRowBand(double spanKHz, int bins, std::optional<double> centreHz);
 
 // "%.2f" in the C locale whatever the process's, "inf" and "nan" for those.
 void AppendFixed2(double value, std::string* text);
+std::string Fixed2(double value);
+// An offset from the centre as whole Hz: absolute around the centre
+// frequency when there is one, else the signed offset.
+std::string HzText(double offsetKHz, std::optional<double> centreHz);
 
 // The row; times in UTC, or in the local time zone with localTime.
 std::string FormatPowerRow(const IntervalRow& row, std::optional<double> centreHz, bool localTime);
