@@ -419,16 +419,26 @@ void CLogJob::Finish() {
         (g_stop ? "; stopped by a signal" : ""));
 }
 
+// A device node, a COM number or tcp:HOST:PORT: what the window reads live.
+bool NamesLiveSource(const std::string& source) {
+    return source.rfind("tcp:", 0) == 0 || source.rfind("/dev/", 0) == 0 ||
+           (!source.empty() && source.find_first_not_of("0123456789") == std::string::npos);
+}
+
 int CLogJob::Run() {
     struct stat info;
-    if (stat(m_options.source.c_str(), &info) != 0) {
+    const bool found = stat(m_options.source.c_str(), &info) == 0;
+    if (NamesLiveSource(m_options.source) && (!found || !S_ISREG(info.st_mode))) {
+        Say("--log reads captures for now: live sources such as " + m_options.source +
+            " are not read by --log yet (record one with --record and log the capture)");
+        return kLogExitUnusable;
+    }
+    if (!found) {
         Say("cannot open " + m_options.source + ": " + std::strerror(errno));
         return kLogExitUnusable;
     }
     if (!S_ISREG(info.st_mode)) {
-        Say("--log reads captures for now: " + m_options.source +
-            " is not a file (live sources are not read by --log yet; record one with "
-            "--record and log the capture)");
+        Say(m_options.source + " is not a capture file");
         return kLogExitUnusable;
     }
     const int fd = open(m_options.source.c_str(), O_RDONLY | O_CLOEXEC);
