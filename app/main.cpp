@@ -10,6 +10,7 @@
 #include "app/vantor.h"
 #include "app/vantordlg.h"
 #include "app/version.h"
+#include "watch/heatmap_job.h"
 #include "watch/log_job.h"
 
 #include <QtGlobal>
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
         // The core alone, as --dump: no application object, no display.
         return RunLog(line.log, stdout, stderr);
     case CommandLine::Heatmap:
-        return 2;
+        return RunHeatmap(line.heatmapLogs, line.heatmapOut, line.colorMap, stderr);
     case CommandLine::Screenshot:
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         qInstallMessageHandler(QuietQtNotes);
