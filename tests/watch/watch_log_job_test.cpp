@@ -192,6 +192,10 @@ TEST(LogJob, ABurstGivesOneEventAtItsFramesAndARecordingWithItsLeadIn) {
     options.triggers.push_back({25.0, 40.0, 20.0, true});
     options.triggerFrames = 2;
     options.record = std::pair{1.0, 1.0};
+    options.onTrigger = dir / "on-event";
+    std::ofstream(options.onTrigger)
+        << "#!/bin/sh\nenv | grep '^VANTOR_EVENT_' | sort > \"$0.out\"\n";
+    std::filesystem::permissions(options.onTrigger, std::filesystem::perms::owner_all);
     const JobResult result = RunJob(options);
     ASSERT_EQ(result.status, 0) << result.err;
 
@@ -224,6 +228,16 @@ TEST(LogJob, ABurstGivesOneEventAtItsFramesAndARecordingWithItsLeadIn) {
     EXPECT_EQ(times.At(FRAME_BYTES), FormatUtc(FrameTime(37)));
     EXPECT_EQ(times.At(14LL * FRAME_BYTES), FormatUtc(FrameTime(50)));
     EXPECT_NE(result.out.find(recording), std::string::npos) << result.out;
+
+    // The program ran once, at the event's start, with its fields.
+    const std::string variables = ReadText(options.onTrigger + ".out");
+    for (const std::string& expected :
+         {std::string("VANTOR_EVENT_KIND=trigger\n"), "VANTOR_EVENT_START=" + fields[1] + "\n",
+          std::string("VANTOR_EVENT_BAND_LOW_HZ=433945000\n"),
+          std::string("VANTOR_EVENT_TRIGGER=433.945:433.96:+20\n"),
+          "VANTOR_EVENT_RECORDING=" + options.dir + "/" + recording + "\n",
+          std::string("VANTOR_EVENT_FRAMES=2\n")})
+        EXPECT_NE(variables.find(expected), std::string::npos) << expected << variables;
 }
 
 TEST(LogJob, WithoutTimesFramesAreTimedByTheirPlaceInTheCapture) {
