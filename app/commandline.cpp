@@ -227,9 +227,9 @@ struct Options {
         QStringLiteral("DIR")};
     QCommandLineOption source{
         QStringLiteral("source"),
-        QStringLiteral("With --log: the capture to read, played at the line rate or --speed X "
-                       "(max: as fast as it decodes). Devices and tcp:HOST:PORT are not read "
-                       "by --log yet."),
+        QStringLiteral("With --log: the capture to read (- for standard input), at the line rate "
+                       "or --speed X (max: as fast as it decodes). Devices and tcp:HOST:PORT "
+                       "are not read by --log yet."),
         QStringLiteral("FILE")};
     QCommandLineOption interval{
         QStringLiteral("interval"),

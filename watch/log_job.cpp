@@ -198,7 +198,7 @@ bool CLogJob::Prepare() {
         Say(error);
         return false;
     }
-    if (!m_times.Read(FrameTimesPath(m_options.source), &error))
+    if (m_options.source != "-" && !m_times.Read(FrameTimesPath(m_options.source), &error))
         Say(error + "; frames are timed by their place in the capture");
     m_meta.source = m_options.source;
     m_meta.centreHz = m_options.centreHz;
@@ -426,9 +426,10 @@ bool NamesLiveSource(const std::string& source) {
 }
 
 int CLogJob::Run() {
+    const bool standardInput = m_options.source == "-";
     struct stat info;
-    const bool found = stat(m_options.source.c_str(), &info) == 0;
-    if (NamesLiveSource(m_options.source) && (!found || !S_ISREG(info.st_mode))) {
+    const bool found = standardInput || stat(m_options.source.c_str(), &info) == 0;
+    if (!standardInput && NamesLiveSource(m_options.source) && (!found || !S_ISREG(info.st_mode))) {
         Say("--log reads captures for now: live sources such as " + m_options.source +
             " are not read by --log yet (record one with --record and log the capture)");
         return kLogExitUnusable;
@@ -437,22 +438,27 @@ int CLogJob::Run() {
         Say("cannot open " + m_options.source + ": " + std::strerror(errno));
         return kLogExitUnusable;
     }
-    if (!S_ISREG(info.st_mode)) {
+    if (!standardInput && !S_ISREG(info.st_mode)) {
         Say(m_options.source + " is not a capture file");
         return kLogExitUnusable;
     }
-    const int fd = open(m_options.source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd =
+        standardInput ? STDIN_FILENO : open(m_options.source.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         Say("cannot open " + m_options.source + ": " + std::strerror(errno));
         return kLogExitUnusable;
     }
     CJobSignals signals;
+    const auto closeSource = [&] {
+        if (!standardInput)
+            close(fd);
+    };
     if (!Prepare()) {
-        close(fd);
+        closeSource();
         return kLogExitUnusable;
     }
     const bool any = ReadCapture(fd);
-    close(fd);
+    closeSource();
     Finish();
     if (!any)
         return kLogExitUnusable;

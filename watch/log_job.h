@@ -1,6 +1,6 @@
 #pragma once
-// The job behind `vantor --log DIR --source CAPTURE`: reads a capture
-// through the frame receiver and the spectrum's level computation (the
+// The job behind `vantor --log DIR --source CAPTURE`: reads a capture (- for
+// standard input) through the frame receiver and the spectrum's level computation (the
 // levels --dump prints), and feeds each frame to the spectrum log, the
 // triggers, the event recorder and the trigger program. Frames are timed by
 // the capture's times file, or without one by their time into the capture
