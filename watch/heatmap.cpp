@@ -98,25 +98,51 @@ void FillRect(CDC& dc, const CRect& rect, COLORREF colour) {
 
 HeatmapPicture DrawHeatmap(const std::vector<PowerCsvRow>& rows,
                            const std::vector<HeatmapEvent>& events, ColorMap map) {
+    std::string error;
+    return DrawHeatmap(
+        [&rows](const PowerCsvVisitor& visit, std::string*) {
+            for (const PowerCsvRow& row : rows)
+                visit(row);
+            return true;
+        },
+        events, map, &error);
+}
+
+HeatmapPicture DrawHeatmap(const HeatmapRows& rows, const std::vector<HeatmapEvent>& events,
+                           ColorMap map, std::string* error) {
     HeatmapPicture picture;
-    if (rows.empty())
+
+    // First pass: the band, the finest step, the times and the levels' ends.
+    bool any = false;
+    double lowHz = 0.0;
+    double highHz = 0.0;
+    double stepHz = 0.0;
+    double least = HUGE_VAL;
+    double most = -HUGE_VAL;
+    std::vector<double> times;
+    const bool read = rows(
+        [&](const PowerCsvRow& row) {
+            lowHz = any ? std::min(lowHz, row.lowHz) : row.lowHz;
+            highHz = any ? std::max(highHz, row.highHz) : row.highHz;
+            stepHz = any ? std::min(stepHz, row.stepHz) : row.stepHz;
+            any = true;
+            times.push_back(SecondsOf(row.time));
+            for (const double level : row.levels)
+                if (std::isfinite(level)) {
+                    least = std::min(least, level);
+                    most = std::max(most, level);
+                }
+        },
+        error);
+    if (!read || !any)
         return picture;
 
     // The grid: columns of the finest step over the band, rows of the
     // commonest interval over the time the rows cover.
-    double lowHz = rows.front().lowHz;
-    double highHz = rows.front().highHz;
-    double stepHz = rows.front().stepHz;
-    std::vector<double> times;
-    for (const PowerCsvRow& row : rows) {
-        lowHz = std::min(lowHz, row.lowHz);
-        highHz = std::max(highHz, row.highHz);
-        stepHz = std::min(stepHz, row.stepHz);
-        times.push_back(SecondsOf(row.time));
-    }
     const double first = *std::min_element(times.begin(), times.end());
     const double last = *std::max_element(times.begin(), times.end());
     double rowSeconds = RowStep(times);
+    times = std::vector<double>();
     double columnHz = stepHz;
     int width = static_cast<int>(std::ceil((highHz - lowHz) / columnHz - 1e-6));
     if (width > kHeatmapMaxSide) {
@@ -131,37 +157,56 @@ HeatmapPicture DrawHeatmap(const std::vector<PowerCsvRow>& rows,
     }
     const int height = static_cast<int>(span);
 
-    std::vector<double> grid(static_cast<std::size_t>(width) * height, NAN);
-    std::vector<double> finite;
-    for (const PowerCsvRow& row : rows) {
-        const int y = std::clamp(
-            static_cast<int>(std::floor((SecondsOf(row.time) - first) / rowSeconds + 1e-6)), 0,
-            height - 1);
-        for (std::size_t i = 0; i < row.levels.size(); ++i) {
-            const double level = row.levels[i];
-            if (std::isnan(level))
-                continue;
-            const double f = row.lowHz + row.stepHz * static_cast<double>(i);
-            const int x0 = std::clamp(static_cast<int>(std::floor((f - lowHz) / columnHz + 1e-6)),
-                                      0, width - 1);
-            const int x1 =
-                std::clamp(static_cast<int>(std::floor((f + row.stepHz - lowHz) / columnHz + 1e-6)),
-                           x0 + 1, width);
-            for (int x = x0; x < x1; ++x) {
-                double& cell = grid[static_cast<std::size_t>(y) * width + x];
-                cell = std::isnan(cell) ? level : std::max(cell, level);
+    // Second pass: each cell the largest level that falls in it, and a
+    // histogram of the finite levels for the colour scale's dark end.
+    std::vector<float> grid(static_cast<std::size_t>(width) * height, NAN);
+    constexpr int kBuckets = 1 << 16;
+    std::vector<long long> histogram(kBuckets, 0);
+    long long finite = 0;
+    const double bucketDb = most > least ? (most - least) / kBuckets : 1.0;
+    const bool again = rows(
+        [&](const PowerCsvRow& row) {
+            const int y = std::clamp(
+                static_cast<int>(std::floor((SecondsOf(row.time) - first) / rowSeconds + 1e-6)), 0,
+                height - 1);
+            for (std::size_t i = 0; i < row.levels.size(); ++i) {
+                const double level = row.levels[i];
+                if (std::isnan(level))
+                    continue;
+                const double f = row.lowHz + row.stepHz * static_cast<double>(i);
+                const int x0 = std::clamp(
+                    static_cast<int>(std::floor((f - lowHz) / columnHz + 1e-6)), 0, width - 1);
+                const int x1 = std::clamp(
+                    static_cast<int>(std::floor((f + row.stepHz - lowHz) / columnHz + 1e-6)),
+                    x0 + 1, width);
+                const float value = static_cast<float>(level);
+                for (int x = x0; x < x1; ++x) {
+                    float& cell = grid[static_cast<std::size_t>(y) * width + x];
+                    cell = std::isnan(cell) ? value : std::max(cell, value);
+                }
+                if (std::isfinite(level)) {
+                    ++histogram[std::clamp(static_cast<int>((level - least) / bucketDb), 0,
+                                           kBuckets - 1)];
+                    ++finite;
+                }
             }
-            if (std::isfinite(level))
-                finite.push_back(level);
-        }
-    }
+        },
+        error);
+    if (!again)
+        return picture;
     double low = 0.0;
     double high = 1.0;
-    if (!finite.empty()) {
-        const std::size_t at = finite.size() / 100;
-        std::nth_element(finite.begin(), finite.begin() + at, finite.end());
-        low = finite[at];
-        high = *std::max_element(finite.begin(), finite.end());
+    if (finite > 0) {
+        // The bucket of the level a hundredth of the way up, at its lower edge.
+        const long long at = finite / 100;
+        long long below = 0;
+        int bucket = 0;
+        while (below + histogram[bucket] <= at) {
+            below += histogram[bucket];
+            ++bucket;
+        }
+        low = least + bucket * bucketDb;
+        high = most;
     }
     if (!(high > low))
         high = low + 1.0;

@@ -55,32 +55,41 @@ std::vector<HeatmapEvent> ReadHeatmapEvents(const std::string& path) {
 
 int RunHeatmap(const std::vector<std::string>& logs, const std::string& out, ColorMap map,
                std::FILE* err) {
-    std::vector<PowerCsvRow> rows;
     std::vector<HeatmapEvent> events;
     std::set<std::string> folders;
-    long skipped = 0;
     for (const std::string& log : logs) {
-        std::string error;
-        if (!ReadPowerCsv(log, &rows, &skipped, &error)) {
-            std::fprintf(err, "vantor: %s\n", error.c_str());
-            return 2;
-        }
         if (folders.insert(Folder(log)).second) {
             const auto found = ReadHeatmapEvents(Folder(log) + "/events.csv");
             events.insert(events.end(), found.begin(), found.end());
         }
     }
-    if (rows.empty()) {
-        std::fprintf(err, "vantor: no rtl_power rows in the logs given\n");
+    long rowCount = 0;
+    long skipped = 0;
+    const HeatmapRows rows = [&](const PowerCsvVisitor& visit, std::string* error) {
+        rowCount = 0;
+        skipped = 0;
+        for (const std::string& log : logs) {
+            const PowerCsvVisitor counted = [&](const PowerCsvRow& row) {
+                ++rowCount;
+                visit(row);
+            };
+            if (!ForEachPowerCsvRow(log, counted, &skipped, error))
+                return false;
+        }
+        return true;
+    };
+    std::string error;
+    const HeatmapPicture picture = DrawHeatmap(rows, events, map, &error);
+    if (!picture.surface) {
+        std::fprintf(err, "vantor: %s\n",
+                     error.empty() ? "no rtl_power rows in the logs given" : error.c_str());
         return 2;
     }
-    const HeatmapPicture picture = DrawHeatmap(rows, events, map);
-    std::string error;
     if (!WritePng(picture.surface->Bitmap(), out, &error)) {
         std::fprintf(err, "vantor: %s\n", error.c_str());
         return 2;
     }
-    std::fprintf(err, "vantor: %zu rows from %zu files, %zu events, %ld lines skipped\n",
-                 rows.size(), logs.size(), events.size(), skipped);
+    std::fprintf(err, "vantor: %ld rows from %zu files, %zu events, %ld lines skipped\n", rowCount,
+                 logs.size(), events.size(), skipped);
     return 0;
 }

@@ -61,25 +61,31 @@ bool ParsePowerCsvRow(const std::string& line, PowerCsvRow* row) {
 
 bool ReadPowerCsv(const std::string& path, std::vector<PowerCsvRow>* rows, long* skipped,
                   std::string* error) {
+    return ForEachPowerCsvRow(
+        path, [rows](const PowerCsvRow& row) { rows->push_back(row); }, skipped, error);
+}
+
+bool ForEachPowerCsvRow(const std::string& path, const PowerCsvVisitor& visit, long* skipped,
+                        std::string* error) {
     gzFile file = gzopen(path.c_str(), "rb");
     if (!file) {
         *error = "cannot open " + path + ": " + std::strerror(errno ? errno : ENOENT);
         return false;
     }
     std::string pending;
-    char buffer[1 << 16];
+    PowerCsvRow row;
+    std::vector<char> buffer(1 << 16);
     bool ok = true;
     auto takeLine = [&](const std::string& line) {
         if (Trim(line).empty())
             return;
-        PowerCsvRow row;
         if (ParsePowerCsvRow(line, &row))
-            rows->push_back(std::move(row));
+            visit(row);
         else
             ++*skipped;
     };
     for (;;) {
-        const int got = gzread(file, buffer, sizeof buffer);
+        const int got = gzread(file, buffer.data(), static_cast<unsigned>(buffer.size()));
         if (got < 0) {
             int code = 0;
             *error = "cannot read " + path + ": " + gzerror(file, &code);
@@ -88,7 +94,7 @@ bool ReadPowerCsv(const std::string& path, std::vector<PowerCsvRow>* rows, long*
         }
         if (got == 0)
             break;
-        pending.append(buffer, static_cast<std::size_t>(got));
+        pending.append(buffer.data(), static_cast<std::size_t>(got));
         std::size_t start = 0;
         for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos;
              start = end + 1)

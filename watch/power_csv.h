@@ -5,6 +5,7 @@
 // surrounding spaces dropped. Times are read as UTC.
 #include "link/frame_times.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,14 @@ struct PowerCsvRow {
     std::vector<double> levels;
 };
 
-// Appends the file's rows to *rows. Lines that are not rows (a line cut
+using PowerCsvVisitor = std::function<void(const PowerCsvRow& row)>;
+
+// Hands each of the file's rows to visit, in order. Lines that are not rows (a line cut
 // short when a program was stopped, a comment) are skipped and counted in
 // *skipped. False, with a one-line reason, when the file cannot be read.
+bool ForEachPowerCsvRow(const std::string& path, const PowerCsvVisitor& visit, long* skipped,
+                        std::string* error);
+// The same, appending the rows to *rows.
 bool ReadPowerCsv(const std::string& path, std::vector<PowerCsvRow>* rows, long* skipped,
                   std::string* error);
 
