@@ -81,6 +81,7 @@ bool CPowerLog::Open(const Waiting& row) {
         return false;
     }
     m_filePeriod = row.period;
+    m_synced = std::chrono::steady_clock::now();
     return true;
 }
 
@@ -108,6 +109,13 @@ void CPowerLog::Drain() {
         ++m_rowsWritten;
         m_waitingBytes -= row.text.size();
         m_waiting.pop_front();
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (m_file && now - m_synced >= m_options.syncInterval) {
+        m_synced = now;
+        std::string error;
+        if (!m_file->Sync(&error))
+            m_sink(Notice::Problem, error);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "watch/interval_accumulator.h"
 #include "watch/row_file.h"
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -31,6 +32,9 @@ struct PowerLogOptions {
     // Rows waiting while the log is stopped, at most: about six hours of
     // rows at the default interval.
     std::size_t maxWaitingBytes = 16u << 20;
+    // The longest the rows written wait in the system's cache before the
+    // file is synced, so that a power cut loses at most this much.
+    std::chrono::milliseconds syncInterval = std::chrono::seconds(10);
 };
 
 class CPowerLog {
@@ -70,6 +74,7 @@ private:
     const PowerLogOptions m_options;
     NoticeSink m_sink;
     std::unique_ptr<CRowFile> m_file;
+    std::chrono::steady_clock::time_point m_synced;
     long long m_filePeriod = 0;
     std::deque<Waiting> m_waiting;
     std::size_t m_waitingBytes = 0;

@@ -52,6 +52,14 @@ bool CRowFile::WriteRow(const std::string& row, std::string* error) {
     return true;
 }
 
+bool CRowFile::Sync(std::string* error) {
+    if (m_fd >= 0 && fdatasync(m_fd) != 0) {
+        *error = Reason("sync", m_path, errno);
+        return false;
+    }
+    return true;
+}
+
 bool CRowFile::Close(std::string* error) {
     if (m_fd < 0)
         return true;

@@ -17,6 +17,9 @@ public:
     // Appends the row whole, or not at all: false, with the reason, when it
     // could not be written.
     bool WriteRow(const std::string& row, std::string* error);
+    // Makes the rows written so far reach the disk; false, with the reason,
+    // when the file system could not keep them.
+    bool Sync(std::string* error);
     // Syncs and closes; false, with the reason, when the sync fails.
     bool Close(std::string* error);
 
