@@ -287,3 +287,29 @@ TEST(LogJob, RefusesWhatItCannotReadOrWriteWithOneLine) {
         EXPECT_EQ(result.err.find("vantor: "), 0u) << result.err;
     }
 }
+
+TEST(LogJob, ADiskThatTakesNoRowIsSaidAndEndsWithStatusThree) {
+    TempDir dir;
+    const std::string capture = WriteCapture(dir, false);
+    LogJobOptions options = Options(dir, capture);
+    JobResult result;
+    {
+        // Room for log.json and events.csv's rows, none for a log row.
+        FileSizeLimit limit(3000);
+        result = RunJob(options);
+    }
+    EXPECT_EQ(result.status, kLogExitIncomplete);
+    EXPECT_NE(result.err.find("vantor: the log stopped: cannot write "), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("rows could not be written before the end"), std::string::npos)
+        << result.err;
+    const auto events = Lines(ReadText(options.dir + "/events.csv"));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].rfind("stopped,", 0), 0u) << events[1];
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(options.dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"events.csv", "log.json"}))
+        << "no empty or half-written log file is left";
+}

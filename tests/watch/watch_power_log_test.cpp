@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace std::chrono_literals;
 
 namespace {
@@ -92,26 +89,6 @@ TEST(PowerLog, AnExistingFileIsNeverReused) {
     EXPECT_EQ(ReadText(dir / "vantor-20261215-23-2.csv"), "kept\n");
     EXPECT_EQ(Lines(ReadMaybeGz(dir / "vantor-20261215-23-3.csv.gz")).size(), 1u);
 }
-
-// The file size limit stands in for a disk that fills: a write beyond it
-// fails part-way with EFBIG, as one on a full disk does with ENOSPC.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limited = m_saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, SIG_DFL);
-    }
-
-private:
-    rlimit m_saved{};
-};
 
 TEST(RowFile, AWriteThatFailsPartWayLeavesTheWholeRowsBefore) {
     TempDir dir;
