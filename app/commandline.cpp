@@ -158,7 +158,8 @@ struct Options {
                             QStringLiteral("FILE")};
     QCommandLineOption speed{
         QStringLiteral("speed"),
-        QStringLiteral("With --play: X times the line rate, from 0.1 to 1000."),
+        QStringLiteral("With --play or --log: X times the line rate, from 0.1 to 1000; with "
+                       "--log also max, as fast as the capture decodes."),
         QStringLiteral("X")};
     QCommandLineOption loop{QStringLiteral("loop"),
                             QStringLiteral("With --play: start again at the end.")};
@@ -172,12 +173,13 @@ struct Options {
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
                               QStringLiteral("With --export: the recording's name OUT, without "
                                              "extension; new files only (default: the capture's "
-                                             "name without its extension)."),
+                                             "name without its extension). With --heatmap: the "
+                                             "PNG to write."),
                               QStringLiteral("OUT")};
     QCommandLineOption centerFrequency{
         QStringLiteral("center-frequency"),
-        QStringLiteral("With --export: the receiver's centre frequency in Hz, written to the "
-                       "recording; the peaks' edges are then absolute frequencies."),
+        QStringLiteral("With --export or --log: the receiver's centre frequency in Hz, written "
+                       "to the recording or the log; frequencies are then absolute."),
         QStringLiteral("HZ")};
     QCommandLineOption noAnnotations{
         QStringLiteral("no-annotations"),
