@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads `vantor --log` output as an rtl_power CSV reader would and checks it
-against `vantor --dump --levels` of the same capture; then stops a paced log
-with SIGTERM and checks that it closed its files with their rows.
+against `vantor --dump --levels` of the same capture, and that `--heatmap`
+draws it; then stops a paced log with SIGTERM and checks that it closed its
+files with their rows.
 
 The reader follows the format's description: each line is
   date, time, Hz low, Hz high, Hz step, samples, dB, dB, ...
@@ -81,6 +82,12 @@ def check_rows_against_dump(vantor, capture, work):
             frame += samples
         if frame != len(frames):
             fail("%s rows hold %d frames of %d" % (mode, frame, len(frames)))
+        picture = os.path.join(work, mode + ".png")
+        drawn = subprocess.run([vantor, "--heatmap"] + files + ["-o", picture],
+                               capture_output=True, text=True)
+        with open(picture, "rb") as f:
+            if drawn.returncode != 0 or f.read(8) != b"\x89PNG\r\n\x1a\n":
+                fail("--heatmap of the %s log: %s" % (mode, drawn.stderr))
 
 
 def check_sigterm_closes_the_files(vantor, capture, work):

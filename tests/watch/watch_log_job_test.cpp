@@ -229,6 +229,19 @@ TEST(LogJob, ABurstGivesOneEventAtItsFramesAndARecordingWithItsLeadIn) {
     EXPECT_EQ(times.At(14LL * FRAME_BYTES), FormatUtc(FrameTime(50)));
     EXPECT_NE(result.out.find(recording), std::string::npos) << result.out;
 
+    // The recording plays back as a capture of its own: the same event, at
+    // the same times, from its own times file.
+    LogJobOptions again = options;
+    again.source = options.dir + "/" + recording;
+    again.dir = dir / "again";
+    again.record.reset();
+    again.onTrigger.clear();
+    const JobResult replay = RunJob(again);
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    const auto replayed = Lines(ReadText(again.dir + "/events.csv"));
+    ASSERT_EQ(replayed.size(), 2u);
+    EXPECT_EQ(replayed[1], events[1].substr(0, events[1].rfind(',') + 1));
+
     // The program ran once, at the event's start, with its fields.
     const std::string variables = ReadText(options.onTrigger + ".out");
     for (const std::string& expected :
