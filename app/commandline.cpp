@@ -229,10 +229,11 @@ struct Options {
         QStringLiteral("DIR")};
     QCommandLineOption source{
         QStringLiteral("source"),
-        QStringLiteral("With --log: the capture to read (- for standard input), at the line rate "
-                       "or --speed X (max: as fast as it decodes). Devices and tcp:HOST:PORT "
-                       "are not read by --log yet."),
-        QStringLiteral("FILE")};
+        QStringLiteral("With --log: a capture (- for standard input), read at the line rate or "
+                       "--speed X (max: as fast as it decodes); or a device node, a COM number "
+                       "(--com maps it) or tcp:HOST:PORT, read and reconnected as the window "
+                       "does."),
+        QStringLiteral("SOURCE")};
     QCommandLineOption interval{
         QStringLiteral("interval"),
         QStringLiteral("With --log: seconds per row (10 unless given; at least one frame, "
@@ -301,7 +302,8 @@ const char* const kSynopsis =
     "       vantor --screenshot OUT.png [--replay FILE] [--size WxH] [--scale S] [--annotate] "
     "[--colormap NAME] [--waterfall-time]\n"
     "       vantor --export CAPTURE [-o OUT] [--center-frequency HZ] [--no-annotations]\n"
-    "       vantor --log DIR --source FILE [--speed X|max] [--interval S] [--interval-mode "
+    "       vantor --log DIR --source SOURCE [--com N=PATH]... [--speed X|max] [--interval S] "
+    "[--interval-mode "
     "mean|max] [--rotate hour|day|none] [--no-compress] [--local-time] [--center-frequency HZ] "
     "[--average N] [--trigger LOW:HIGH:LEVEL]... [--trigger-frames K] [--trigger-record "
     "PRE:POST] [--on-trigger PROGRAM]\n"
@@ -401,13 +403,14 @@ std::string ReadWatchOptions(const QCommandLineParser& parser, const Options& op
     }
 
     const std::string stray = StrayOption(
-        parser, {&options.log, &options.source, &options.speed, &options.interval,
+        parser, {&options.log, &options.source, &options.com, &options.speed, &options.interval,
                  &options.intervalMode, &options.rotate, &options.noCompress, &options.localTime,
                  &options.centerFrequency, &options.average, &options.trigger,
                  &options.triggerFrames, &options.triggerRecord, &options.onTrigger});
     if (!stray.empty())
         return stray + " has no use with --log";
     LogJobOptions& log = line->log;
+    log.ports = line->portMap;
     if (!Single(parser, options.log, &log.dir) || log.dir.empty())
         return "--log needs a folder, once";
     if (!Single(parser, options.source, &log.source) || log.source.empty())

@@ -1,7 +1,10 @@
 #include "watch/log_job.h"
 
+#include "link/connection.h"
 #include "link/frame_receiver.h"
 #include "link/frame_times.h"
+#include "link/linkhealth.h"
+#include "link/tick.h"
 #include "link/wireformat.h"
 #include "plot/framelevels.h"
 #include "plot/noisefloor.h"
@@ -25,6 +28,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -154,6 +158,9 @@ private:
     void Note(const std::string& kind, const std::string& text);
     void WriteMeta();
     bool ReadCapture(int fd);
+    void Feed(const unsigned char* bytes, int count);
+    void Event(const std::string& kind, const std::string& text);
+    int RunLive();
     void Finish();
 
     const LogJobOptions& m_options;
@@ -179,6 +186,8 @@ private:
     long m_eventCount = 0;
     bool m_incomplete = false;
     bool m_eventsFailed = false;
+    // A device or server rather than a capture: frames are timed as they come.
+    bool m_live = false;
 };
 
 bool CLogJob::Prepare() {
@@ -198,7 +207,8 @@ bool CLogJob::Prepare() {
         Say(error);
         return false;
     }
-    if (m_options.source != "-" && !m_times.Read(FrameTimesPath(m_options.source), &error))
+    if (!m_live && m_options.source != "-" &&
+        !m_times.Read(FrameTimesPath(m_options.source), &error))
         Say(error + "; frames are timed by their place in the capture");
     m_meta.source = m_options.source;
     m_meta.centreHz = m_options.centreHz;
@@ -207,7 +217,9 @@ bool CLogJob::Prepare() {
     m_meta.rotation = RotationName(m_options.rotation);
     m_meta.compress = m_options.compress;
     m_meta.localTime = m_options.localTime;
-    m_meta.timing = m_times.Empty() ? "time into the capture" : "capture times";
+    m_meta.timing = m_live            ? "received"
+                    : m_times.Empty() ? "time into the capture"
+                                      : "capture times";
     WriteMeta();
 
     PowerLogOptions logOptions;
@@ -260,7 +272,8 @@ void CLogJob::WriteMeta() {
 
 void CLogJob::Note(const std::string& kind, const std::string& text) {
     std::string error;
-    const WallClock::time_point when = m_frame.number > 0 ? m_frame.time : WallClock::now();
+    const WallClock::time_point when =
+        m_live || m_frame.number == 0 ? WallClock::now() : m_frame.time;
     if (!m_events->WriteNote(kind, when, text, &error) && !m_eventsFailed) {
         m_eventsFailed = true;
         m_incomplete = true;
@@ -270,7 +283,7 @@ void CLogJob::Note(const std::string& kind, const std::string& text) {
 
 void CLogJob::OnFrame(const SampleBlock& block, int narrow) {
     const long long end = m_receiver.FrameEnd();
-    const WallClock::time_point when = m_clock.At(end);
+    const WallClock::time_point when = m_live ? WallClock::now() : m_clock.At(end);
     m_timed.FrameEnded(end, when);
     m_ends.Add(m_receiver.FramesCompleted(), end);
 
@@ -346,6 +359,17 @@ void CLogJob::EndEvent(std::size_t index, const TriggerEvent& event) {
     }
 }
 
+void CLogJob::Feed(const unsigned char* bytes, int count) {
+    m_timed.Begin(bytes, count);
+    m_receiver.Feed(bytes, count);
+    m_timed.EndRead();
+}
+
+void CLogJob::Event(const std::string& kind, const std::string& text) {
+    Say(m_options.source + ": " + text);
+    Note(kind, text);
+}
+
 bool CLogJob::ReadCapture(int fd) {
     std::vector<unsigned char> buffer(10000);
     const auto started = std::chrono::steady_clock::now();
@@ -363,9 +387,7 @@ bool CLogJob::ReadCapture(int fd) {
         if (got == 0)
             break;
         any = true;
-        m_timed.Begin(buffer.data(), static_cast<int>(got));
-        m_receiver.Feed(buffer.data(), static_cast<int>(got));
-        m_timed.EndRead();
+        Feed(buffer.data(), static_cast<int>(got));
         bytes += got;
         if (m_options.speed) {
             // Paced as the line would bring the bytes, times the speed.
@@ -425,15 +447,98 @@ bool NamesLiveSource(const std::string& source) {
            (!source.empty() && source.find_first_not_of("0123456789") == std::string::npos);
 }
 
+// Reads a device or server as the window does: opened once, and after a
+// loss watched for and reconnected to; losses, stalls and returns go to
+// events.csv and standard error. Ends on SIGINT or SIGTERM, or when a lost
+// source is not watched for (a pseudo-terminal).
+int CLogJob::RunLive() {
+    CJobSignals signals;
+    CConnection connection;
+    if (connection.Request(m_options.source, m_options.ports) == CConnection::Result::Failed) {
+        Say(DescribeFailure(connection.Failure()));
+        return kLogExitUnusable;
+    }
+    // A network connect completes, or fails, before anything is written.
+    while (connection.IsPending() && !g_stop) {
+        if (connection.Poll() == CConnection::Event::ConnectFailed) {
+            Say(DescribeFailure(connection.Failure()));
+            return kLogExitUnusable;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(TICK_INTERVAL_MS));
+    }
+    if (!connection.IsOpen())
+        return 0;
+    m_live = true;
+    if (!Prepare())
+        return kLogExitUnusable;
+    CLinkHealth health;
+    health.Start(CountsOf(m_receiver));
+    LinkHealthStatus::State shown = health.Status().state;
+    std::vector<unsigned char> buffer(MAX_BYTES_PER_TICK);
+    bool ended = false;
+    while (!g_stop && !ended) {
+        const CConnection::Event event = connection.Poll();
+        if (event == CConnection::Event::Connected || event == CConnection::Event::Reconnected) {
+            m_receiver.Reset();
+            health.Start(CountsOf(m_receiver));
+            shown = health.Status().state;
+            Event("back", "reconnected to " + connection.Name());
+        }
+        bool got = false;
+        if (connection.IsOpen()) {
+            const int count = ReadTick(*connection.Source(), buffer.data());
+            if (count > 0) {
+                Feed(buffer.data(), count);
+                got = true;
+            }
+            health.Observe(CountsOf(m_receiver));
+            if (connection.CheckLost()) {
+                health.Stop();
+                shown = health.Status().state;
+                const bool watched = connection.IsWatching();
+                Event("lost", DescribeFailure(connection.Failure()) +
+                                  (watched ? "; waiting to reconnect"
+                                           : "; it cannot be watched for, so the log ends"));
+                if (!watched) {
+                    m_incomplete = true;
+                    ended = true;
+                }
+            }
+        }
+        const LinkHealthStatus status = health.Status();
+        if (status.state != shown) {
+            if (status.state == LinkHealthStatus::Stalled)
+                Event("stall",
+                      "no frames for " + std::to_string(status.secondsWithoutFrames) + " s");
+            else if (status.state == LinkHealthStatus::NoFrames)
+                Event("stall", "bytes arrive without frames: another baud rate than 230400, or "
+                               "another device on the port?");
+            else if (status.state == LinkHealthStatus::Receiving)
+                Event("back", "frames again");
+            shown = status.state;
+        }
+        if (m_programs)
+            m_programs->Poll();
+        if (got)
+            continue;
+        // Nothing came: wait for the source's bytes, a tick at most.
+        pollfd ready{connection.IsOpen() ? connection.Source()->Descriptor() : -1, POLLIN, 0};
+        if (ready.fd >= 0)
+            poll(&ready, 1, TICK_INTERVAL_MS);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(TICK_INTERVAL_MS));
+    }
+    connection.Close();
+    Finish();
+    return m_incomplete ? kLogExitIncomplete : 0;
+}
+
 int CLogJob::Run() {
     const bool standardInput = m_options.source == "-";
     struct stat info;
     const bool found = standardInput || stat(m_options.source.c_str(), &info) == 0;
-    if (!standardInput && NamesLiveSource(m_options.source) && (!found || !S_ISREG(info.st_mode))) {
-        Say("--log reads captures for now: live sources such as " + m_options.source +
-            " are not read by --log yet (record one with --record and log the capture)");
-        return kLogExitUnusable;
-    }
+    if (!standardInput && NamesLiveSource(m_options.source) && (!found || !S_ISREG(info.st_mode)))
+        return RunLive();
     if (!found) {
         Say("cannot open " + m_options.source + ": " + std::strerror(errno));
         return kLogExitUnusable;

@@ -1,15 +1,19 @@
 #pragma once
-// The job behind `vantor --log DIR --source CAPTURE`: reads a capture (- for
-// standard input) through the frame receiver and the spectrum's level computation (the
-// levels --dump prints), and feeds each frame to the spectrum log, the
-// triggers, the event recorder and the trigger program. Frames are timed by
-// the capture's times file, or without one by their time into the capture
-// (counted from the Unix epoch, at the line rate).
+// The job behind `vantor --log DIR --source SOURCE`: reads a capture (- for
+// standard input), or a device or server as the window does (losses, stalls
+// and returns written to events.csv), through the frame receiver and the
+// spectrum's level computation (the levels --dump prints), and feeds each
+// frame to the spectrum log, the triggers, the event recorder and the
+// trigger program. Frames are timed by the capture's times file, or without
+// one by their time into the capture (counted from the Unix epoch, at the
+// line rate); a live source's as they come.
 //
 // Writes DIR/vantor-*.csv[.gz], DIR/log.json, DIR/events.csv and, with
-// recording, DIR/event-*.cap and their times. Ends at the capture's end, or
-// on SIGINT or SIGTERM, with the open interval's row written and every file
-// closed. Needs no display and no Qt.
+// recording, DIR/event-*.cap and their times. Ends at the capture's end,
+// when a lost source cannot be watched for, or on SIGINT or SIGTERM, with
+// the open interval's row written and every file closed. Needs no display
+// and no Qt.
+#include "link/portmap.h"
 #include "watch/interval_accumulator.h"
 #include "watch/power_log.h"
 #include "watch/trigger_spec.h"
@@ -21,7 +25,10 @@
 
 struct LogJobOptions {
     std::string dir;
+    // A capture, - for standard input, or what the window's COM box takes:
+    // a device node, a COM number (through `ports`) or tcp:HOST:PORT.
     std::string source;
+    PortMap ports;
     // Times the line rate; none for as fast as the capture decodes.
     std::optional<double> speed;
     double intervalSeconds = 10.0;

@@ -71,6 +71,10 @@ TEST(WatchCommandLine, LogOptionsSetTheJob) {
     EXPECT_EQ(full.log.record, (std::pair{5.0, 2.5}));
     EXPECT_EQ(full.log.onTrigger, "notify");
 
+    const CommandLine com = Parse({"--log", "d", "--source", "3", "--com", "3=/dev/pts/9"});
+    ASSERT_EQ(com.error, "");
+    EXPECT_EQ(com.log.ports.PathFor(3), "/dev/pts/9") << "COM numbers as the window maps them";
+
     const CommandLine heatmap =
         Parse({"--heatmap", "a.csv.gz", "b.csv", "-o", "day.png", "--colormap", "turbo"});
     ASSERT_EQ(heatmap.error, "");

@@ -282,9 +282,7 @@ TEST(LogJob, RefusesWhatItCannotReadOrWriteWithOneLine) {
     };
     const std::vector<Case> cases = {
         {dir / "missing.cap", dir / "log", "cannot open"},
-        {"/dev/null", dir / "log", "live sources such as /dev/null are not read by --log yet"},
-        {"tcp:127.0.0.1:7000", dir / "log", "are not read by --log yet"},
-        {"3", dir / "log", "are not read by --log yet"},
+        {"/dev/null", dir / "log", "vantor: /dev/null: "},
         {dir.Path(), dir / "log", "is not a capture file"},
         {dir / "empty.cap", dir / "log2", "is empty"},
         {capture, dir / "a-file", "is not a folder"},
