@@ -162,7 +162,8 @@ struct Options {
                        "--log also max, as fast as the capture decodes."),
         QStringLiteral("X")};
     QCommandLineOption loop{QStringLiteral("loop"),
-                            QStringLiteral("With --play: start again at the end.")};
+                            QStringLiteral("With --play, or --log of a capture: start again at "
+                                           "the end.")};
 
     QCommandLineOption exportSigmf{
         QStringLiteral("export"),
@@ -302,8 +303,8 @@ const char* const kSynopsis =
     "       vantor --screenshot OUT.png [--replay FILE] [--size WxH] [--scale S] [--annotate] "
     "[--colormap NAME] [--waterfall-time]\n"
     "       vantor --export CAPTURE [-o OUT] [--center-frequency HZ] [--no-annotations]\n"
-    "       vantor --log DIR --source SOURCE [--com N=PATH]... [--speed X|max] [--interval S] "
-    "[--interval-mode "
+    "       vantor --log DIR --source SOURCE [--com N=PATH]... [--speed X|max] [--loop] "
+    "[--interval S] [--interval-mode "
     "mean|max] [--rotate hour|day|none] [--no-compress] [--local-time] [--center-frequency HZ] "
     "[--average N] [--trigger LOW:HIGH:LEVEL]... [--trigger-frames K] [--trigger-record "
     "PRE:POST] [--on-trigger PROGRAM]\n"
@@ -403,9 +404,9 @@ std::string ReadWatchOptions(const QCommandLineParser& parser, const Options& op
     }
 
     const std::string stray = StrayOption(
-        parser, {&options.log, &options.source, &options.com, &options.speed, &options.interval,
-                 &options.intervalMode, &options.rotate, &options.noCompress, &options.localTime,
-                 &options.centerFrequency, &options.average, &options.trigger,
+        parser, {&options.log, &options.source, &options.com, &options.speed, &options.loop,
+                 &options.interval, &options.intervalMode, &options.rotate, &options.noCompress,
+                 &options.localTime, &options.centerFrequency, &options.average, &options.trigger,
                  &options.triggerFrames, &options.triggerRecord, &options.onTrigger});
     if (!stray.empty())
         return stray + " has no use with --log";
@@ -427,6 +428,9 @@ std::string ReadWatchOptions(const QCommandLineParser& parser, const Options& op
             return "--speed wants max or a number from 0.1 to 1000, not '" + text + "'";
         log.speed = speed;
     }
+    log.loop = parser.isSet(options.loop);
+    if (log.loop && log.source == "-")
+        return "--loop needs a capture file, not standard input";
     if (!Single(parser, options.interval, &text))
         return "--interval is given twice";
     if (parser.isSet(options.interval) &&

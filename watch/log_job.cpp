@@ -384,8 +384,15 @@ bool CLogJob::ReadCapture(int fd) {
             m_incomplete = true;
             return any;
         }
-        if (got == 0)
-            break;
+        if (got == 0) {
+            // Again from the start: the frames' times go on from the last at
+            // the line rate, since the stream's offsets go on past the
+            // capture's times.
+            if (!m_options.loop || !any || lseek(fd, 0, SEEK_SET) != 0)
+                break;
+            m_receiver.Reset();
+            continue;
+        }
         any = true;
         Feed(buffer.data(), static_cast<int>(got));
         bytes += got;
@@ -452,6 +459,10 @@ bool NamesLiveSource(const std::string& source) {
 // events.csv and standard error. Ends on SIGINT or SIGTERM, or when a lost
 // source is not watched for (a pseudo-terminal).
 int CLogJob::RunLive() {
+    if (m_options.loop) {
+        Say("--loop reads a capture again; " + m_options.source + " is a live source");
+        return kLogExitUnusable;
+    }
     CJobSignals signals;
     CConnection connection;
     if (connection.Request(m_options.source, m_options.ports) == CConnection::Result::Failed) {

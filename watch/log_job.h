@@ -9,7 +9,8 @@
 // line rate); a live source's as they come.
 //
 // Writes DIR/vantor-*.csv[.gz], DIR/log.json, DIR/events.csv and, with
-// recording, DIR/event-*.cap and their times. Ends at the capture's end,
+// recording, DIR/event-*.cap and their times. Ends at the capture's end
+// (unless looping),
 // when a lost source cannot be watched for, or on SIGINT or SIGTERM, with
 // the open interval's row written and every file closed. Needs no display
 // and no Qt.
@@ -31,6 +32,8 @@ struct LogJobOptions {
     PortMap ports;
     // Times the line rate; none for as fast as the capture decodes.
     std::optional<double> speed;
+    // A capture file read again from its start at its end, until a signal.
+    bool loop = false;
     double intervalSeconds = 10.0;
     IntervalMode mode = IntervalMode::Mean;
     LogRotation rotation = LogRotation::Hour;

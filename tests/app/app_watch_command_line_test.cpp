@@ -55,6 +55,7 @@ TEST(WatchCommandLine, LogOptionsSetTheJob) {
                                     "notify"});
     ASSERT_EQ(full.error, "");
     EXPECT_FALSE(full.log.speed) << "as fast as it decodes";
+    EXPECT_TRUE(full.log.loop);
     EXPECT_EQ(full.log.intervalSeconds, 0.5);
     EXPECT_EQ(full.log.mode, IntervalMode::Max);
     EXPECT_EQ(full.log.rotation, LogRotation::Day);
@@ -100,7 +101,8 @@ TEST(WatchCommandLine, RejectsWhatTheJobsCannotUseWithTheReason) {
         {{"--trigger", "1:2:3"}, "--trigger belongs to --log"},
         {with({"--dump", "x"}), "--dump has no use with --log"},
         {with({"--range", "0:100"}), "--range has no use with --log"},
-        {with({"--loop"}), "--loop has no use with --log"},
+        {{"--log", "d", "--source", "-", "--loop"},
+         "--loop needs a capture file, not standard input"},
         {with({"--speed", "0"}), "--speed wants max or a number from 0.1 to 1000, not '0'"},
         {with({"--interval", "0.1"}),
          "--interval wants seconds from 0.27 (one frame) to 86400, not '0.1'"},

@@ -324,3 +324,33 @@ TEST(LogJob, ADiskThatTakesNoRowIsSaidAndEndsWithStatusThree) {
     EXPECT_EQ(names, (std::vector<std::string>{"events.csv", "log.json"}))
         << "no empty or half-written log file is left";
 }
+
+TEST(LogJob, ALoopedCaptureGoesOnInTimeUntilASignal) {
+    TempDir dir;
+    const std::string capture = WriteCapture(dir, true);
+    LogJobOptions options = Options(dir, capture);
+    options.speed.reset();
+    options.loop = true;
+    options.triggers.push_back({25.0, 40.0, 20.0, true});
+    // The program stops the job at the second event, in the second pass.
+    options.onTrigger = dir / "second-stops";
+    std::ofstream(options.onTrigger) << "#!/bin/sh\n[ -e \"$0.seen\" ] && kill -TERM $PPID\n"
+                                        "touch \"$0.seen\"\n";
+    std::filesystem::permissions(options.onTrigger, std::filesystem::perms::owner_all);
+    const JobResult result = RunJob(options);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("stopped by a signal"), std::string::npos) << result.err;
+
+    const auto events = Lines(ReadText(options.dir + "/events.csv"));
+    ASSERT_GE(events.size(), 3u);
+    const auto first = ParseUtc(Fields(events[1], ",")[1]);
+    const auto second = ParseUtc(Fields(events[2], ",")[1]);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(*first, FrameTime(kBurstFirst));
+    // The second pass's frames follow the last one's time at the line rate.
+    const auto pass = std::chrono::duration<double>(static_cast<double>(kFrames) * FRAME_BYTES /
+                                                    LINE_BYTES_PER_SECOND);
+    const auto expected = FrameTime(kFrames) + std::chrono::duration_cast<WallClock::duration>(
+                                                   pass * kBurstFirst / kFrames);
+    EXPECT_LT(std::chrono::abs(*second - expected), 1ms);
+}
