@@ -26,33 +26,14 @@ TEST(WatchCommandLine, LogOptionsSetTheJob) {
     EXPECT_FALSE(plain.log.localTime);
     EXPECT_TRUE(plain.log.triggers.empty());
 
-    const CommandLine full = Parse({"--log",
-                                    "d",
-                                    "--source",
-                                    "c.cap",
-                                    "--speed",
-                                    "max",
-                                    "--interval",
-                                    "0.5",
-                                    "--interval-mode",
-                                    "max",
-                                    "--rotate",
-                                    "day",
-                                    "--no-compress",
-                                    "--local-time",
-                                    "--center-frequency",
-                                    "433.92e6",
-                                    "--average",
-                                    "16",
-                                    "--trigger",
-                                    "433.9:433.95:+10",
-                                    "--trigger=433.93:433.94:60",
-                                    "--trigger-frames",
-                                    "3",
-                                    "--trigger-record",
-                                    "5:2.5",
-                                    "--on-trigger",
-                                    "notify"});
+    // clang-format off
+    const CommandLine full = Parse({
+        "--log", "d", "--source", "c.cap", "--speed", "max", "--loop", "--interval", "0.5",
+        "--interval-mode", "max", "--rotate", "day", "--no-compress", "--local-time",
+        "--center-frequency", "433.92e6", "--average", "16", "--trigger", "433.9:433.95:+10",
+        "--trigger=433.93:433.94:60", "--trigger-frames", "3", "--trigger-record", "5:2.5",
+        "--on-trigger", "notify"});
+    // clang-format on
     ASSERT_EQ(full.error, "");
     EXPECT_FALSE(full.log.speed) << "as fast as it decodes";
     EXPECT_TRUE(full.log.loop);
