@@ -4,10 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace {
 
 CommandLine Parse(const std::vector<std::string>& args) {
     return ParseCommandLine(args, 468, 478);
+}
+
+// The arguments of a command line without quotes, split at spaces.
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
 }
 
 } // namespace
@@ -26,14 +37,11 @@ TEST(WatchCommandLine, LogOptionsSetTheJob) {
     EXPECT_FALSE(plain.log.localTime);
     EXPECT_TRUE(plain.log.triggers.empty());
 
-    // clang-format off
-    const CommandLine full = Parse({
-        "--log", "d", "--source", "c.cap", "--speed", "max", "--loop", "--interval", "0.5",
-        "--interval-mode", "max", "--rotate", "day", "--no-compress", "--local-time",
-        "--center-frequency", "433.92e6", "--average", "16", "--trigger", "433.9:433.95:+10",
-        "--trigger=433.93:433.94:60", "--trigger-frames", "3", "--trigger-record", "5:2.5",
-        "--on-trigger", "notify"});
-    // clang-format on
+    const CommandLine full = Parse(
+        Words("--log d --source c.cap --speed max --loop --interval 0.5 --interval-mode max "
+              "--rotate day --no-compress --local-time --center-frequency 433.92e6 --average 16 "
+              "--trigger 433.9:433.95:+10 --trigger=433.93:433.94:60 --trigger-frames 3 "
+              "--trigger-record 5:2.5 --on-trigger notify"));
     ASSERT_EQ(full.error, "");
     EXPECT_FALSE(full.log.speed) << "as fast as it decodes";
     EXPECT_TRUE(full.log.loop);
