@@ -470,11 +470,11 @@ std::string ReadWatchOptions(const QCommandLineParser& parser, const Options& op
         return "--average wants a whole number from " + std::to_string(CLevelAverage::MIN_FRAMES) +
                " to " + std::to_string(CLevelAverage::MAX_FRAMES) + ", not '" + text + "'";
     for (const QString& given : parser.values(options.trigger)) {
-        TriggerSpec spec;
+        TriggerRule rule;
         std::string error;
-        if (!ParseTrigger(Bytes(given), log.centreHz, &spec, &error))
+        if (!ParseTrigger(Bytes(given), log.centreHz, &rule, &error))
             return error;
-        log.triggers.push_back(spec);
+        log.triggers.push_back(rule);
         log.triggerTexts.push_back(Bytes(given));
     }
     const bool triggers = !log.triggers.empty();

@@ -61,7 +61,7 @@ bool CEventsCsv::WriteTrigger(const TriggerEvent& event, std::optional<double> c
                               const std::string& detail, std::string* error) {
     const std::string row =
         "trigger," + FormatUtc(event.start) + "," + FormatUtc(event.end) + "," +
-        HzText(event.spec.lowKHz, centreHz) + "," + HzText(event.spec.highKHz, centreHz) + "," +
+        HzText(event.rule.lowKHz, centreHz) + "," + HzText(event.rule.highKHz, centreHz) + "," +
         HzText(event.strongestKHz, centreHz) + "," + Fixed2(event.level) + "," +
         Fixed2(event.floor) + "," + std::to_string(event.frames) + "," + CsvField(detail) + "\n";
     return Append(row, error);

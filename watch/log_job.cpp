@@ -238,8 +238,8 @@ bool CLogJob::Prepare() {
                                             if (notice != CPowerLog::Notice::Resumed)
                                                 m_incomplete = true;
                                         });
-    for (const TriggerSpec& spec : m_options.triggers)
-        m_triggers.emplace_back(spec, m_options.triggerFrames);
+    for (const TriggerRule& rule : m_options.triggers)
+        m_triggers.emplace_back(rule, m_options.triggerFrames);
     m_recordings.assign(m_triggers.size(), std::string());
     if (m_options.record) {
         EventRecordOptions record;
@@ -333,8 +333,8 @@ void CLogJob::OnTrigger(std::size_t index, CTrigger::Change change) {
         m_programs->Start(
             {{"VANTOR_EVENT_KIND", "trigger"},
              {"VANTOR_EVENT_START", FormatUtc(event.start)},
-             {"VANTOR_EVENT_BAND_LOW_HZ", HzText(event.spec.lowKHz, centre)},
-             {"VANTOR_EVENT_BAND_HIGH_HZ", HzText(event.spec.highKHz, centre)},
+             {"VANTOR_EVENT_BAND_LOW_HZ", HzText(event.rule.lowKHz, centre)},
+             {"VANTOR_EVENT_BAND_HIGH_HZ", HzText(event.rule.highKHz, centre)},
              {"VANTOR_EVENT_TRIGGER", m_options.triggerTexts.size() > index
                                           ? m_options.triggerTexts[index]
                                           : std::string()},

@@ -17,7 +17,7 @@
 #include "link/portmap.h"
 #include "watch/interval_accumulator.h"
 #include "watch/power_log.h"
-#include "watch/trigger_spec.h"
+#include "watch/trigger_rule.h"
 
 #include <cstdio>
 #include <optional>
@@ -44,7 +44,7 @@ struct LogJobOptions {
     // window shows it; 0 for none.
     int average = 0;
     std::vector<std::string> triggerTexts; // as given, for messages
-    std::vector<TriggerSpec> triggers;
+    std::vector<TriggerRule> triggers;
     int triggerFrames = 2;
     // --trigger-record PRE:POST, in seconds.
     std::optional<std::pair<double, double>> record;

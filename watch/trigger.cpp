@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
-CTrigger::CTrigger(const TriggerSpec& spec, int frames)
-    : m_spec(spec), m_frames(std::max(frames, 1)) {}
+CTrigger::CTrigger(const TriggerRule& rule, int frames)
+    : m_rule(rule), m_frames(std::max(frames, 1)) {}
 
 bool CTrigger::Strongest(const WatchFrame& frame, double* kHz, double* level) const {
     const int bins = static_cast<int>(frame.levels.size());
     bool any = false;
     for (int k = 0; k < bins; ++k) {
         const double offset = BinToKHz(k, frame.spanKHz, bins);
-        if (offset < m_spec.lowKHz || offset > m_spec.highKHz)
+        if (offset < m_rule.lowKHz || offset > m_rule.highKHz)
             continue;
         const double value = frame.levels[static_cast<std::size_t>(k)];
         if (!any || value > *level) {
@@ -40,7 +40,7 @@ void CTrigger::Keep(const WatchFrame& frame, double kHz, double level) {
 CTrigger::Change CTrigger::Feed(const WatchFrame& frame) {
     double kHz = 0.0;
     double level = 0.0;
-    const double threshold = m_spec.overFloor ? frame.floor + m_spec.level : m_spec.level;
+    const double threshold = m_rule.overFloor ? frame.floor + m_rule.level : m_rule.level;
     const bool above = Strongest(frame, &kHz, &level) && std::isfinite(level) && level >= threshold;
     if (m_state != State::Idle)
         ++m_seen;
@@ -49,7 +49,7 @@ CTrigger::Change CTrigger::Feed(const WatchFrame& frame) {
         if (!above)
             return Change::None;
         m_event = TriggerEvent();
-        m_event.spec = m_spec;
+        m_event.rule = m_rule;
         m_event.start = frame.time;
         m_event.firstFrame = frame.number;
         m_seen = 1;

@@ -3,13 +3,13 @@
 // in the band stays at or above the trigger's level for K frames in a row,
 // so that one noisy frame never fires, and ends when it stays below for K
 // frames. The event runs from the first frame at or above to the last.
-#include "watch/trigger_spec.h"
+#include "watch/trigger_rule.h"
 #include "watch/watch_frame.h"
 
 #include <optional>
 
 struct TriggerEvent {
-    TriggerSpec spec;
+    TriggerRule rule;
     WallClock::time_point start;
     WallClock::time_point end;
     // Frames from the first at or above the level to the last, those below
@@ -27,7 +27,7 @@ class CTrigger {
 public:
     enum class Change { None, Started, Ended };
 
-    CTrigger(const TriggerSpec& spec, int frames);
+    CTrigger(const TriggerRule& rule, int frames);
 
     Change Feed(const WatchFrame& frame);
     // At the end of the stream: the event under way, ended at its last frame
@@ -37,7 +37,7 @@ public:
     bool Active() const { return m_state == State::Active; }
     // The event under way, or the one that has just ended.
     const TriggerEvent& Event() const { return m_event; }
-    const TriggerSpec& Spec() const { return m_spec; }
+    const TriggerRule& Rule() const { return m_rule; }
 
 private:
     enum class State { Idle, Rising, Active };
@@ -46,7 +46,7 @@ private:
     bool Strongest(const WatchFrame& frame, double* kHz, double* level) const;
     void Keep(const WatchFrame& frame, double kHz, double level);
 
-    const TriggerSpec m_spec;
+    const TriggerRule m_rule;
     const int m_frames;
     State m_state = State::Idle;
     int m_run = 0;

@@ -24,7 +24,7 @@ WatchFrame Tone(long number, int bin, double level) {
 
 } // namespace
 
-TEST(TriggerSpec, ReadsBandsAndLevels) {
+TEST(TriggerRule, ReadsBandsAndLevels) {
     struct Case {
         std::string text;
         std::optional<double> centre;
@@ -38,20 +38,20 @@ TEST(TriggerSpec, ReadsBandsAndLevels) {
              {"433.9:433.95:+6", 433.92e6, -20, 30, 6, true},
              {"1e-3:2e-3:0", {}, 0.001, 0.002, 0, false},
          }) {
-        TriggerSpec spec;
+        TriggerRule rule;
         std::string error;
-        ASSERT_TRUE(ParseTrigger(c.text, c.centre, &spec, &error)) << c.text << ": " << error;
-        EXPECT_NEAR(spec.lowKHz, c.low, 1e-9) << c.text;
-        EXPECT_NEAR(spec.highKHz, c.high, 1e-9) << c.text;
-        EXPECT_EQ(spec.level, c.level) << c.text;
-        EXPECT_EQ(spec.overFloor, c.overFloor) << c.text;
+        ASSERT_TRUE(ParseTrigger(c.text, c.centre, &rule, &error)) << c.text << ": " << error;
+        EXPECT_NEAR(rule.lowKHz, c.low, 1e-9) << c.text;
+        EXPECT_NEAR(rule.highKHz, c.high, 1e-9) << c.text;
+        EXPECT_EQ(rule.level, c.level) << c.text;
+        EXPECT_EQ(rule.overFloor, c.overFloor) << c.text;
     }
     for (const std::string bad :
          {"", "1:2", "1:2:3:4", "a:2:3", "1:2:", "20:10:3", "5:5:3", "1:2:+-3", "1:2:++3",
           "1,5:2:3", " 1:2:3", "1:2:inf", "1:2:nan"}) {
-        TriggerSpec spec;
+        TriggerRule rule;
         std::string error;
-        EXPECT_FALSE(ParseTrigger(bad, std::nullopt, &spec, &error)) << bad;
+        EXPECT_FALSE(ParseTrigger(bad, std::nullopt, &rule, &error)) << bad;
         EXPECT_NE(error.find("--trigger"), std::string::npos) << error;
     }
 }
@@ -72,11 +72,11 @@ TEST(Trigger, FiresAfterKFramesAtOrAboveAndEndsAfterKBelow) {
         {3, "1111100011", 3, 8, 1, 5, 5},
     };
     for (const Case& c : cases) {
-        TriggerSpec spec;
-        spec.lowKHz = -10;
-        spec.highKHz = 10;
-        spec.level = 30;
-        CTrigger trigger(spec, c.k);
+        TriggerRule rule;
+        rule.lowKHz = -10;
+        rule.highKHz = 10;
+        rule.level = 30;
+        CTrigger trigger(rule, c.k);
         long started = 0;
         long ended = 0;
         TriggerEvent event;
@@ -103,12 +103,12 @@ TEST(Trigger, FiresAfterKFramesAtOrAboveAndEndsAfterKBelow) {
 }
 
 TEST(Trigger, WatchesOnlyItsBandAndReportsTheStrongestInIt) {
-    TriggerSpec spec;
-    spec.lowKHz = 20;
-    spec.highKHz = 40;
-    spec.level = 15;
-    spec.overFloor = true; // 15 dB over the floor of 10 dB
-    CTrigger trigger(spec, 2);
+    TriggerRule rule;
+    rule.lowKHz = 20;
+    rule.highKHz = 40;
+    rule.level = 15;
+    rule.overFloor = true; // 15 dB over the floor of 10 dB
+    CTrigger trigger(rule, 2);
     // A strong tone outside the band: nothing.
     for (long n = 1; n <= 4; ++n)
         EXPECT_EQ(trigger.Feed(Tone(n, 100, 80.0)), CTrigger::Change::None);
@@ -131,8 +131,8 @@ TEST(EventsCsv, OneHeaderThenWholeRowsOfEachKind) {
     TempDir dir;
     const std::string path = dir / "events.csv";
     TriggerEvent event;
-    event.spec.lowKHz = -20;
-    event.spec.highKHz = 30;
+    event.rule.lowKHz = -20;
+    event.rule.highKHz = 30;
     event.start = kT0;
     event.end = kT0 + 1500ms;
     event.frames = 6;

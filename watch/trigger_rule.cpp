@@ -1,4 +1,4 @@
-#include "watch/trigger_spec.h"
+#include "watch/trigger_rule.h"
 
 #include <charconv>
 #include <cmath>
@@ -34,7 +34,7 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 
 } // namespace
 
-bool ParseTrigger(const std::string& text, std::optional<double> centreHz, TriggerSpec* spec,
+bool ParseTrigger(const std::string& text, std::optional<double> centreHz, TriggerRule* rule,
                   std::string* error) {
     const std::string unit = centreHz ? "MHz" : "kHz offsets from the centre";
     const std::string wanted = "--trigger wants LOW:HIGH:LEVEL (the band in " + unit +
@@ -42,7 +42,7 @@ bool ParseTrigger(const std::string& text, std::optional<double> centreHz, Trigg
     const std::vector<std::string> parts = Split(text, ':');
     double low = 0.0;
     double high = 0.0;
-    TriggerSpec parsed;
+    TriggerRule parsed;
     if (parts.size() != 3 || !ParseNumber(parts[0], &low) || !ParseNumber(parts[1], &high) ||
         !ParseNumber(parts[2], &parsed.level)) {
         *error = wanted;
@@ -63,6 +63,6 @@ bool ParseTrigger(const std::string& text, std::optional<double> centreHz, Trigg
     }
     parsed.lowKHz = low;
     parsed.highKHz = high;
-    *spec = parsed;
+    *rule = parsed;
     return true;
 }

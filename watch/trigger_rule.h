@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-struct TriggerSpec {
+struct TriggerRule {
     // The band as offsets from the centre, in kHz, low below high.
     double lowKHz = 0.0;
     double highKHz = 0.0;
@@ -16,5 +16,5 @@ struct TriggerSpec {
 
 // False, with a one-line reason in *error, when text is not a trigger.
 // Numbers are read the C locale's way whatever the process's locale.
-bool ParseTrigger(const std::string& text, std::optional<double> centreHz, TriggerSpec* spec,
+bool ParseTrigger(const std::string& text, std::optional<double> centreHz, TriggerRule* rule,
                   std::string* error);
