@@ -2,7 +2,8 @@
 # A day of the device's stream (324 000 frames at the line rate) fed to
 # `vantor --log` as fast as it decodes, from the simulator through a pipe:
 # prints the log job's resident memory as each hourly file closes, its CPU
-# time and the rows and files it wrote.
+# time and the rows and files it wrote; then the largest resident memory and
+# the time of `vantor --heatmap` drawing the day.
 #   tools/log-soak.sh BUILD_DIR [FRAMES]
 set -euo pipefail
 build=${1:?usage: tools/log-soak.sh BUILD_DIR [FRAMES]}
@@ -33,3 +34,5 @@ wait "$job"
 cat "$work/err"
 echo "files: $(ls "$work/log" | grep -c '^vantor-')"
 echo "rows: $(zcat "$work"/log/vantor-*.csv.gz | wc -l)"
+/usr/bin/time -f "heatmap: largest resident %M kB, %e s elapsed, %U s user" \
+  "$build/app/vantor" --heatmap "$work"/log/vantor-*.csv.gz -o "$work/day.png"
