@@ -9,8 +9,10 @@
 #include "plot/framelevels.h"
 #include "plot/noisefloor.h"
 #include "plot/plotarea.h"
+#include "watch/capture_clock.h"
 #include "watch/event_recorder.h"
 #include "watch/events_csv.h"
+#include "watch/job_signals.h"
 #include "watch/log_meta.h"
 #include "watch/power_row.h"
 #include "watch/timed_stream.h"
@@ -19,11 +21,9 @@
 #include "watch/utc_time.h"
 #include "watch/watch_frame.h"
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
@@ -34,41 +34,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Set by SIGINT and SIGTERM: the job ends at its next read.
-volatile std::sig_atomic_t g_stop = 0;
-
-void OnStopSignal(int) {
-    g_stop = 1;
-}
-
-// The stop signals for the job's length, and SIGXFSZ ignored so that a file
-// over its size limit is a write error the log reports rather than the end.
-class CJobSignals {
-public:
-    CJobSignals() {
-        g_stop = 0;
-        struct sigaction action {};
-        action.sa_handler = OnStopSignal;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &m_int);
-        sigaction(SIGTERM, &action, &m_term);
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGXFSZ, &ignore, &m_xfsz);
-    }
-    ~CJobSignals() {
-        sigaction(SIGINT, &m_int, nullptr);
-        sigaction(SIGTERM, &m_term, nullptr);
-        sigaction(SIGXFSZ, &m_xfsz, nullptr);
-    }
-
-private:
-    struct sigaction m_int {};
-    struct sigaction m_term {};
-    struct sigaction m_xfsz {};
-};
 
 const char* ModeName(IntervalMode mode) {
     return mode == IntervalMode::Mean ? "mean" : "max";
@@ -105,31 +70,6 @@ public:
 private:
     static constexpr std::size_t kKept = 2 * kMaxTriggerFrames + 4;
     std::deque<std::pair<long, long long>> m_ends;
-};
-
-// Frame times: the capture's own where it has them, else carried on from
-// the last known time at the line rate.
-class CCaptureClock {
-public:
-    explicit CCaptureClock(const CFrameTimes& times) : m_times(times) {}
-    WallClock::time_point At(long long end) {
-        const std::string text = m_times.At(end);
-        if (auto time = text.empty() ? std::nullopt : ParseUtc(text)) {
-            m_last = *time;
-            m_lastEnd = end;
-            return *time;
-        }
-        const auto since = std::chrono::duration<double>(static_cast<double>(end - m_lastEnd) /
-                                                         LINE_BYTES_PER_SECOND);
-        m_last += std::chrono::duration_cast<WallClock::duration>(since);
-        m_lastEnd = end;
-        return m_last;
-    }
-
-private:
-    const CFrameTimes& m_times;
-    WallClock::time_point m_last{};
-    long long m_lastEnd = 0;
 };
 
 class CLogJob {
@@ -375,7 +315,7 @@ bool CLogJob::ReadCapture(int fd) {
     const auto started = std::chrono::steady_clock::now();
     long long bytes = 0;
     bool any = false;
-    while (!g_stop) {
+    while (!StopAsked()) {
         const ssize_t got = read(fd, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
             continue;
@@ -403,7 +343,7 @@ bool CLogJob::ReadCapture(int fd) {
                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                     std::chrono::duration<double>(static_cast<double>(bytes) /
                                                   (LINE_BYTES_PER_SECOND * *m_options.speed)));
-            while (!g_stop && std::chrono::steady_clock::now() < due) {
+            while (!StopAsked() && std::chrono::steady_clock::now() < due) {
                 std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
                     due - std::chrono::steady_clock::now(), std::chrono::milliseconds(100)));
                 if (m_programs)
@@ -445,7 +385,7 @@ void CLogJob::Finish() {
         std::to_string(m_log->RowsWritten()) + " rows in " + std::to_string(m_log->Files().size()) +
         " files, " + std::to_string(m_eventCount) + " events, " +
         std::to_string(m_receiver.BytesSkipped()) + " bytes skipped" +
-        (g_stop ? "; stopped by a signal" : ""));
+        (StopAsked() ? "; stopped by a signal" : ""));
 }
 
 // A device node, a COM number or tcp:HOST:PORT: what the window reads live.
@@ -470,7 +410,7 @@ int CLogJob::RunLive() {
         return kLogExitUnusable;
     }
     // A network connect completes, or fails, before anything is written.
-    while (connection.IsPending() && !g_stop) {
+    while (connection.IsPending() && !StopAsked()) {
         if (connection.Poll() == CConnection::Event::ConnectFailed) {
             Say(DescribeFailure(connection.Failure()));
             return kLogExitUnusable;
@@ -487,7 +427,7 @@ int CLogJob::RunLive() {
     LinkHealthStatus::State shown = health.Status().state;
     std::vector<unsigned char> buffer(MAX_BYTES_PER_TICK);
     bool ended = false;
-    while (!g_stop && !ended) {
+    while (!StopAsked() && !ended) {
         const CConnection::Event event = connection.Poll();
         if (event == CConnection::Event::Connected || event == CConnection::Event::Reconnected) {
             m_receiver.Reset();
