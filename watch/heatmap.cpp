@@ -281,7 +281,8 @@ HeatmapPicture DrawHeatmap(const HeatmapRows& rows, const std::vector<HeatmapEve
     frameBrush.CreateSolidBrush(kEventFrame);
     for (const HeatmapEvent& event : events) {
         const double start = SecondsOf(event.start);
-        const double end = SecondsOf(event.end);
+        // An end beyond the picture is drawn at its edge.
+        const double end = std::min(SecondsOf(event.end), last + rowSeconds);
         if (end < first || start > last + rowSeconds || event.highHz < lowHz ||
             event.lowHz > highHz)
             continue;
