@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -93,31 +94,46 @@ void CEventRecorder::Stop() {
     if (!m_capture)
         return;
     m_capture->Stop();
-    m_closing.push_back(std::move(m_capture));
+    m_closing.push_back({std::move(m_capture), m_told});
     if (auto times = m_times->Stop())
-        m_closing.push_back(std::move(times));
+        m_closing.push_back({std::move(times), false});
     m_times.reset();
+    m_told = false;
     m_active = 0;
     m_stopAt = 0;
+    Reap();
+}
+
+void CEventRecorder::Reap() {
     // Writers that are done need not be kept beyond what they have to say.
     for (auto it = m_closing.begin(); it != m_closing.end();) {
-        if (!(*it)->IsClosed()) {
+        if (!it->writer->IsClosed()) {
             ++it;
             continue;
         }
-        if (!(*it)->Failure().empty())
-            m_failures.push_back((*it)->Failure());
+        if (!it->told && !it->writer->Failure().empty())
+            m_failures.push_back(it->writer->Failure());
         it = m_closing.erase(it);
     }
 }
 
+std::vector<std::string> CEventRecorder::TakeFailures() {
+    Reap();
+    // The running recording's failure is told at once, not when it ends.
+    if (m_capture && !m_told && !m_capture->Failure().empty()) {
+        m_told = true;
+        m_failures.push_back(m_capture->Failure());
+    }
+    return std::exchange(m_failures, {});
+}
+
 std::vector<std::string> CEventRecorder::Finish() {
     Stop();
-    for (const auto& writer : m_closing) {
-        writer->Finish();
-        if (!writer->Failure().empty())
-            m_failures.push_back(writer->Failure());
+    for (const Closing& closing : m_closing) {
+        closing.writer->Finish();
+        if (!closing.told && !closing.writer->Failure().empty())
+            m_failures.push_back(closing.writer->Failure());
     }
     m_closing.clear();
-    return m_failures;
+    return std::exchange(m_failures, {});
 }

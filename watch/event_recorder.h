@@ -38,8 +38,11 @@ public:
     // An event whose last frame at or above its level ended at lastFrameEnd
     // is over.
     void EventEnded(long long lastFrameEnd);
+    // The failures met since last asked (a disk full, a file removed), one
+    // line each: a running recording's as soon as it fails.
+    std::vector<std::string> TakeFailures();
     // Ends the recording running at the stream's end and waits for every
-    // file to be written. Returns the failures met, one line each.
+    // file to be written. Returns the failures not yet taken.
     std::vector<std::string> Finish();
 
     bool Recording() const { return m_capture != nullptr; }
@@ -49,6 +52,7 @@ public:
 private:
     void Write(const unsigned char* bytes, int count, WallClock::time_point when);
     void Stop();
+    void Reap();
     std::string NewPath(WallClock::time_point start) const;
 
     const EventRecordOptions m_options;
@@ -59,8 +63,14 @@ private:
     int m_active = 0;
     long long m_stopAt = 0;
     long long m_offset = 0;
-    // Writers finishing in the background, and what failed.
-    std::vector<std::unique_ptr<CCaptureWriter>> m_closing;
+    // Writers finishing in the background, each with whether its failure
+    // has been told; and what failed, not yet taken.
+    struct Closing {
+        std::unique_ptr<CCaptureWriter> writer;
+        bool told = false;
+    };
+    std::vector<Closing> m_closing;
+    bool m_told = false; // the running recording's failure
     std::vector<std::string> m_failures;
     std::vector<std::string> m_files;
 };

@@ -245,6 +245,12 @@ void CLogJob::OnFrame(const SampleBlock& block, int narrow) {
         m_log->Write(*row);
     for (std::size_t i = 0; i < m_triggers.size(); ++i)
         OnTrigger(i, m_triggers[i].Feed(m_frame));
+    if (m_recorder) {
+        for (const std::string& failure : m_recorder->TakeFailures()) {
+            Say("an event's recording stopped: " + failure);
+            m_incomplete = true;
+        }
+    }
     if (m_programs)
         m_programs->Poll();
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -130,4 +132,36 @@ TEST(EventRecorder, APreRollLongerThanTheStreamStartsAtItsFirstByte) {
     Play(run, stream, 5000, {{3, 4}});
     ASSERT_EQ(run.names.size(), 1u);
     ExpectFrames(dir / run.names[0], stream, 1, 12);
+}
+
+TEST(EventRecorder, ARecordingThatFailsIsToldOnceAndAtOnce) {
+    const auto stream = Stream(12);
+    TempDir dir;
+    EventRecordOptions options{dir.Path(), 0.0, 0.0, 2};
+    CEventRecorder recorder(options);
+    std::vector<std::string> failures;
+    {
+        // Room for two frames: the disk fills under the running recording.
+        FileSizeLimit limit(2 * FRAME_BYTES);
+        std::string error;
+        long long end = 0;
+        for (int f = 1; f <= 12; ++f) {
+            end += FRAME_BYTES;
+            recorder.Append(stream.data() + end - FRAME_BYTES, FRAME_BYTES, end, FrameTime(f));
+            if (f == 1) {
+                ASSERT_FALSE(recorder.EventStarted(FrameTime(1), FRAME_BYTES, &error).empty())
+                    << error;
+            }
+        }
+        // The writer finds the disk full in the background; asked until it has.
+        for (int i = 0; i < 1000 && failures.empty(); ++i) {
+            failures = recorder.TakeFailures();
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("File too large"), std::string::npos) << failures[0];
+    EXPECT_TRUE(recorder.TakeFailures().empty());
+    EXPECT_TRUE(recorder.Finish().empty()) << "told once";
+    EXPECT_FALSE(ReadText(dir / "event-20261215-234001.cap").empty()) << "what was written stays";
 }
