@@ -159,10 +159,12 @@ struct Options {
                             QStringLiteral("FILE")};
     QCommandLineOption speed{
         QStringLiteral("speed"),
-        QStringLiteral("With --play: X times the line rate, from 0.1 to 1000."),
+        QStringLiteral("With --play or --log: X times the line rate, from 0.1 to 1000; with "
+                       "--log also max, as fast as the capture decodes."),
         QStringLiteral("X")};
     QCommandLineOption loop{QStringLiteral("loop"),
-                            QStringLiteral("With --play: start again at the end.")};
+                            QStringLiteral("With --play, or --log of a capture: start again at "
+                                           "the end.")};
 
     QCommandLineOption exportSigmf{
         QStringLiteral("export"),
@@ -173,12 +175,13 @@ struct Options {
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
                               QStringLiteral("With --export: the recording's name OUT, without "
                                              "extension; new files only (default: the capture's "
-                                             "name without its extension)."),
+                                             "name without its extension). With --heatmap: the "
+                                             "PNG to write."),
                               QStringLiteral("OUT")};
     QCommandLineOption centerFrequency{
         QStringLiteral("center-frequency"),
-        QStringLiteral("The receiver's centre frequency in Hz: with --export written to the "
-                       "recording, the peaks' edges then absolute frequencies; in the window "
+        QStringLiteral("The receiver's centre frequency in Hz: with --export or --log written to "
+                       "the recording or the log, its frequencies then absolute; in the window "
                        "named in the title and given to the remote port's clients."),
         QStringLiteral("HZ")};
     QCommandLineOption remote{
@@ -241,6 +244,67 @@ struct Options {
         QStringLiteral("Markers A and B on these bins (0 to 1023, the centre 512), B optional."),
         QStringLiteral("A[,B]")};
 
+    QCommandLineOption log{
+        QStringLiteral("log"),
+        QStringLiteral("Log the spectrum of --source into DIR in rtl_power's CSV format, one row "
+                       "per interval (vantor-YYYYMMDD-HH.csv.gz), with log.json and events.csv; "
+                       "needs no display. Also takes --center-frequency and --average."),
+        QStringLiteral("DIR")};
+    QCommandLineOption source{
+        QStringLiteral("source"),
+        QStringLiteral("With --log: a capture (- for standard input), read at the line rate or "
+                       "--speed X (max: as fast as it decodes); or a device node, a COM number "
+                       "(--com maps it) or tcp:HOST:PORT, read and reconnected as the window "
+                       "does."),
+        QStringLiteral("SOURCE")};
+    QCommandLineOption interval{
+        QStringLiteral("interval"),
+        QStringLiteral("With --log: seconds per row (10 unless given; at least one frame, "
+                       "0.27 s; at most a day)."),
+        QStringLiteral("S")};
+    QCommandLineOption intervalMode{
+        QStringLiteral("interval-mode"),
+        QStringLiteral("With --log: each bin of a row is the power mean of the interval's "
+                       "frames (mean, the default) or their largest level (max)."),
+        QStringLiteral("MODE")};
+    QCommandLineOption rotate{
+        QStringLiteral("rotate"),
+        QStringLiteral("With --log: a new file each UTC hour (the default), day, or none."),
+        QStringLiteral("WHEN")};
+    QCommandLineOption noCompress{
+        QStringLiteral("no-compress"),
+        QStringLiteral("With --log: keep closed files as plain .csv rather than .csv.gz.")};
+    QCommandLineOption localTime{
+        QStringLiteral("local-time"),
+        QStringLiteral("With --log: the rows' date and time in the local time zone, not UTC.")};
+    QCommandLineOption trigger{
+        QStringLiteral("trigger"),
+        QStringLiteral("With --log: an event while the strongest level in the band LOW..HIGH "
+                       "(kHz from the centre, or MHz with --center-frequency) is at or above "
+                       "LEVEL dB, or +N dB over the noise floor (repeatable)."),
+        QStringLiteral("LOW:HIGH:LEVEL")};
+    QCommandLineOption triggerFrames{
+        QStringLiteral("trigger-frames"),
+        QStringLiteral("With --trigger: frames in a row at or above the level that start an "
+                       "event, and below it that end one (2 unless given)."),
+        QStringLiteral("K")};
+    QCommandLineOption triggerRecord{
+        QStringLiteral("trigger-record"),
+        QStringLiteral("With --trigger: record the raw stream from PRE seconds before each event "
+                       "(at most 600) to POST seconds after it into DIR/event-*.cap with its "
+                       "times."),
+        QStringLiteral("PRE:POST")};
+    QCommandLineOption onTrigger{
+        QStringLiteral("on-trigger"),
+        QStringLiteral("With --trigger: run PROGRAM, without a shell, at each event's start, with "
+                       "its fields in VANTOR_EVENT_* variables; killed after 60 s."),
+        QStringLiteral("PROGRAM")};
+    QCommandLineOption heatmap{
+        QStringLiteral("heatmap"),
+        QStringLiteral("Draw the rtl_power CSV logs given (gzipped or not) as one picture, time "
+                       "down and frequency across, with the events of an events.csv beside "
+                       "them; -o names the PNG, --colormap its colours.")};
+
     void AddTo(QCommandLineParser& parser) const {
         parser.addOptions({help, version, com, listPorts, dump, levels, screenshot, replay, size,
                            scale, record, play, speed, loop});
@@ -248,6 +312,8 @@ struct Options {
         parser.addOptions({remote, followRig, rigOffset});
         parser.addOptions({colorMap, waterfallTime});
         parser.addOptions({average, maxHold, minHold, snr, range, markers});
+        parser.addOptions({log, source, interval, intervalMode, rotate, noCompress, localTime,
+                           trigger, triggerFrames, triggerRecord, onTrigger, heatmap});
     }
 };
 
@@ -262,13 +328,19 @@ const char* const kSynopsis =
     "       vantor --screenshot OUT.png [--replay FILE] [--size WxH] [--scale S] [--annotate] "
     "[--colormap NAME] [--waterfall-time]\n"
     "       vantor --export CAPTURE [-o OUT] [--center-frequency HZ] [--no-annotations]\n"
+    "       vantor --log DIR --source SOURCE [--com N=PATH]... [--speed X|max] [--loop] "
+    "[--interval S] [--interval-mode "
+    "mean|max] [--rotate hour|day|none] [--no-compress] [--local-time] [--center-frequency HZ] "
+    "[--average N] [--trigger LOW:HIGH:LEVEL]... [--trigger-frames K] [--trigger-record "
+    "PRE:POST] [--on-trigger PROGRAM]\n"
+    "       vantor --heatmap LOG... -o OUT.png [--colormap NAME]\n"
     "       vantor --help | --version\n";
 
 const char* const kKeysHeading = "Keys in the window:\n";
 
 const char* const kExitStatus =
     "Exit status: 0 on success, 1 without a display, 2 for bad arguments or an\n"
-    "unreadable file.\n";
+    "unreadable file, 3 when --log ran but could not write all it had to.\n";
 
 std::string Bytes(const QString& text) {
     return QFile::encodeName(text).toStdString();
@@ -304,6 +376,167 @@ std::string OtherOption(const QCommandLineParser& parser, const QCommandLineOpti
     return {};
 }
 
+// A decimal number of seconds, the C locale's way, from lowest to highest.
+bool ParseSeconds(const QString& text, double lowest, double highest, double* seconds) {
+    bool ok = false;
+    const double value = text.trimmed() == text ? text.toDouble(&ok) : 0.0;
+    if (!ok || !(value >= lowest && value <= highest))
+        return false;
+    *seconds = value;
+    return true;
+}
+
+// The first option given that a job does not take, as --NAME; empty when
+// every one belongs to it.
+std::string StrayOption(const QCommandLineParser& parser,
+                        std::initializer_list<const QCommandLineOption*> taken) {
+    for (const QString& name : parser.optionNames()) {
+        bool known = false;
+        for (const QCommandLineOption* option : taken)
+            known = known || option->names().contains(name);
+        if (!known)
+            return "--" + Bytes(name);
+    }
+    return {};
+}
+
+// --log and --heatmap, each a whole job of its own; the reason when the
+// arguments do not make one, else empty.
+std::string ReadWatchOptions(const QCommandLineParser& parser, const Options& options,
+                             CommandLine* line) {
+    if (parser.isSet(options.heatmap)) {
+        const std::string stray =
+            StrayOption(parser, {&options.heatmap, &options.output, &options.colorMap});
+        if (!stray.empty())
+            return stray + " has no use with --heatmap";
+        for (const QString& log : parser.positionalArguments())
+            line->heatmapLogs.push_back(Bytes(log));
+        if (line->heatmapLogs.empty())
+            return "--heatmap needs the logs to draw";
+        if (!Single(parser, options.output, &line->heatmapOut) || line->heatmapOut.empty())
+            return "--heatmap needs -o OUT.png once";
+        std::string colorMap;
+        if (!Single(parser, options.colorMap, &colorMap))
+            return "--colormap is given twice";
+        if (parser.isSet(options.colorMap)) {
+            const std::optional<ColorMap> map = ColorMapByName(colorMap);
+            if (!map)
+                return "--colormap wants one of" + ColorMapNames() + ", not '" + colorMap + "'";
+            line->colorMap = *map;
+        }
+        line->mode = CommandLine::Heatmap;
+        return {};
+    }
+
+    const std::string stray = StrayOption(
+        parser, {&options.log, &options.source, &options.com, &options.speed, &options.loop,
+                 &options.interval, &options.intervalMode, &options.rotate, &options.noCompress,
+                 &options.localTime, &options.centerFrequency, &options.average, &options.trigger,
+                 &options.triggerFrames, &options.triggerRecord, &options.onTrigger});
+    if (!stray.empty())
+        return stray + " has no use with --log";
+    LogJobOptions& log = line->log;
+    log.ports = line->portMap;
+    if (!Single(parser, options.log, &log.dir) || log.dir.empty())
+        return "--log needs a folder, once";
+    if (!Single(parser, options.source, &log.source) || log.source.empty())
+        return "--log needs --source FILE, once";
+    std::string text;
+    if (!Single(parser, options.speed, &text))
+        return "--speed is given twice";
+    log.speed = 1.0;
+    if (text == "max")
+        log.speed.reset();
+    else if (parser.isSet(options.speed)) {
+        double speed = 0;
+        if (!ParseSpeed(QString::fromStdString(text), &speed))
+            return "--speed wants max or a number from 0.1 to 1000, not '" + text + "'";
+        log.speed = speed;
+    }
+    log.loop = parser.isSet(options.loop);
+    if (log.loop && log.source == "-")
+        return "--loop needs a capture file, not standard input";
+    if (!Single(parser, options.interval, &text))
+        return "--interval is given twice";
+    if (parser.isSet(options.interval) &&
+        !ParseSeconds(QString::fromStdString(text), MinLogIntervalSeconds(), kMaxLogIntervalSeconds,
+                      &log.intervalSeconds))
+        return "--interval wants seconds from 0.27 (one frame) to 86400, not '" + text + "'";
+    if (!Single(parser, options.intervalMode, &text))
+        return "--interval-mode is given twice";
+    if (parser.isSet(options.intervalMode)) {
+        if (text != "mean" && text != "max")
+            return "--interval-mode wants mean or max, not '" + text + "'";
+        log.mode = text == "mean" ? IntervalMode::Mean : IntervalMode::Max;
+    }
+    if (!Single(parser, options.rotate, &text))
+        return "--rotate is given twice";
+    if (parser.isSet(options.rotate)) {
+        if (text == "hour")
+            log.rotation = LogRotation::Hour;
+        else if (text == "day")
+            log.rotation = LogRotation::Day;
+        else if (text == "none")
+            log.rotation = LogRotation::None;
+        else
+            return "--rotate wants hour, day or none, not '" + text + "'";
+    }
+    log.compress = !parser.isSet(options.noCompress);
+    log.localTime = parser.isSet(options.localTime);
+    if (!Single(parser, options.centerFrequency, &text))
+        return "--center-frequency is given twice";
+    if (parser.isSet(options.centerFrequency) && !ParseFrequency(text, &log.centreHz))
+        return "--center-frequency wants a frequency in Hz such as 433.92e6, not '" + text + "'";
+    if (!Single(parser, options.average, &text))
+        return "--average is given twice";
+    if (parser.isSet(options.average) &&
+        (!ParseInt(text, &log.average) || log.average < CLevelAverage::MIN_FRAMES ||
+         log.average > CLevelAverage::MAX_FRAMES))
+        return "--average wants a whole number from " + std::to_string(CLevelAverage::MIN_FRAMES) +
+               " to " + std::to_string(CLevelAverage::MAX_FRAMES) + ", not '" + text + "'";
+    for (const QString& given : parser.values(options.trigger)) {
+        TriggerRule rule;
+        std::string error;
+        if (!ParseTrigger(Bytes(given), log.centreHz, &rule, &error))
+            return error;
+        log.triggers.push_back(rule);
+        log.triggerTexts.push_back(Bytes(given));
+    }
+    const bool triggers = !log.triggers.empty();
+    if (!triggers && (parser.isSet(options.triggerFrames) || parser.isSet(options.triggerRecord) ||
+                      parser.isSet(options.onTrigger)))
+        return "--trigger-frames, --trigger-record and --on-trigger need a --trigger";
+    if (!Single(parser, options.triggerFrames, &text))
+        return "--trigger-frames is given twice";
+    if (parser.isSet(options.triggerFrames) &&
+        (!ParseInt(text, &log.triggerFrames) || log.triggerFrames < 1 ||
+         log.triggerFrames > kMaxTriggerFrames))
+        return "--trigger-frames wants a whole number from 1 to " +
+               std::to_string(kMaxTriggerFrames) + ", not '" + text + "'";
+    if (!Single(parser, options.triggerRecord, &text))
+        return "--trigger-record is given twice";
+    if (parser.isSet(options.triggerRecord)) {
+        const std::size_t colon = text.find(':');
+        double pre = 0;
+        double post = 0;
+        if (colon == std::string::npos ||
+            !ParseSeconds(QString::fromStdString(text.substr(0, colon)), 0, kMaxPreRollSeconds,
+                          &pre) ||
+            !ParseSeconds(QString::fromStdString(text.substr(colon + 1)), 0, kMaxPostRollSeconds,
+                          &post))
+            return "--trigger-record wants PRE:POST in seconds, PRE from 0 to 600 and POST from "
+                   "0 to 86400, not '" +
+                   text + "'";
+        log.record = std::pair{pre, post};
+    }
+    if (!Single(parser, options.onTrigger, &log.onTrigger))
+        return "--on-trigger is given twice";
+    if (parser.isSet(options.onTrigger) && log.onTrigger.empty())
+        return "--on-trigger needs a program";
+    line->mode = CommandLine::Log;
+    return {};
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidth,
@@ -326,7 +559,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
     }
     if (!parsed)
         return Fail(line, parser.errorText().toStdString() + " (try --help)");
-    if (!parser.positionalArguments().isEmpty())
+    if (!parser.positionalArguments().isEmpty() && !parser.isSet(options.heatmap))
         return Fail(line, "unknown argument '" + Bytes(parser.positionalArguments().front()) +
                               "' (try --help)");
     for (const QCommandLineOption* alone : {&options.version, &options.listPorts}) {
@@ -348,6 +581,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
     if (parser.isSet(options.listPorts)) {
         line.mode = CommandLine::ListPorts;
         return line;
+    }
+    if (parser.isSet(options.log) || parser.isSet(options.heatmap)) {
+        const std::string why = ReadWatchOptions(parser, options, &line);
+        return why.empty() ? line : Fail(line, why);
+    }
+    for (const QCommandLineOption* watch :
+         {&options.source, &options.interval, &options.intervalMode, &options.rotate,
+          &options.noCompress, &options.localTime, &options.trigger, &options.triggerFrames,
+          &options.triggerRecord, &options.onTrigger}) {
+        if (parser.isSet(*watch))
+            return Fail(line, "--" + Bytes(watch->names().back()) + " belongs to --log");
     }
     if (!Single(parser, options.dump, &line.dumpPath))
         return Fail(line, "--dump is given twice");

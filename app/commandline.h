@@ -3,13 +3,14 @@
 #include "link/portmap.h"
 #include "plot/colormap.h"
 #include "plot/viewoptions.h"
+#include "watch/log_job.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 struct CommandLine {
-    enum Mode { Run, Help, Version, Dump, Screenshot, ListPorts, Export };
+    enum Mode { Run, Help, Version, Dump, Screenshot, ListPorts, Export, Log, Heatmap };
     Mode mode = Run;
     // --com N=PATH
     PortMap portMap;
@@ -49,6 +50,11 @@ struct CommandLine {
     std::string remote;
     std::string followRig;
     double rigOffset = 0.0;
+    // Watching a band: --log DIR --source CAPTURE and its options.
+    LogJobOptions log;
+    // --heatmap LOG... -o OUT.png [--colormap NAME]
+    std::vector<std::string> heatmapLogs;
+    std::string heatmapOut;
     // Set when the arguments are not understood: one line saying why.
     std::string error;
 };

@@ -1,5 +1,5 @@
 // The program's entry: reads the command line, then runs the window, the
-// offscreen --screenshot mode, or --dump, which needs no Qt at all.
+// offscreen --screenshot mode, or --dump and --log, which need no Qt at all.
 #include "app/commandline.h"
 #include "app/displaycheck.h"
 #include "app/jobs/dump.h"
@@ -10,6 +10,8 @@
 #include "app/vantor.h"
 #include "app/vantordlg.h"
 #include "app/version.h"
+#include "watch/heatmap_job.h"
+#include "watch/log_job.h"
 
 #include <QtGlobal>
 
@@ -71,6 +73,11 @@ int main(int argc, char** argv) {
             line.exportOut.empty() ? DefaultExportBase(line.exportPath) : line.exportOut;
         return RunExport(line.exportPath, out, options, stdout, stderr);
     }
+    case CommandLine::Log:
+        // The core alone, as --dump: no application object, no display.
+        return RunLog(line.log, stdout, stderr);
+    case CommandLine::Heatmap:
+        return RunHeatmap(line.heatmapLogs, line.heatmapOut, line.colorMap, stderr);
     case CommandLine::Screenshot:
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         qInstallMessageHandler(QuietQtNotes);

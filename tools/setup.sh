@@ -22,7 +22,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-vlgothic
   googletest libgtest-dev libbenchmark-dev libfftw3-dev
   clang libclang-rt-14-dev
-  libcli11-dev nlohmann-json3-dev locales
+  libcli11-dev nlohmann-json3-dev locales zlib1g-dev libpng-dev
   python3-numpy python3-jsonschema ccache libhamlib-utils
   qt6-websockets-dev chromium chromium-driver python3-selenium
 )
