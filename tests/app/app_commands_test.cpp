@@ -27,14 +27,14 @@ void ShowTone(CVantorDlg& dlg, int offset, int frames = 3) {
 
 QMenu* OpenMenu() {
     QMenu* menu = nullptr;
-    ProcessEventsUntil([&menu] {
+    EXPECT_TRUE(ProcessEventsUntil([&menu] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* found = qobject_cast<QMenu*>(widget);
             if (found && found->objectName() == "menu" && found->isVisible())
                 menu = found;
         }
         return menu != nullptr;
-    });
+    })) << "the menu did not open";
     return menu;
 }
 
@@ -145,7 +145,8 @@ TEST(Commands, MenuOpensFromKeysAndStripAndShowsStates) {
     minHold->trigger();
     menu->close();
     EXPECT_TRUE(dlg.Canvas().GetViewOptions().minHold);
-    ProcessEventsUntil([] { return QApplication::activePopupWidget() == nullptr; });
+    EXPECT_TRUE(ProcessEventsUntil([] { return QApplication::activePopupWidget() == nullptr; }))
+        << "the menu stayed open";
 
     Click(dlg, Qt::RightButton, CPoint{100, 100});
     EXPECT_NE(dlg.Canvas().View().bins, zoomed);

@@ -89,7 +89,8 @@ protected:
         ComEdit(dlg)->setText(QString::fromStdString(text));
         ModalAnswerer answerer;
         ConnectButton(dlg)->click();
-        ProcessEventsUntil([&] { return !answerer.Boxes().empty(); }, 15000);
+        EXPECT_TRUE(ProcessEventsUntil([&] { return !answerer.Boxes().empty(); }, 15000))
+            << "no message box came";
         return answerer.Boxes();
     }
     bool Send(PtyMaster& pty, const Bytes& bytes) {
@@ -413,7 +414,7 @@ TEST(PortList, LongNamesShowWholeInThePopupAndTheTooltip) {
     box->completer()->complete();
     QAbstractItemView* popup = box->completer()->popup();
     ASSERT_TRUE(ProcessEventsUntil([&] { return popup->isVisible(); }));
-    ProcessEventsUntil([] { return false; }, 100);
+    IdleFor(100);
     EXPECT_GE(popup->width(), popup->fontMetrics().horizontalAdvance(longest));
     EXPECT_EQ(box->geometry(), boxGeometry);
 

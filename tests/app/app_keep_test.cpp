@@ -160,8 +160,9 @@ TEST_F(Live, HoldKeepsThePictureWhileFramesAreCounted) {
     Send(ToneFrame(200, true) + ToneFrame(300, true), 3);
     // The title's count comes with the window's next refresh: the event
     // loop has run past anything the frames could have asked for.
-    ProcessEventsUntil([&] { return dlg.windowTitle().contains("frames since: 2"); }, 3000);
-    EXPECT_TRUE(dlg.windowTitle().contains("frames since: 2")) << dlg.windowTitle().toStdString();
+    EXPECT_TRUE(
+        ProcessEventsUntil([&] { return dlg.windowTitle().contains("frames since: 2"); }, 3000))
+        << dlg.windowTitle().toStdString();
     EXPECT_TRUE(dlg.windowTitle().contains("hold")) << dlg.windowTitle().toStdString();
     EXPECT_EQ(StrongestBin(dlg), 612);
     EXPECT_EQ(dlg.Canvas().BackingImage().copy(views), before);

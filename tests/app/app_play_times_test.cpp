@@ -24,7 +24,8 @@ std::vector<LineTime> PlayedTimes(const std::string& capture) {
     std::vector<LineTime> times;
     dlg.SetFrameObserver([&] { times.push_back(dlg.Result().frame.time); });
     dlg.StartPlayback(std::move(playback), "capture");
-    ProcessEventsUntil([&] { return dlg.Stream().Playback()->Ended(); });
+    EXPECT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().Playback()->Ended(); }))
+        << "the capture never ended";
     return times;
 }
 

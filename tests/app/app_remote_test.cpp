@@ -71,11 +71,12 @@ public:
     std::string Ask(const std::string& lines, int replyLines) {
         m_socket.write(lines.data(), static_cast<qint64>(lines.size()));
         std::string reply;
-        ProcessEventsUntil([&] {
+        EXPECT_TRUE(ProcessEventsUntil([&] {
             reply += m_socket.readAll().toStdString();
             return std::count(reply.begin(), reply.end(), '\n') >= replyLines ||
                    m_socket.state() == QAbstractSocket::UnconnectedState;
-        });
+        })) << "no whole reply to "
+            << lines;
         return reply;
     }
 

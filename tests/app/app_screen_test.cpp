@@ -81,10 +81,11 @@ TEST(ScreenPicture, EveryPaintShowsTheViews) {
     const bool scrolls = dpr == 1.0 || dpr == 2.0;
     auto resize = [&](int width, int height) {
         dlg.resize(width, height);
-        ProcessEventsUntil([&] {
+        EXPECT_TRUE(ProcessEventsUntil([&] {
             return dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect().right ==
                    static_cast<int>(width * dpr);
-        });
+        })) << "no layout for "
+            << width << " x " << height;
     };
     int offset = 0;
     auto frames = [&](int count, const std::string& step) {

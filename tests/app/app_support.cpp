@@ -10,7 +10,9 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QTimer>
+
 #include <QWindow>
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -21,7 +23,9 @@
 
 void ShowAndExpose(CVantorDlg& dlg) {
     dlg.show();
-    ProcessEventsUntil([&] { return dlg.windowHandle() && dlg.windowHandle()->isExposed(); });
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return dlg.windowHandle() && dlg.windowHandle()->isExposed();
+    })) << "the window was never exposed";
     QApplication::processEvents();
 }
 

@@ -39,8 +39,10 @@ void MoveMouse(CVantorDlg& dlg, CPoint device);
 // delivers the resize, shown or not.
 void ResizeClient(CVantorDlg& dlg, int width, int height);
 
-// Runs the event loop until done() or the time runs out; the result of done().
-bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+// Runs the event loop until done() or the time runs out; the result of done(),
+// which a caller must look at: a wait that timed out must not pass silently
+// (IdleFor is the wait with no condition).
+[[nodiscard]] bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
 // The bin of the strongest peak in the spectrum's latest block, -1 for none.
 int StrongestBin(const CVantorDlg& dlg);

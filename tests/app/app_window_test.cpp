@@ -119,8 +119,8 @@ TEST(Layout, ResizingTheWindowLaysOutAgain) {
     CVantorDlg dlg;
     ShowAndExpose(dlg);
     dlg.resize(600, 480);
-    ProcessEventsUntil(
-        [&] { return dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect().right == 600; });
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] { return dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect().right == 600; }));
     EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect(), (CRect{0, 40, 600, 240}));
     EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::SCOPE).GetRect(), (CRect{480, 40, 600, 160}));
     EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetRect(), (CRect{0, 240, 600, 480}));
