@@ -4,6 +4,7 @@
 
 #include "app/appicon.h"
 #include "app/dialogunits.h"
+#include "app/focusshown.h"
 #include "app/frametime.h"
 #include "app/labelfit.h"
 #include "app/readoutbox.h"
@@ -135,6 +136,11 @@ void CVantorDlg::CreateControls() {
         label->setAutoFillBackground(false);
         label->raise();
     }
+
+    // The keyboard's focus starts in the COM box, where Enter connects, and
+    // a focused control always shows it.
+    m_editCom->setFocus();
+    new CFocusShown(this);
 
     connect(m_buttonExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_buttonConnect, &QPushButton::clicked, this, [this] { Connect(); });
