@@ -67,9 +67,12 @@ int RunExport(const std::string& capturePath, const std::string& out, const Expo
         return 2;
     };
     CFrameTimes times;
+    if (capturePath != "-") {
+        if (const TimesProblem problem = times.ReadFor(capturePath))
+            std::fprintf(err, "vantor: %s; the frames are written without times\n",
+                         DescribeTimesProblem(problem).c_str());
+    }
     std::string error;
-    if (capturePath != "-" && !times.Read(FrameTimesPath(capturePath), &error))
-        std::fprintf(err, "vantor: %s; the frames are written without times\n", error.c_str());
 
     SigmfSettings settings;
     settings.recorder = std::string("vantor ") + VANTOR_VERSION;
@@ -85,12 +88,10 @@ int RunExport(const std::string& capturePath, const std::string& out, const Expo
     spectrum.SetLength(SAMPLES_PER_FRAME);
     CFrameReceiver receiver;
     long skipped = 0;
-    std::size_t timed = 0;
     std::string writeError;
     receiver.SetFrameHandler([&](const SampleBlock& block, int narrow) {
         SigmfFrame frame;
         frame.datetime = times.At(receiver.FrameEnd());
-        timed += frame.datetime.empty() ? 0 : 1;
         if (!receiver.WellFormed()) {
             ++skipped;
             return;
@@ -121,9 +122,6 @@ int RunExport(const std::string& capturePath, const std::string& out, const Expo
     if (!writer->Finish(&written, &error))
         return fail(error);
 
-    if (timed < times.Size())
-        std::fprintf(err, "vantor: %zu of the times in %s belong to no frame of the capture\n",
-                     times.Size() - timed, FrameTimesPath(capturePath).c_str());
     const long frames = writer->Frames();
     const std::string cut = "skipped " + Plural(skipped, "frame") + " cut short";
     if (written.size() == 1) {

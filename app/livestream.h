@@ -89,6 +89,8 @@ public:
     // times the capture's recording kept of its frames (none for most).
     long long PlayedFrameEnd() const { return m_receiver.FrameEnd() - m_passStart; }
     const CFrameTimes& PlayTimes() const { return m_playTimes; }
+    // Why the capture's times file was refused, when it was.
+    const TimesProblem& PlayTimesProblem() const { return m_playTimesProblem; }
     const CHold& Hold() const { return m_hold; }
     CRecording& Recording() { return m_recording; }
     const CRecording& Recording() const { return m_recording; }
@@ -129,6 +131,7 @@ private:
     // The receiver's count of bytes fed when the pass began.
     long long m_passStart = 0;
     CFrameTimes m_playTimes;
+    TimesProblem m_playTimesProblem;
     QString m_playName;
     CFrameReceiver m_receiver;
     // Watches the device or server from its connect to its loss.

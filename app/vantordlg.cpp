@@ -9,6 +9,7 @@
 #include "app/labelfit.h"
 #include "app/readoutbox.h"
 #include "app/strings.h"
+#include "app/timesproblemtext.h"
 #include "app/trackbar.h"
 #include "plot/labels.h"
 #include "plot/plotlayout.h"
@@ -182,6 +183,8 @@ void CVantorDlg::SetPortMap(PortMap ports) {
 
 void CVantorDlg::StartPlayback(std::unique_ptr<CCapturePlayback> playback, const QString& name) {
     m_stream.Play(std::move(playback), name);
+    if (const TimesProblem& problem = m_stream.PlayTimesProblem())
+        ShowNotice(UiText(TEXT_TIMES_REFUSED).arg(TimesProblemText(problem)));
 }
 
 void CVantorDlg::StartRecording(std::unique_ptr<CCaptureWriter> writer) {

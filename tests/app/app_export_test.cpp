@@ -234,6 +234,47 @@ TEST(DumpCsv, RowsCarryTheFramesTimesAndPeaks) {
     EXPECT_TRUE(lines[3].startsWith("2,,63.476563,-3.0994")) << lines[3].toStdString();
 }
 
+// Times copied from another recording are refused by both jobs with one
+// line naming the line at fault, and the frames go out without times.
+TEST(ForeignTimes, DumpCsvAndExportSayWhyAndUseNone) {
+    QTemporaryDir dir;
+    const QString capture = dir.filePath("two.cap");
+    WriteFile(capture, Bytes{0x41} + ToneFrame(100) + ToneFrame(-50));
+    // Written for a recording that began at a frame's start.
+    std::ofstream(capture.toStdString() + ".times")
+        << "# times\n"
+        << FRAME_BYTES << " 2026-12-15T15:50:00.5Z\n"
+        << 2 * FRAME_BYTES << " 2026-12-15T15:50:00.8Z\n";
+    const std::string reason = capture.toStdString() +
+                               ".times line 2: no frame of the capture ends at byte " +
+                               std::to_string(FRAME_BYTES);
+
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_EQ(RunDumpCsv(capture.toStdString(), false, out, err), 0);
+    EXPECT_EQ(Read(err), "vantor: " + reason + "; the rows have no times\n");
+    const QStringList lines = QString::fromStdString(Read(out)).split('\n');
+    std::fclose(out);
+    std::fclose(err);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith("1,,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("2,,")) << lines[2].toStdString();
+
+    err = std::tmpfile();
+    std::FILE* report = std::tmpfile();
+    const QString base = dir.filePath("out");
+    ASSERT_EQ(RunExport(capture.toStdString(), base.toStdString(), {}, report, err), 0);
+    EXPECT_EQ(Read(err), "vantor: " + reason + "; the frames are written without times\n");
+    std::fclose(report);
+    std::fclose(err);
+    QFile meta(base + ".sigmf-meta");
+    ASSERT_TRUE(meta.open(QIODevice::ReadOnly));
+    const QJsonArray captures = QJsonDocument::fromJson(meta.readAll())["captures"].toArray();
+    ASSERT_EQ(captures.size(), 2);
+    for (const QJsonValue& segment : captures)
+        EXPECT_FALSE(segment.toObject().contains("core:datetime"));
+}
+
 // The captioned picture is the plain one with a strip beneath that says
 // what it shows; the plain picture stays as it was.
 TEST(CaptionedPicture, IsThePlainPictureOverACaptionStrip) {
