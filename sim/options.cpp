@@ -102,6 +102,7 @@ bool ParseSimOptions(int argc, const char* const* argv, SimOptions& options, std
     app.add_option("--listen", options.listenAddress);
     app.add_option("--replay", options.replayPath);
     app.add_flag("--once", options.once);
+    app.add_flag("--to-terminal", options.toTerminal);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -251,6 +252,8 @@ Source:
 
 Output (default: standard output):
   --out FILE            write to FILE (created or truncated)
+  --to-terminal         write to standard output even when it is a terminal
+                        (refused otherwise: the stream is binary)
   --pty                 create a pseudo-terminal, print its path as the first
                         line of standard output and write to it; the terminal
                         stays raw and open while no reader is attached (writes

@@ -33,6 +33,8 @@ struct SimOptions {
     std::string listenAddress;
     std::string replayPath;
     bool once = false;
+    // Write the binary stream to standard output even when it is a terminal.
+    bool toTerminal = false;
     bool help = false;
     bool version = false;
 };
