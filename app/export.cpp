@@ -111,19 +111,21 @@ int RunExport(const std::string& capturePath, const std::string& out, const Expo
         return fail(error);
     if (!writeError.empty())
         return fail(writeError);
-    // A frame still collecting its payload was cut off by the capture's end.
-    if (receiver.State() == RX_PAYLOAD)
-        ++skipped;
+    // A frame still collecting its payload was cut off by the capture's end:
+    // counted apart from those cut short inside it.
+    const bool unfinished = receiver.State() == RX_PAYLOAD;
     const std::string source = capturePath == "-" ? "standard input" : capturePath;
     if (writer->Frames() == 0)
-        return fail("no whole frame in " + source + " (" + Plural(skipped, "frame") +
+        return fail("no whole frame in " + source + " (" +
+                    Plural(skipped + (unfinished ? 1 : 0), "frame") +
                     " cut short); nothing written");
     std::vector<std::string> written;
     if (!writer->Finish(&written, &error))
         return fail(error);
 
     const long frames = writer->Frames();
-    const std::string cut = "skipped " + Plural(skipped, "frame") + " cut short";
+    const std::string cut = "skipped " + Plural(skipped, "frame") + " cut short" +
+                            (unfinished ? " and the unfinished frame at the capture's end" : "");
     if (written.size() == 1) {
         std::fprintf(report, "vantor: wrote %s to %s%s and %s%s; %s\n",
                      Plural(frames, "frame").c_str(), base.c_str(), SIGMF_DATA_EXT, base.c_str(),

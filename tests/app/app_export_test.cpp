@@ -214,6 +214,37 @@ TEST(ExportRecording, BadInputEndsWithOneLineAndLeavesNothing) {
     }
 }
 
+// The closing line counts the frames left out: those cut short inside the
+// capture, and apart from them a frame the capture's end cut off.
+TEST(ExportRecording, ClosingLineCountsTheFramesLeftOut) {
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        Bytes capture;
+        const char* says;
+    } cases[] = {
+        {"whole frames", ToneFrame(3) + ToneFrame(4), "; skipped 0 frames cut short\n"},
+        {"one cut short", Head(ToneFrame(3), -100) + ToneFrame(4) + ToneFrame(5),
+         "; skipped 1 frame cut short\n"},
+        {"the last unfinished", ToneFrame(3) + ToneFrame(4) + Head(ToneFrame(5), -10),
+         "; skipped 0 frames cut short and the unfinished frame at the capture's end\n"},
+    };
+    for (const auto& c : cases) {
+        const QString capture = dir.filePath(QStringLiteral("c.cap"));
+        QFile::remove(dir.filePath(QStringLiteral("c.sigmf-data")));
+        QFile::remove(dir.filePath(QStringLiteral("c.sigmf-meta")));
+        WriteFile(capture, c.capture);
+        std::FILE* report = std::tmpfile();
+        ASSERT_EQ(
+            RunExport(capture.toStdString(), dir.filePath("c").toStdString(), {}, report, stderr),
+            0)
+            << c.name;
+        const std::string said = Read(report);
+        std::fclose(report);
+        EXPECT_TRUE(said.ends_with(c.says)) << c.name << ": " << said;
+    }
+}
+
 // --dump --csv: a row per frame after the header, with the frame's time
 // where the capture's times name it; the peaks are those --dump reports.
 TEST(DumpCsv, RowsCarryTheFramesTimesAndPeaks) {
