@@ -445,6 +445,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
     if (exporting && (dump || shot || play || parser.isSet(options.record) || line.scale > 0))
         return Fail(line, "--export stands alone: no --dump, --screenshot, --play, --record or "
                           "--scale with it");
+    // The export writes the decoded samples as they are: what the window
+    // shows of them, or the port it reads, has no part in it.
+    for (const QCommandLineOption* unused :
+         {&options.com, &options.average, &options.maxHold, &options.minHold, &options.snr,
+          &options.range, &options.markers, &options.colorMap, &options.waterfallTime}) {
+        if (exporting && parser.isSet(*unused))
+            return Fail(line, "--" + unused->names().constLast().toStdString() +
+                                  " has no use with --export, which writes the samples as they "
+                                  "are");
+    }
     if (exporting && line.exportPath == "-" && line.exportOut.empty())
         return Fail(line, "--export - needs --output OUT");
     line.csv = parser.isSet(options.csv);
