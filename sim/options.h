@@ -23,6 +23,9 @@ struct SimOptions {
     double noise = 0.0;
     uint64_t seed = 1;
     bool narrow = false;
+    // Every this many frames the span announced changes to the other one;
+    // 0: never.
+    long long spanEvery = 0;
     long long frames = -1; // -1: endless
     SimDamage drop;
     SimDamage insert;
