@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -58,6 +59,23 @@ std::string DefaultExportBase(const std::string& capturePath) {
     const bool hasExtension =
         dot != std::string::npos && dot > (slash == std::string::npos ? 0 : slash + 1);
     return hasExtension ? capturePath.substr(0, dot) : capturePath;
+}
+
+std::string ExportBase(const std::string& capturePath, const std::string& out) {
+    if (out.empty())
+        return DefaultExportBase(capturePath);
+    struct stat status {};
+    const bool folder =
+        out.back() == '/' || (stat(out.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
+    if (!folder)
+        return out;
+    const std::string name = NameOf(DefaultExportBase(capturePath));
+    if (name.empty())
+        return {};
+    std::string base = out;
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    return (base == "/" ? "" : base) + "/" + name;
 }
 
 int RunExport(const std::string& capturePath, const std::string& out, const ExportOptions& options,

@@ -174,6 +174,25 @@ TEST(ExportCommandLine, ReadsItsOptionsAndRefusesTheirMisuse) {
         EXPECT_NE(bad.error.find(c.error), std::string::npos)
             << c.args.front() << ": " << bad.error;
     }
+    // -o DIR/ or an existing folder: the capture's name inside it.
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const struct {
+        const char* capture;
+        std::string out;
+        std::string base;
+    } bases[] = {
+        {"dir.d/rec.cap", "", "dir.d/rec"},
+        {"dir.d/rec.cap", "o", "o"},
+        {"dir.d/rec.cap", "new/", "new/rec"},
+        {"dir.d/rec.cap", "new//", "new/rec"},
+        {"rec.cap", folder, folder + "/rec"},
+        {"a/rec", folder + "/", folder + "/rec"},
+        {"-", "o", "o"},
+        {"-", folder, ""},
+    };
+    for (const auto& b : bases)
+        EXPECT_EQ(ExportBase(b.capture, b.out), b.base) << b.capture << " -o " << b.out;
     EXPECT_EQ(DefaultExportBase("dir.d/rec.cap"), "dir.d/rec");
     EXPECT_EQ(DefaultExportBase("dir.d/rec"), "dir.d/rec");
     EXPECT_EQ(DefaultExportBase(".hidden"), ".hidden");
