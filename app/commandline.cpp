@@ -172,7 +172,8 @@ struct Options {
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
                               QStringLiteral("With --export: the recording's name OUT, without "
                                              "extension; new files only (default: the capture's "
-                                             "name without its extension)."),
+                                             "name without its extension, inside OUT when OUT "
+                                             "is a folder)."),
                               QStringLiteral("OUT")};
     QCommandLineOption centerFrequency{
         QStringLiteral("center-frequency"),
