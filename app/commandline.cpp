@@ -175,8 +175,8 @@ struct Options {
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
                               QStringLiteral("With --export: the recording's name OUT, without "
                                              "extension; new files only (default: the capture's "
-                                             "name without its extension). With --heatmap: the "
-                                             "PNG to write."),
+                                             "name without its extension, inside OUT when OUT "
+                                             "is a folder). With --heatmap: the PNG to write."),
                               QStringLiteral("OUT")};
     QCommandLineOption centerFrequency{
         QStringLiteral("center-frequency"),
@@ -738,6 +738,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
     if (exporting && (dump || shot || play || parser.isSet(options.record) || line.scale > 0))
         return Fail(line, "--export stands alone: no --dump, --screenshot, --play, --record or "
                           "--scale with it");
+    // The export writes the decoded samples as they are: what the window
+    // shows of them, or the port it reads, has no part in it.
+    for (const QCommandLineOption* unused :
+         {&options.com, &options.average, &options.maxHold, &options.minHold, &options.snr,
+          &options.range, &options.markers, &options.colorMap, &options.waterfallTime}) {
+        if (exporting && parser.isSet(*unused))
+            return Fail(line, "--" + unused->names().constLast().toStdString() +
+                                  " has no use with --export, which writes the samples as they "
+                                  "are");
+    }
     if (exporting && line.exportPath == "-" && line.exportOut.empty())
         return Fail(line, "--export - needs --output OUT");
     line.csv = parser.isSet(options.csv);

@@ -69,8 +69,11 @@ int main(int argc, char** argv) {
         ExportOptions options;
         options.centreHz = line.centerFrequency;
         options.annotations = line.annotations;
-        const std::string out =
-            line.exportOut.empty() ? DefaultExportBase(line.exportPath) : line.exportOut;
+        const std::string out = ExportBase(line.exportPath, line.exportOut);
+        if (out.empty()) {
+            std::fprintf(stderr, "vantor: --export - needs --output NAME, not only a folder\n");
+            return 2;
+        }
         return RunExport(line.exportPath, out, options, stdout, stderr);
     }
     case CommandLine::Log:

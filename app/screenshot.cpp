@@ -4,6 +4,7 @@
 #include "app/imagefile.h"
 #include "app/jobs/bytefeed.h"
 #include "app/vantordlg.h"
+#include "app/windowpicture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,7 +61,7 @@ int RunScreenshot(const std::string& outPath, const std::string& replayPath, int
             return 2;
         }
     }
-    const QPixmap shot = dlg.grab();
+    const QPixmap shot = WindowPicture(dlg);
     const QImage picture =
         annotate
             ? WithCaption(

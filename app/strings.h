@@ -101,6 +101,10 @@ inline constexpr char TEXT_CANNOT_CREATE[] = QT_TRANSLATE_NOOP("Vantor", "%1 を
 //: %1 a folder's path.
 inline constexpr char TEXT_NO_FREE_NAME[] =
     QT_TRANSLATE_NOOP("Vantor", "%1 に使えるファイル名がありません");
+//: The title for a few seconds after a capture's times file was refused:
+//: %1 the reason, naming the file and the line.
+inline constexpr char TEXT_TIMES_REFUSED[] =
+    QT_TRANSLATE_NOOP("Vantor", "%1。時刻なしで再生します");
 //: The title while a capture plays: %1 its name (and speed).
 inline constexpr char TEXT_PLAYING[] = QT_TRANSLATE_NOOP("Vantor", "再生中 %1");
 inline constexpr char TEXT_PLAY_PAUSED[] = QT_TRANSLATE_NOOP("Vantor", "%1 一時停止");

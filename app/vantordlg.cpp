@@ -4,9 +4,11 @@
 
 #include "app/appicon.h"
 #include "app/dialogunits.h"
+#include "app/focusshown.h"
 #include "app/labelfit.h"
 #include "app/readoutbox.h"
 #include "app/strings.h"
+#include "app/timesproblemtext.h"
 #include "app/trackbar.h"
 #include "plot/labels.h"
 #include "plot/plotlayout.h"
@@ -134,6 +136,11 @@ void CVantorDlg::CreateControls() {
         label->raise();
     }
 
+    // The keyboard's focus starts in the COM box, where Enter connects, and
+    // a focused control always shows it.
+    m_editCom->setFocus();
+    new CFocusShown(this);
+
     connect(m_buttonExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_buttonConnect, &QPushButton::clicked, this, [this] { Connect(); });
     connect(m_sliderColor, &QSlider::valueChanged, this,
@@ -174,6 +181,8 @@ void CVantorDlg::SetPortMap(PortMap ports) {
 
 void CVantorDlg::StartPlayback(std::unique_ptr<CCapturePlayback> playback, const QString& name) {
     m_stream.Play(std::move(playback), name);
+    if (const TimesProblem& problem = m_stream.PlayTimesProblem())
+        ShowNotice(UiText(TEXT_TIMES_REFUSED).arg(TimesProblemText(problem)));
 }
 
 void CVantorDlg::StartRecording(std::unique_ptr<CCaptureWriter> writer) {

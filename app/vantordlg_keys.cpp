@@ -9,6 +9,7 @@
 #include "app/strings.h"
 #include "app/trackbar.h"
 #include "app/vantordlg.h"
+#include "app/windowpicture.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -61,14 +62,12 @@ void CVantorDlg::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (enter && mods == Qt::NoModifier) {
         // Enter presses the push button that has the focus, and in the COM
-        // box, where a port has just been typed, the connect button; with
-        // neither focused it ends the run like OK.
+        // box, where a port has just been typed, the connect button.
+        // Elsewhere it does nothing: a stray key never ends the run.
         if (focusWidget() == m_editCom)
             m_buttonConnect->click();
         else if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
             button->click();
-        else
-            accept();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -118,7 +117,7 @@ QString CVantorDlg::PictureFolder() const {
 
 void CVantorDlg::SavePicture(bool captioned) {
     // The picture --screenshot saves: the client area with its controls.
-    const QPixmap shot = grab();
+    const QPixmap shot = WindowPicture(*this);
     const QImage picture =
         captioned ? WithCaption(shot, CaptionLines(m_stream, m_canvas, ShownSource(m_stream)))
                   : shot.toImage();

@@ -12,11 +12,12 @@
 // A capture without the file (made by the simulator or another program) has
 // no times.
 #include "link/frame_receiver.h"
+#include "link/times_problem.h"
 
 #include <chrono>
 #include <functional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 using WallClock = std::chrono::system_clock;
 
@@ -46,16 +47,31 @@ private:
 // The times of a capture, by where each frame ends.
 class CFrameTimes {
 public:
-    // Reads a times file. A missing file is no error: the capture has no
-    // times. False, with a one-line reason in *error, when the file cannot
-    // be read or a line is not an offset and a time.
-    bool Read(const std::string& path, std::string* error);
+    // Reads a times file on its own: every line but comments and blank ones
+    // a frame end and a time (CRLF line ends too), the ends rising and the
+    // times never going back. A missing file is no problem: there are no
+    // times. After a problem there are none either.
+    TimesProblem Read(const std::string& path);
+    // Reads the times beside a capture (FrameTimesPath) and keeps them only
+    // when they belong to it: every end lies within the capture and is one
+    // where a receiver reading it from its first byte completes a frame.
+    // A capture that cannot be opened, or is no regular file (a pipe), has
+    // no times and no problem: whoever reads it says what is wrong with it.
+    TimesProblem ReadFor(const std::string& capturePath);
 
-    bool Empty() const { return m_times.empty(); }
-    std::size_t Size() const { return m_times.size(); }
+    bool Empty() const { return m_lines.empty(); }
+    std::size_t Size() const { return m_lines.size(); }
     // The time of the frame that ends at `end`, or empty.
     std::string At(long long end) const;
 
 private:
-    std::unordered_map<long long, std::string> m_times;
+    struct Line {
+        long long end;
+        std::string time;
+        long number;
+    };
+    TimesProblem Refuse(TimesProblem problem);
+
+    // In the file's order, which is the ends' order.
+    std::vector<Line> m_lines;
 };

@@ -6,7 +6,8 @@
 
 CSimFrames::CSimFrames(const SimOptions& options)
     : m_tones(options.tones), m_noise(options.noise), m_narrow(options.narrow),
-      m_drop(options.drop), m_insert(options.insert), m_random(options.seed), m_gauss(0.0, 1.0) {}
+      m_spanEvery(options.spanEvery), m_drop(options.drop), m_insert(options.insert),
+      m_random(options.seed), m_gauss(0.0, 1.0) {}
 
 bool CSimFrames::Hits(const SimDamage& damage, long long frame) {
     return damage.bytes > 0 && damage.everyFrames > 0 && (frame + 1) % damage.everyFrames == 0;
@@ -37,7 +38,8 @@ void CSimFrames::MakeBlock() {
 const std::vector<unsigned char>& CSimFrames::Next() {
     MakeBlock();
     m_bytes.resize(FRAME_BYTES);
-    EncodeFrame(m_block, m_narrow, m_bytes.data());
+    const bool other = m_spanEvery > 0 && (m_frame / m_spanEvery) % 2 == 1;
+    EncodeFrame(m_block, m_narrow != other, m_bytes.data());
     if (Hits(m_drop, m_frame)) {
         const auto at = m_bytes.begin() + SIM_DAMAGE_OFFSET;
         m_bytes.erase(at, at + std::min(m_drop.bytes, FRAME_BYTES - SIM_DAMAGE_OFFSET));

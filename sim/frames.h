@@ -28,6 +28,7 @@ private:
     std::vector<SimTone> m_tones;
     double m_noise;
     bool m_narrow;
+    long long m_spanEvery;
     SimDamage m_drop;
     SimDamage m_insert;
     std::mt19937_64 m_random;

@@ -84,7 +84,7 @@ bool ParseSimOptions(int argc, const char* const* argv, SimOptions& options, std
     app.set_help_flag();
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     std::vector<std::string> tones, tonesKHz;
-    std::string noise, seed, frames, drop, insert;
+    std::string noise, seed, frames, drop, insert, spanEvery;
     app.add_flag("-h,--help", options.help);
     app.add_flag("--version", options.version);
     app.add_option("--tone", tones)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -93,6 +93,7 @@ bool ParseSimOptions(int argc, const char* const* argv, SimOptions& options, std
     app.add_option("--seed", seed);
     app.add_flag("--demo");
     app.add_flag("--narrow", options.narrow);
+    app.add_option("--span-every", spanEvery);
     app.add_option("--frames", frames);
     app.add_option("--drop", drop);
     app.add_option("--insert", insert);
@@ -102,6 +103,7 @@ bool ParseSimOptions(int argc, const char* const* argv, SimOptions& options, std
     app.add_option("--listen", options.listenAddress);
     app.add_option("--replay", options.replayPath);
     app.add_flag("--once", options.once);
+    app.add_flag("--to-terminal", options.toTerminal);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -141,6 +143,10 @@ bool ParseSimOptions(int argc, const char* const* argv, SimOptions& options, std
     const bool framesGiven = app.count("--frames") > 0;
     if (framesGiven && !ParseInteger(frames, 1, INT64_MAX, options.frames)) {
         return bad("--frames", frames, "a frame count >= 1");
+    }
+    const bool spanChanges = app.count("--span-every") > 0;
+    if (spanChanges && !ParseInteger(spanEvery, 1, INT64_MAX, options.spanEvery)) {
+        return bad("--span-every", spanEvery, "a frame count >= 1");
     }
     if (app.count("--drop") > 0 && !ParseDamage(drop, SIM_MAX_DROP, options.drop)) {
         return bad("--drop", drop, "K:N, 0 <= K <= 3072, N >= 1");
@@ -183,10 +189,10 @@ bool ParseSimOptions(int argc, const char* const* argv, SimOptions& options, std
         options.noise = signal.noise;
         return true;
     }
-    if (replay && (signal || framesGiven || options.narrow || options.drop.bytes > 0 ||
-                   options.insert.bytes > 0)) {
-        error = "--replay sends the capture as it is: signal, --narrow, --frames and damage "
-                "options do not apply";
+    if (replay && (signal || framesGiven || options.narrow || spanChanges ||
+                   options.drop.bytes > 0 || options.insert.bytes > 0)) {
+        error = "--replay sends the capture as it is: signal, --narrow, --span-every, --frames "
+                "and damage options do not apply";
         return false;
     }
     if (!replay && options.once) {
@@ -232,6 +238,8 @@ Signal (without any of these: --tone 64:30 --noise 0.3):
                         bins of amplitude 30, 8, 2 and 0.5 over noise 0.3
   --seed N              noise seed (default 1); equal seeds give equal streams
   --narrow              announce the narrow span (63.476563 kHz); default wide
+  --span-every N        change to the other span every N frames (the first N
+                        in the span above); tones keep their bins
 
   The window's scope, at its start size and gain, shows values up to %REACH%
   on each axis: keep the amplitudes' sum plus three times the noise below it.
@@ -251,6 +259,8 @@ Source:
 
 Output (default: standard output):
   --out FILE            write to FILE (created or truncated)
+  --to-terminal         write to standard output even when it is a terminal
+                        (refused otherwise: the stream is binary)
   --pty                 create a pseudo-terminal, print its path as the first
                         line of standard output and write to it; the terminal
                         stays raw and open while no reader is attached (writes

@@ -23,6 +23,9 @@ struct SimOptions {
     double noise = 0.0;
     uint64_t seed = 1;
     bool narrow = false;
+    // Every this many frames the span announced changes to the other one;
+    // 0: never.
+    long long spanEvery = 0;
     long long frames = -1; // -1: endless
     SimDamage drop;
     SimDamage insert;
@@ -33,6 +36,8 @@ struct SimOptions {
     std::string listenAddress;
     std::string replayPath;
     bool once = false;
+    // Write the binary stream to standard output even when it is a terminal.
+    bool toTerminal = false;
     bool help = false;
     bool version = false;
 };

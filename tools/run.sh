@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/setup.sh build
+# The two programs alone: the tests and benchmarks are tools/test.sh's.
+tools/setup.sh build --target vantor --target vantor-sim
 
 fifo_dir=$(mktemp -d)
 trap 'kill "$sim_pid" 2>/dev/null || true; rm -rf "$fifo_dir"' EXIT

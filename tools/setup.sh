@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Vantor needs (only when some are missing),
-# then configures and builds one build tree.
-#   tools/setup.sh [BUILD_DIR] [extra cmake arguments...]
+# then configures and builds one build tree: every target, or only those
+# named with --target.
+#   tools/setup.sh [BUILD_DIR] [--target NAME]... [extra cmake arguments...]
 #   tools/setup.sh --packages-only
-# Default build tree: build/. Example: tools/setup.sh build-asan -DVANTOR_SANITIZE=ON
+# Default build tree: build/. Examples:
+#   tools/setup.sh build-asan -DVANTOR_SANITIZE=ON
+#   tools/setup.sh build --target vantor --target vantor-sim
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +17,18 @@ if [ "${1:-}" = --packages-only ]; then
 fi
 build_dir=${1:-build}
 shift || true
+targets=()
+cmake_args=()
+while [ $# -gt 0 ]; do
+  if [ "$1" = --target ]; then
+    [ $# -ge 2 ] || { echo "setup: --target needs a name" >&2; exit 2; }
+    targets+=(--target "$2")
+    shift 2
+  else
+    cmake_args+=("$1")
+    shift
+  fi
+done
 
 packages=(
   g++ cmake ninja-build pkg-config xvfb xdotool weston qt6-wayland
@@ -61,5 +76,5 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B "$build_dir" -G Ninja "${launcher[@]}" "$@"
-cmake --build "$build_dir"
+cmake -S . -B "$build_dir" -G Ninja "${launcher[@]}" "${cmake_args[@]}"
+cmake --build "$build_dir" "${targets[@]}"

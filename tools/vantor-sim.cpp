@@ -94,6 +94,10 @@ int main(int argc, char** argv) {
     if (!options.replayPath.empty() && !stream.OpenReplay(error)) {
         return Fail(2, error);
     }
+    if (options.output == SimOutput::Stdout && isatty(STDOUT_FILENO) && !options.toTerminal) {
+        return Fail(2, "standard output is a terminal and the stream is binary: give --out FILE, "
+                       "a pipe, --pty or --listen (or --to-terminal)");
+    }
     int fd = STDOUT_FILENO;
     int ptySlave = -1;
     if (options.output == SimOutput::File) {

@@ -147,9 +147,10 @@ bool CLogJob::Prepare() {
         Say(error);
         return false;
     }
-    if (!m_live && m_options.source != "-" &&
-        !m_times.Read(FrameTimesPath(m_options.source), &error))
-        Say(error + "; frames are timed by their place in the capture");
+    if (!m_live && m_options.source != "-") {
+        if (const TimesProblem problem = m_times.ReadFor(m_options.source))
+            Say(DescribeTimesProblem(problem) + "; frames are timed by their place in the capture");
+    }
     m_meta.source = m_options.source;
     m_meta.centreHz = m_options.centreHz;
     m_meta.intervalSeconds = m_options.intervalSeconds;

@@ -127,9 +127,12 @@ int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err
 int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* err,
                const ViewOptions& options) {
     CFrameTimes times;
+    if (path != "-") {
+        if (const TimesProblem problem = times.ReadFor(path))
+            std::fprintf(err, "vantor: %s; the rows have no times\n",
+                         DescribeTimesProblem(problem).c_str());
+    }
     std::string error;
-    if (path != "-" && !times.Read(FrameTimesPath(path), &error))
-        std::fprintf(err, "vantor: %s; the rows have no times\n", error.c_str());
     CLevelsCsv csv;
     CFramePipeline pipeline;
     pipeline.Configure(options);

@@ -7,6 +7,9 @@
 #include "link/sigmf_writer.h"
 #include "pipeline/framepipeline.h"
 
+#include <algorithm>
+#include <iterator>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -56,6 +59,23 @@ std::string DefaultExportBase(const std::string& capturePath) {
     return hasExtension ? capturePath.substr(0, dot) : capturePath;
 }
 
+std::string ExportBase(const std::string& capturePath, const std::string& out) {
+    if (out.empty())
+        return DefaultExportBase(capturePath);
+    struct stat status {};
+    const bool folder =
+        out.back() == '/' || (stat(out.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
+    if (!folder)
+        return out;
+    const std::string name = NameOf(DefaultExportBase(capturePath));
+    if (name.empty())
+        return {};
+    std::string base = out;
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    return (base == "/" ? "" : base) + "/" + name;
+}
+
 int RunExport(const std::string& capturePath, const std::string& out, const ExportOptions& options,
               std::FILE* report, std::FILE* err) {
     const auto fail = [err](const std::string& why) {
@@ -63,9 +83,12 @@ int RunExport(const std::string& capturePath, const std::string& out, const Expo
         return 2;
     };
     CFrameTimes times;
+    if (capturePath != "-") {
+        if (const TimesProblem problem = times.ReadFor(capturePath))
+            std::fprintf(err, "vantor: %s; the frames are written without times\n",
+                         DescribeTimesProblem(problem).c_str());
+    }
     std::string error;
-    if (capturePath != "-" && !times.Read(FrameTimesPath(capturePath), &error))
-        std::fprintf(err, "vantor: %s; the frames are written without times\n", error.c_str());
 
     SigmfSettings settings;
     settings.recorder = std::string("vantor ") + VANTOR_VERSION;
@@ -80,12 +103,10 @@ int RunExport(const std::string& capturePath, const std::string& out, const Expo
     CFramePipeline pipeline;
     CFrameReceiver receiver;
     long skipped = 0;
-    std::size_t timed = 0;
     std::string writeError;
     receiver.SetFrameHandler([&](const SampleBlock& block, int narrow) {
         SigmfFrame frame;
         frame.datetime = times.At(receiver.FrameEnd());
-        timed += frame.datetime.empty() ? 0 : 1;
         if (!receiver.WellFormed()) {
             ++skipped;
             return;
@@ -105,22 +126,21 @@ int RunExport(const std::string& capturePath, const std::string& out, const Expo
         return fail(error);
     if (!writeError.empty())
         return fail(writeError);
-    // A frame still collecting its payload was cut off by the capture's end.
-    if (receiver.State() == RX_PAYLOAD)
-        ++skipped;
+    // A frame still collecting its payload was cut off by the capture's end:
+    // counted apart from those cut short inside it.
+    const bool unfinished = receiver.State() == RX_PAYLOAD;
     const std::string source = capturePath == "-" ? "standard input" : capturePath;
     if (writer->Frames() == 0)
-        return fail("no whole frame in " + source + " (" + Plural(skipped, "frame") +
+        return fail("no whole frame in " + source + " (" +
+                    Plural(skipped + (unfinished ? 1 : 0), "frame") +
                     " cut short); nothing written");
     std::vector<std::string> written;
     if (!writer->Finish(&written, &error))
         return fail(error);
 
-    if (timed < times.Size())
-        std::fprintf(err, "vantor: %zu of the times in %s belong to no frame of the capture\n",
-                     times.Size() - timed, FrameTimesPath(capturePath).c_str());
     const long frames = writer->Frames();
-    const std::string cut = "skipped " + Plural(skipped, "frame") + " cut short";
+    const std::string cut = "skipped " + Plural(skipped, "frame") + " cut short" +
+                            (unfinished ? " and the unfinished frame at the capture's end" : "");
     if (written.size() == 1) {
         std::fprintf(report, "vantor: wrote %s to %s%s and %s%s; %s\n",
                      Plural(frames, "frame").c_str(), base.c_str(), SIGMF_DATA_EXT, base.c_str(),

@@ -18,6 +18,11 @@ struct ExportOptions {
 // The output's base name when none is given: the capture's path without
 // its extension (rec.cap gives rec); empty for standard input.
 std::string DefaultExportBase(const std::string& capturePath);
+// The recording's name for -o OUT: OUT itself, or inside a folder OUT
+// (named with a trailing slash, or existing) the capture's name without its
+// extension; the default without OUT. Empty when it would need a name that
+// standard input does not give.
+std::string ExportBase(const std::string& capturePath, const std::string& out);
 
 // Needs no application object or display. Returns the exit code: 0, or 2
 // (after one line on err) when the capture cannot be read or holds no whole

@@ -113,10 +113,9 @@ void CLiveStream::Play(std::unique_ptr<CCapturePlayback> playback, const QString
     m_receiver.Reset();
     m_passStart = m_receiver.BytesFed();
     m_frames = 0;
-    // Times that cannot be read leave the capture without them: its lines
-    // are then labelled with the time into it.
-    std::string timesError;
-    m_playTimes.Read(FrameTimesPath(m_playback->Path()), &timesError);
+    // Times that cannot be read, or do not belong to the capture, leave it
+    // without them: its lines are then labelled with the time into it.
+    m_playTimesProblem = m_playTimes.ReadFor(m_playback->Path());
     StartPolling();
     SetState(State::Playing);
 }

@@ -87,6 +87,8 @@ public:
     CCapturePlayback* Playback() const { return m_playback.get(); }
     // The name the capture being played was given, or empty.
     const QString& PlayName() const { return m_playName; }
+    // Why the capture's times file was refused, when it was.
+    const TimesProblem& PlayTimesProblem() const { return m_playTimesProblem; }
     const CHold& Hold() const { return m_hold; }
     CRecording& Recording() { return m_recording; }
     const CRecording& Recording() const { return m_recording; }
@@ -141,6 +143,7 @@ private:
     // Frames completed since the source opened.
     long m_frames = 0;
     CFrameTimes m_playTimes;
+    TimesProblem m_playTimesProblem;
     QString m_playName;
     CFrameReceiver m_receiver;
     // Watches the device or server from its connect to its loss.

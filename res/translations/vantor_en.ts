@@ -85,6 +85,37 @@
     </message>
 </context>
 <context>
+    <name>TimesProblemText</name>
+    <message>
+        <source>%1 を読めません: %2</source>
+        <translation>cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 の %2 行目はフレームの終わりと時刻ではありません</source>
+        <translation>%1 line %2 is not a frame end and a time</translation>
+    </message>
+    <message>
+        <source>%1 の %2 行目はフレームの終わり %3 を %4 行目と重ねています</source>
+        <translation>%1 line %2 repeats the frame end %3 of line %4</translation>
+    </message>
+    <message>
+        <source>%1 の %2 行目: フレームの終わり %3 が %4 行目のものより前です</source>
+        <translation>%1 line %2: frame end %3 comes before that of line %4</translation>
+    </message>
+    <message>
+        <source>%1 の %2 行目: 時刻が %3 行目のものより前です</source>
+        <translation>%1 line %2: the time is earlier than that of line %3</translation>
+    </message>
+    <message>
+        <source>%1 の %2 行目: フレームの終わり %3 がキャプチャの終わり (%4 バイト) を越えています</source>
+        <translation>%1 line %2: frame end %3 lies past the capture&apos;s end (%4 bytes)</translation>
+    </message>
+    <message>
+        <source>%1 の %2 行目: キャプチャのどのフレームも %3 バイトで終わりません</source>
+        <translation>%1 line %2: no frame of the capture ends at byte %3</translation>
+    </message>
+</context>
+<context>
     <name>Vantor</name>
     <message>
         <source>終了</source>
@@ -151,6 +182,7 @@
     </message>
     <message>
         <source>フォルダ %1 を作成しました。保存しました: %2</source>
+        <extracomment>The same when the folder had to be made first: %1 the folder, %2 the picture&apos;s path.</extracomment>
         <translation>created the folder %1; saved %2</translation>
     </message>
     <message>
@@ -326,10 +358,12 @@
     </message>
     <message>
         <source>平均化: %1 フレーム</source>
+        <extracomment>The averaging item while averaging is on: %1 the frames averaged.</extracomment>
         <translation>averaging: %1 frames</translation>
     </message>
     <message>
         <source>レベル範囲: %1 〜 %2 dB</source>
+        <extracomment>The level range&apos;s heading in the menu: %1 the bottom, %2 the top in dB.</extracomment>
         <translation>level range: %1 to %2 dB</translation>
     </message>
     <message>
@@ -411,6 +445,11 @@
         <source>リグ %1 と通信できません: %2</source>
         <extracomment>The title while the radio followed for the centre frequency cannot be reached: %1 its HOST:PORT, %2 the reason.</extracomment>
         <translation>rig %1 cannot be reached: %2</translation>
+    </message>
+    <message>
+        <source>%1。時刻なしで再生します</source>
+        <extracomment>The title for a few seconds after a capture&apos;s times file was refused: %1 the reason, naming the file and the line.</extracomment>
+        <translation>%1; playing without its times</translation>
     </message>
 </context>
 </TS>

@@ -154,6 +154,12 @@ TEST(ExportCommandLine, ReadsItsOptionsAndRefusesTheirMisuse) {
         {{"--export", "a", "--export", "b"}, "--export and --output are each given once"},
         {{"--export", "a", "--dump", "b"}, "--export stands alone"},
         {{"--export", "a", "--record", "b"}, "--export stands alone"},
+        {{"--export", "a", "--average", "4"}, "--average has no use with --export"},
+        {{"--export", "a", "--snr"}, "--snr has no use with --export"},
+        {{"--export", "a", "--max-hold"}, "--max-hold has no use with --export"},
+        {{"--export", "a", "--min-hold"}, "--min-hold has no use with --export"},
+        {{"--export", "a", "--com", "1=/dev/ttyUSB0"}, "--com has no use with --export"},
+        {{"--export", "a", "--markers", "1"}, "--markers has no use with --export"},
         {{"--export", "-"}, "--export - needs --output OUT"},
         {{"--export", "a", "--center-frequency", "fast"}, "--center-frequency wants"},
         {{"--export", "a", "--center-frequency", "2e12"}, "--center-frequency wants"},
@@ -168,6 +174,25 @@ TEST(ExportCommandLine, ReadsItsOptionsAndRefusesTheirMisuse) {
         EXPECT_NE(bad.error.find(c.error), std::string::npos)
             << c.args.front() << ": " << bad.error;
     }
+    // -o DIR/ or an existing folder: the capture's name inside it.
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const struct {
+        const char* capture;
+        std::string out;
+        std::string base;
+    } bases[] = {
+        {"dir.d/rec.cap", "", "dir.d/rec"},
+        {"dir.d/rec.cap", "o", "o"},
+        {"dir.d/rec.cap", "new/", "new/rec"},
+        {"dir.d/rec.cap", "new//", "new/rec"},
+        {"rec.cap", folder, folder + "/rec"},
+        {"a/rec", folder + "/", folder + "/rec"},
+        {"-", "o", "o"},
+        {"-", folder, ""},
+    };
+    for (const auto& b : bases)
+        EXPECT_EQ(ExportBase(b.capture, b.out), b.base) << b.capture << " -o " << b.out;
     EXPECT_EQ(DefaultExportBase("dir.d/rec.cap"), "dir.d/rec");
     EXPECT_EQ(DefaultExportBase("dir.d/rec"), "dir.d/rec");
     EXPECT_EQ(DefaultExportBase(".hidden"), ".hidden");
@@ -214,6 +239,37 @@ TEST(ExportRecording, BadInputEndsWithOneLineAndLeavesNothing) {
     }
 }
 
+// The closing line counts the frames left out: those cut short inside the
+// capture, and apart from them a frame the capture's end cut off.
+TEST(ExportRecording, ClosingLineCountsTheFramesLeftOut) {
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        Bytes capture;
+        const char* says;
+    } cases[] = {
+        {"whole frames", ToneFrame(3) + ToneFrame(4), "; skipped 0 frames cut short\n"},
+        {"one cut short", Head(ToneFrame(3), -100) + ToneFrame(4) + ToneFrame(5),
+         "; skipped 1 frame cut short\n"},
+        {"the last unfinished", ToneFrame(3) + ToneFrame(4) + Head(ToneFrame(5), -10),
+         "; skipped 0 frames cut short and the unfinished frame at the capture's end\n"},
+    };
+    for (const auto& c : cases) {
+        const QString capture = dir.filePath(QStringLiteral("c.cap"));
+        QFile::remove(dir.filePath(QStringLiteral("c.sigmf-data")));
+        QFile::remove(dir.filePath(QStringLiteral("c.sigmf-meta")));
+        WriteFile(capture, c.capture);
+        std::FILE* report = std::tmpfile();
+        ASSERT_EQ(
+            RunExport(capture.toStdString(), dir.filePath("c").toStdString(), {}, report, stderr),
+            0)
+            << c.name;
+        const std::string said = Read(report);
+        std::fclose(report);
+        EXPECT_TRUE(said.ends_with(c.says)) << c.name << ": " << said;
+    }
+}
+
 // --dump --csv: a row per frame after the header, with the frame's time
 // where the capture's times name it; the peaks are those --dump reports.
 TEST(DumpCsv, RowsCarryTheFramesTimesAndPeaks) {
@@ -232,6 +288,47 @@ TEST(DumpCsv, RowsCarryTheFramesTimesAndPeaks) {
         << lines[1].toStdString();
     EXPECT_TRUE(lines[2].startsWith("frame,time,span kHz,")) << "the new span's header";
     EXPECT_TRUE(lines[3].startsWith("2,,63.476563,-3.0994")) << lines[3].toStdString();
+}
+
+// Times copied from another recording are refused by both jobs with one
+// line naming the line at fault, and the frames go out without times.
+TEST(ForeignTimes, DumpCsvAndExportSayWhyAndUseNone) {
+    QTemporaryDir dir;
+    const QString capture = dir.filePath("two.cap");
+    WriteFile(capture, Bytes{0x41} + ToneFrame(100) + ToneFrame(-50));
+    // Written for a recording that began at a frame's start.
+    std::ofstream(capture.toStdString() + ".times")
+        << "# times\n"
+        << FRAME_BYTES << " 2026-12-15T15:50:00.5Z\n"
+        << 2 * FRAME_BYTES << " 2026-12-15T15:50:00.8Z\n";
+    const std::string reason = capture.toStdString() +
+                               ".times line 2: no frame of the capture ends at byte " +
+                               std::to_string(FRAME_BYTES);
+
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_EQ(RunDumpCsv(capture.toStdString(), false, out, err), 0);
+    EXPECT_EQ(Read(err), "vantor: " + reason + "; the rows have no times\n");
+    const QStringList lines = QString::fromStdString(Read(out)).split('\n');
+    std::fclose(out);
+    std::fclose(err);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith("1,,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("2,,")) << lines[2].toStdString();
+
+    err = std::tmpfile();
+    std::FILE* report = std::tmpfile();
+    const QString base = dir.filePath("out");
+    ASSERT_EQ(RunExport(capture.toStdString(), base.toStdString(), {}, report, err), 0);
+    EXPECT_EQ(Read(err), "vantor: " + reason + "; the frames are written without times\n");
+    std::fclose(report);
+    std::fclose(err);
+    QFile meta(base + ".sigmf-meta");
+    ASSERT_TRUE(meta.open(QIODevice::ReadOnly));
+    const QJsonArray captures = QJsonDocument::fromJson(meta.readAll())["captures"].toArray();
+    ASSERT_EQ(captures.size(), 2);
+    for (const QJsonValue& segment : captures)
+        EXPECT_FALSE(segment.toObject().contains("core:datetime"));
 }
 
 // The captioned picture is the plain one with a strip beneath that says

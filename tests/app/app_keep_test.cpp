@@ -6,6 +6,7 @@
 #include "app/screenshot.h"
 #include "app/startcaptures.h"
 #include "app/vantordlg.h"
+#include "app/windowpicture.h"
 #include "app_english.h"
 #include "app_frames.h"
 #include "app_support.h"
@@ -332,7 +333,7 @@ TEST_F(SamePicture, PlayDrawsTheReplayedPicture) {
         },
         60000));
     EXPECT_EQ(dlg.Stream().Receiver().FramesCompleted(), 40);
-    EXPECT_EQ(dlg.grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
+    EXPECT_EQ(WindowPicture(dlg).toImage().convertToFormat(QImage::Format_RGB32), expected);
 }
 
 TEST_F(SamePicture, CtrlSSavesTheScreenshotPicture) {
@@ -341,7 +342,15 @@ TEST_F(SamePicture, CtrlSSavesTheScreenshotPicture) {
     Prepare(dlg);
     const Bytes demo = ReadBytes(QString::fromStdString(DEMO));
     dlg.Feed(demo.data(), static_cast<int>(demo.size()));
+    // The focus and a selection in the COM box stay out of the picture, and
+    // stay where they were.
+    dlg.activateWindow();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ComEdit(dlg)->hasFocus(); }));
+    ComEdit(dlg)->setSelection(1, -1);
     Press(dlg, CTRL_S);
+    EXPECT_TRUE(ComEdit(dlg)->hasFocus());
+    EXPECT_EQ(ComEdit(dlg)->selectedText(), "1");
+    EXPECT_EQ(ComEdit(dlg)->cursorPosition(), 0);
     const QStringList pictures = QDir(dir.filePath("Pictures")).entryList(QDir::Files);
     ASSERT_EQ(pictures.size(), 1);
     const QString saved = QDir(dir.filePath("Pictures")).filePath(pictures[0]);

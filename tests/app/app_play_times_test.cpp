@@ -2,6 +2,7 @@
 // capture's recording kept for each frame where it has one, else the time
 // into the capture at the frame's end, both per frame and not per read.
 #include "app/vantordlg.h"
+#include "app_english.h"
 #include "app_frames.h"
 #include "app_support.h"
 
@@ -61,6 +62,39 @@ TEST(PlayTimes, KeptTimesWhereTheCaptureHasThemElseTheTimeIntoIt) {
     EXPECT_EQ(kept[1].ms, ends[1] * 1000 / LINE_BYTES_PER_SECOND);
     EXPECT_EQ(kept[2].kind, LineTime::Kind::Clock);
     EXPECT_EQ(kept[2].ms, utc("2026-12-15T18:30:01.790Z"));
+}
+
+// Times from another recording are refused: the title says which line, and
+// the capture plays as one without times.
+TEST(PlayTimes, ForeignTimesAreRefusedInTheTitle) {
+    InEnglish english;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string capture = dir.filePath("two.cap").toStdString();
+    const Bytes bytes = Bytes(100, 0x11) + ToneFrame(10) + ToneFrame(20);
+    std::ofstream(capture, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    // Written for a recording that began at a frame's start.
+    std::ofstream(capture + ".times") << "# frame end and time\r\n"
+                                      << FRAME_BYTES << " 2026-12-15T18:30:01.250000Z\r\n";
+
+    CVantorDlg dlg;
+    auto playback = std::make_unique<CCapturePlayback>();
+    std::string error;
+    ASSERT_TRUE(playback->Open(capture, CCapturePlayback::MAX_SPEED, false, &error)) << error;
+    std::vector<LineTime> times;
+    dlg.SetFrameObserver([&] { times.push_back(dlg.Result().frame.time); });
+    dlg.StartPlayback(std::move(playback), "two.cap");
+    EXPECT_TRUE(dlg.windowTitle().contains(
+        QStringLiteral("two.cap.times line 2: no frame of the capture ends at byte %1; playing "
+                       "without its times")
+            .arg(FRAME_BYTES)))
+        << dlg.windowTitle().toStdString();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().Playback()->Ended(); }));
+    ASSERT_EQ(times.size(), 2u);
+    for (const LineTime& time : times)
+        EXPECT_EQ(time.kind, LineTime::Kind::Offset);
 }
 
 } // namespace

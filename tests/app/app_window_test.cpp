@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -73,9 +74,12 @@ TEST(Window, ControlsInResourceOrder) {
     EXPECT_EQ(FreqEdit(dlg)->geometry(), QRect(255, 7, 84, 21));
     EXPECT_EQ(slider->geometry(), QRect(373, 7, 82, 24));
 
-    // Tab order follows the resource order, the labels taking no focus.
+    // Tab order follows the resource order, the labels taking no focus; the
+    // focus starts in the COM box.
     ShowAndExpose(dlg);
-    EXPECT_EQ(QApplication::focusWidget(), ExitButton(dlg));
+    dlg.activateWindow();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.isActiveWindow(); }));
+    EXPECT_EQ(QApplication::focusWidget(), ComEdit(dlg));
     const QWidget* order[] = {ExitButton(dlg), ComEdit(dlg), ConnectButton(dlg), FreqEdit(dlg),
                               slider};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
@@ -244,30 +248,74 @@ TEST(Slider, KeysMoveItAsTheTrackbarDoes) {
 struct KeyCase {
     const char* name;
     int key;
+    // Where the key is pressed; null for where the focus starts.
     QWidget* (*focus)(CVantorDlg&);
+    bool ends;
     int result;
 };
 
-TEST(Keys, EndTheRun) {
+// Esc ends the run, and so does the exit button pressed from the keyboard;
+// no other Enter or Space does, wherever the focus is.
+TEST(Keys, OnlyEscAndTheExitButtonEndTheRun) {
+    const auto exit = [](CVantorDlg& d) -> QWidget* { return ExitButton(d); };
+    const auto slider = [](CVantorDlg& d) -> QWidget* { return ColorSlider(d); };
+    const auto readout = [](CVantorDlg& d) -> QWidget* { return FreqEdit(d); };
     const KeyCase cases[] = {
-        {"Esc", Qt::Key_Escape, [](CVantorDlg& d) -> QWidget* { return ComEdit(d); },
-         QDialog::Rejected},
-        {"Enter on the slider", Qt::Key_Enter,
-         [](CVantorDlg& d) -> QWidget* { return ColorSlider(d); }, QDialog::Accepted},
-        {"Enter on 終了", Qt::Key_Return, [](CVantorDlg& d) -> QWidget* { return ExitButton(d); },
-         QDialog::Rejected},
+        {"Esc", Qt::Key_Escape, nullptr, true, QDialog::Rejected},
+        {"Enter on 終了", Qt::Key_Return, exit, true, QDialog::Rejected},
+        {"Space on 終了", Qt::Key_Space, exit, true, QDialog::Rejected},
+        {"Enter where the focus starts", Qt::Key_Return, nullptr, false, 0},
+        {"Space where the focus starts", Qt::Key_Space, nullptr, false, 0},
+        {"Enter on the slider", Qt::Key_Enter, slider, false, 0},
+        {"Space on the slider", Qt::Key_Space, slider, false, 0},
+        {"Enter in the readout", Qt::Key_Return, readout, false, 0},
     };
     for (const KeyCase& c : cases) {
         CVantorDlg dlg;
+        // Enter in the COM box connects: to a port that cannot open.
+        ComEdit(dlg)->setText(QStringLiteral("/nonexistent/port"));
         ShowAndExpose(dlg);
         dlg.activateWindow();
-        QWidget* focus = c.focus(dlg);
-        focus->setFocus();
-        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
-        QApplication::sendEvent(focus, &press);
-        EXPECT_FALSE(dlg.isVisible()) << c.name;
-        EXPECT_EQ(dlg.result(), c.result) << c.name;
+        ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.isActiveWindow(); })) << c.name;
+        if (c.focus)
+            c.focus(dlg)->setFocus(Qt::TabFocusReason);
+        ModalAnswerer answerer;
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(c.key));
+        EXPECT_EQ(dlg.isVisible(), !c.ends) << c.name;
+        if (c.ends) {
+            EXPECT_EQ(dlg.result(), c.result) << c.name;
+        }
     }
+}
+
+// A button's focus shows however it came: by a click, or given by the
+// program, as the COM box's first focus is.
+TEST(Keys, AFocusedButtonShowsItsFocus) {
+    CVantorDlg dlg;
+    ComEdit(dlg)->setText(QStringLiteral("/nonexistent/port"));
+    ShowAndExpose(dlg);
+    dlg.activateWindow();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.isActiveWindow(); }));
+    QPushButton* connect = ConnectButton(dlg);
+    const QImage connectUnfocused = connect->grab().toImage();
+    {
+        ModalAnswerer answerer;
+        QTest::mouseClick(connect, Qt::LeftButton);
+        EXPECT_EQ(answerer.Boxes().size(), 1u) << "the port does not open";
+    }
+    // The offscreen platform gives the window back its activation only
+    // when asked.
+    dlg.activateWindow();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return connect->hasFocus(); }))
+        << "the box closed, the focus is back on the button";
+    EXPECT_NE(connect->grab().toImage(), connectUnfocused);
+
+    QPushButton* exit = ExitButton(dlg);
+    ComEdit(dlg)->setFocus(Qt::OtherFocusReason);
+    const QImage exitUnfocused = exit->grab().toImage();
+    exit->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(exit->hasFocus());
+    EXPECT_NE(exit->grab().toImage(), exitUnfocused);
 }
 
 TEST(Keys, ExitButtonAndCloseBoxEndTheRun) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -91,8 +92,8 @@ TEST(FrameTimes, LogWrittenWhileRecordingReadsBackByFrameEnd) {
         }
     }
     CFrameTimes read;
-    std::string error;
-    ASSERT_TRUE(read.Read(times.string(), &error)) << error;
+    const TimesProblem problem = read.Read(times.string());
+    ASSERT_FALSE(problem) << DescribeTimesProblem(problem);
     EXPECT_EQ(read.Size(), 2u);
     EXPECT_EQ(read.At(static_cast<long long>(lead.size()) + FRAME_BYTES),
               "2026-12-15T15:50:00.000000Z");
@@ -100,40 +101,137 @@ TEST(FrameTimes, LogWrittenWhileRecordingReadsBackByFrameEnd) {
     EXPECT_EQ(read.At(FRAME_BYTES), "") << "no frame ends there";
 }
 
-TEST(FrameTimes, ReadRefusesWhatIsNotAFrameEndAndATime) {
+// A times file on its own: each line a frame end and a time, the ends rising
+// and the times never going back; anything else refuses the whole file,
+// naming the line.
+TEST(FrameTimes, ReadRefusesALineOutOfShapeOrOrder) {
+    const std::string t = " 2026-12-15T15:50:00";
+    const struct {
+        std::string text;
+        TimesProblem::Kind kind;
+        long line;
+        long earlierLine;
+    } cases[] = {
+        {"# comment\n\n6147" + t + ".123456Z\n", TimesProblem::None, 0, 0},
+        {"6147" + t + "Z\r\n12294" + t + ".5Z\r\n", TimesProblem::None, 0, 0},
+        {"6147" + t + "Z\n12294" + t + "Z\n", TimesProblem::None, 0, 0},
+        {"6147" + t + ".5Z\n12294" + t + ".50001Z\n", TimesProblem::None, 0, 0},
+        {"6147 2026-12-15 15:50:00Z\n", TimesProblem::NotATime, 1, 0},
+        {"6147" + t + ".123456\n", TimesProblem::NotATime, 1, 0},
+        {"6147" + t + ".Z\n", TimesProblem::NotATime, 1, 0},
+        {"6147x" + t + "Z\n", TimesProblem::NotATime, 1, 0},
+        {"-1" + t + "Z\n", TimesProblem::NotATime, 1, 0},
+        {"6147\n", TimesProblem::NotATime, 1, 0},
+        {"99999999999999999999" + t + "Z\n", TimesProblem::NotATime, 1, 0},
+        {"6147" + t + "Z\n\n6147" + t + ".1Z\n", TimesProblem::RepeatedEnd, 3, 1},
+        {"# x\n12294" + t + "Z\n6147" + t + "Z\n", TimesProblem::EndBackwards, 3, 2},
+        {"6147" + t + ".5Z\n12294" + t + ".45Z\n", TimesProblem::TimeBackwards, 2, 1},
+        {"6147 2026-12-16T00:00:00Z\n12294" + t + "Z\n", TimesProblem::TimeBackwards, 2, 1},
+    };
     TempFolder folder;
-    std::string error;
+    const fs::path path = folder.path / "t";
+    for (const auto& c : cases) {
+        WriteText(path, c.text);
+        CFrameTimes times;
+        const TimesProblem problem = times.Read(path.string());
+        EXPECT_EQ(problem.kind, c.kind) << c.text << DescribeTimesProblem(problem);
+        EXPECT_EQ(problem.line, c.line) << c.text;
+        if (c.earlierLine != 0) {
+            EXPECT_EQ(problem.earlierLine, c.earlierLine) << c.text;
+        }
+        EXPECT_EQ(times.Empty(), c.kind != TimesProblem::None) << "a refused file gives no times";
+    }
+
     CFrameTimes times;
-    EXPECT_TRUE(times.Read((folder.path / "missing").string(), &error))
-        << "a capture without times is no error";
+    EXPECT_FALSE(times.Read((folder.path / "missing").string()))
+        << "a capture without times is no problem";
     EXPECT_TRUE(times.Empty());
+    const TimesProblem folderProblem = times.Read(folder.path.string());
+    EXPECT_EQ(folderProblem.kind, TimesProblem::Unreadable);
+    EXPECT_EQ(DescribeTimesProblem(folderProblem),
+              "cannot read " + folder.path.string() + ": Is a directory");
+}
+
+// Beside a capture: the times are kept only when every end is one where a
+// reader of the capture completes a frame. The capture: two bytes of noise,
+// three frames, and a frame cut off by the end.
+TEST(FrameTimes, ReadForACaptureRefusesTimesThatDoNotBelongToIt) {
+    TempFolder folder;
+    const std::string capture = (folder.path / "rec.cap").string();
+    Bytes bytes{0x41, 0x0D};
+    for (double value : {1.0, 2.0, 3.0}) {
+        const Bytes frame = Frame(value);
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+    }
+    const Bytes cut = Frame(4);
+    bytes.insert(bytes.end(), cut.begin(), cut.begin() + 100);
+    std::ofstream(capture, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    const long long end1 = 2 + FRAME_BYTES;
+    const long long end2 = end1 + FRAME_BYTES;
+    const long long end3 = end2 + FRAME_BYTES;
+    const long long size = static_cast<long long>(bytes.size());
+    const auto line = [](long long end, const char* seconds) {
+        return std::to_string(end) + " 2026-12-15T15:50:" + seconds + "Z\n";
+    };
 
     const struct {
-        const char* text;
-        bool ok;
+        const char* name;
+        std::string text;
+        TimesProblem::Kind kind;
+        long line;
+        long long end;
     } cases[] = {
-        {"# comment\n\n6147 2026-12-15T15:50:00.123456Z\n", true},
-        {"6147 2026-12-15T15:50:00Z\n", true},
-        {"6147 2026-12-15 15:50:00Z\n", false},
-        {"6147 2026-12-15T15:50:00.123456\n", false},
-        {"6147 2026-12-15T15:50:00.Z\n", false},
-        {"6147x 2026-12-15T15:50:00Z\n", false},
-        {"-1 2026-12-15T15:50:00Z\n", false},
-        {"6147\n", false},
-        {"99999999999999999999 2026-12-15T15:50:00Z\n", false},
+        {"every frame", "# h\n" + line(end1, "01") + line(end2, "02") + line(end3, "03"),
+         TimesProblem::None, 0, 0},
+        {"some frames", line(end1, "01") + line(end3, "03"), TimesProblem::None, 0, 0},
+        {"only the heading", "# h\n", TimesProblem::None, 0, 0},
+        {"another recording's, begun two bytes later",
+         "# h\n" + line(end1 - 2, "01") + line(end2 - 2, "02"), TimesProblem::NotAFrameEnd, 2,
+         end1 - 2},
+        {"a byte off in the middle", line(end1, "01") + line(end2 + 1, "02"),
+         TimesProblem::NotAFrameEnd, 2, end2 + 1},
+        {"the cut frame's would-be end", line(end3, "03") + line(end3 + FRAME_BYTES, "04"),
+         TimesProblem::PastTheEnd, 2, end3 + FRAME_BYTES},
+        {"the capture's last byte", line(end3, "03") + line(size, "04"), TimesProblem::NotAFrameEnd,
+         2, size},
     };
     for (const auto& c : cases) {
-        const fs::path path = folder.path / "t";
-        WriteText(path, c.text);
-        error.clear();
-        EXPECT_EQ(times.Read(path.string(), &error), c.ok) << c.text;
-        EXPECT_EQ(error.empty(), c.ok) << c.text;
-        if (!c.ok) {
-            EXPECT_NE(error.find("line"), std::string::npos) << error;
-            EXPECT_TRUE(times.Empty()) << "a bad file gives no times at all";
-        }
+        WriteText(FrameTimesPath(capture), c.text);
+        CFrameTimes times;
+        const TimesProblem problem = times.ReadFor(capture);
+        EXPECT_EQ(problem.kind, c.kind) << c.name << ": " << DescribeTimesProblem(problem);
+        EXPECT_EQ(problem.line, c.line) << c.name;
+        EXPECT_EQ(problem.end, c.end) << c.name;
+        EXPECT_EQ(times.Empty(), c.kind != TimesProblem::None || c.text == "# h\n") << c.name;
     }
-    EXPECT_FALSE(times.Read(folder.path.string(), &error)) << "a folder is no times file";
+
+    WriteText(FrameTimesPath(capture), line(end1, "01") + line(end2, "02.5"));
+    CFrameTimes times;
+    ASSERT_FALSE(times.ReadFor(capture));
+    EXPECT_EQ(times.At(end2), "2026-12-15T15:50:02.5Z");
+    EXPECT_EQ(times.At(end3), "") << "a frame the file leaves out has no time";
+
+    // The one line the jobs and the window give.
+    WriteText(FrameTimesPath(capture), line(end1, "01") + line(end2 + 1, "02"));
+    EXPECT_EQ(DescribeTimesProblem(times.ReadFor(capture)),
+              FrameTimesPath(capture) + " line 2: no frame of the capture ends at byte " +
+                  std::to_string(end2 + 1));
+    WriteText(FrameTimesPath(capture), line(size + 1, "01"));
+    EXPECT_EQ(DescribeTimesProblem(times.ReadFor(capture)),
+              FrameTimesPath(capture) + " line 1: frame end " + std::to_string(size + 1) +
+                  " lies past the capture's end (" + std::to_string(size) + " bytes)");
+
+    // A capture that is no regular file, or is not there, has no times:
+    // its reader says what is wrong with it.
+    const std::string pipe = (folder.path / "pipe.cap").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    WriteText(FrameTimesPath(pipe), line(end1, "01"));
+    EXPECT_FALSE(times.ReadFor(pipe));
+    EXPECT_TRUE(times.Empty());
+    WriteText(FrameTimesPath((folder.path / "gone.cap").string()), line(end1, "01"));
+    EXPECT_FALSE(times.ReadFor((folder.path / "gone.cap").string()));
+    EXPECT_TRUE(times.Empty());
 }
 
 // Beside a capture, through a writer of its own; an existing times file is
@@ -151,8 +249,7 @@ TEST(FrameTimes, WriterBesideTheCaptureNeverReplacesAFile) {
         finishing->Finish();
     }
     CFrameTimes read;
-    std::string error;
-    ASSERT_TRUE(read.Read(FrameTimesPath(capture), &error)) << error;
+    ASSERT_FALSE(read.Read(FrameTimesPath(capture)));
     EXPECT_EQ(read.At(FRAME_BYTES), "1970-01-01T00:00:00.000000Z");
 
     CFrameTimesWriter again(capture);
@@ -160,7 +257,7 @@ TEST(FrameTimes, WriterBesideTheCaptureNeverReplacesAFile) {
     const Bytes b = Frame(4);
     again.Append(b.data(), static_cast<int>(b.size()), At(1));
     EXPECT_EQ(again.Stop(), nullptr);
-    ASSERT_TRUE(read.Read(FrameTimesPath(capture), &error));
+    ASSERT_FALSE(read.Read(FrameTimesPath(capture)));
     EXPECT_EQ(read.At(FRAME_BYTES), "1970-01-01T00:00:00.000000Z") << "the first file stays";
 }
 

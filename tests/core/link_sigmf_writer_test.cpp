@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -149,6 +150,30 @@ TEST(SigmfWriter, EachRunOfOneSpanIsARecordingOfItsOwn) {
         EXPECT_TRUE(json["annotations"].empty()) << "annotations were left out";
         EXPECT_EQ(fs::file_size(base + part.name + SIGMF_DATA_EXT), part.frames * 8 * 1024);
     }
+}
+
+// The files take the modes of any new file the user makes: 0666 less the
+// umask, as captures and pictures do.
+TEST(SigmfWriter, FilesTakeTheirModesFromTheUmask) {
+    TempFolder folder;
+    const mode_t before = umask(022);
+    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}}) {
+        umask(mask);
+        const std::string base = folder.Base(("m" + std::to_string(mask)).c_str());
+        std::string error;
+        auto writer = CSigmfWriter::Create(base, Settings(), &error);
+        ASSERT_NE(writer, nullptr) << error;
+        const SampleBlock block = Block(0);
+        ASSERT_TRUE(writer->Add({&block, 0, "", {600}}, &error));
+        std::vector<std::string> written;
+        ASSERT_TRUE(writer->Finish(&written, &error)) << error;
+        for (const char* ext : {SIGMF_DATA_EXT, SIGMF_META_EXT}) {
+            struct stat status {};
+            ASSERT_EQ(stat((base + ext).c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask) << base << ext;
+        }
+    }
+    umask(before);
 }
 
 TEST(SigmfWriter, FailuresLeaveNothingBehindAndReplaceNothing) {

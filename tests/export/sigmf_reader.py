@@ -331,7 +331,8 @@ def main():
     base = os.path.join(work, "mixed")
     run = export(vantor, path, base)
     check(run.returncode == 0, "mixed export: %s" % run.stderr)
-    check("skipped 2 frames cut short" in run.stdout, "mixed export says: %s" % run.stdout)
+    check("skipped 1 frame cut short and the unfinished frame at the capture's end" in run.stdout,
+          "mixed export says: %s" % run.stdout)
     check(not os.path.exists(base + ".sigmf-meta"), "a split export has no unnumbered part")
     for k, frames_of_run in enumerate(runs):
         meta, samples = read_recording("%s-%d" % (base, k + 1))

@@ -1,5 +1,7 @@
+#include "link/frame_receiver.h"
 #include "link/wireformat.h"
 #include "sim/demo_signal.h"
+#include "sim/frames.h"
 #include "sim/options.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +117,8 @@ TEST(SimCommandLine, RefusesBadArgumentsWithOneLine) {
         {"--seed", "-4"},
         {"--frames", "0"},
         {"--frames", "3x"},
+        {"--span-every", "0"},
+        {"--replay", "x", "--span-every", "3"},
         {"--drop", "5"},
         {"--drop", "4000:1"},
         {"--drop", "5:0"},
@@ -136,6 +140,30 @@ TEST(SimCommandLine, RefusesBadArgumentsWithOneLine) {
         EXPECT_FALSE(Parse(args, o, error)) << args[0];
         EXPECT_NE(std::string::npos, error.find(args[0])) << "names the option: " << error;
         EXPECT_EQ(std::string::npos, error.find('\n')) << error;
+    }
+}
+
+// --span-every: the announced span changes every N frames, from the one
+// --narrow chooses, as a receiver reads it.
+TEST(SimFrames, SpanChangesEveryNFrames) {
+    for (const bool narrow : {false, true}) {
+        SimOptions options;
+        std::string error;
+        std::vector<const char*> args = {"--span-every", "2", "--frames", "7"};
+        if (narrow)
+            args.push_back("--narrow");
+        ASSERT_TRUE(Parse(args, options, error)) << error;
+        EXPECT_EQ(options.spanEvery, 2);
+        CSimFrames frames(options);
+        std::vector<int> spans;
+        CFrameReceiver receiver([&](const SampleBlock&, int span) { spans.push_back(span); });
+        for (int i = 0; i < 7; ++i) {
+            const std::vector<unsigned char>& bytes = frames.Next();
+            receiver.Feed(bytes.data(), static_cast<int>(bytes.size()));
+        }
+        const int n = narrow ? 1 : 0;
+        const int w = 1 - n;
+        EXPECT_EQ(spans, (std::vector<int>{n, n, w, w, n, n, w})) << "narrow first: " << narrow;
     }
 }
 

@@ -413,4 +413,43 @@ TEST(Simulator, BadArgumentsExitWithStatusTwo) {
     }
 }
 
+// The binary stream never lands on a terminal by accident: with standard
+// output on one, the simulator refuses with status 2 and writes nothing,
+// unless --to-terminal asks for it.
+TEST(SimTool, RefusesToWriteBinaryToATerminalUnlessAsked) {
+    for (const bool asked : {false, true}) {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        const std::string slave = ptsname(master);
+        std::vector<std::string> args = {kSim, "--fast", "--frames", "1"};
+        if (asked)
+            args.push_back("--to-terminal");
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, slave.c_str(), O_RDWR | O_NOCTTY,
+                                         0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, kSim.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        // The terminal's buffer holds a frame: the simulator ends by itself.
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), asked ? 0 : 2) << "asked: " << asked;
+        const int flags = fcntl(master, F_GETFL);
+        fcntl(master, F_SETFL, flags | O_NONBLOCK);
+        unsigned char bytes[256];
+        const ssize_t got = read(master, bytes, sizeof bytes);
+        EXPECT_EQ(got > 0, asked) << "asked: " << asked;
+        close(master);
+    }
+}
+
 } // namespace

@@ -224,7 +224,10 @@ TEST(LogJob, ABurstGivesOneEventAtItsFramesAndARecordingWithItsLeadIn) {
         << recorded.size() / FRAME_BYTES << " frames recorded";
     CFrameTimes times;
     std::string error;
-    ASSERT_TRUE(times.Read(FrameTimesPath(options.dir + "/" + recording), &error)) << error;
+    {
+        const TimesProblem problem = times.ReadFor(options.dir + "/" + recording);
+        ASSERT_FALSE(problem) << DescribeTimesProblem(problem);
+    }
     EXPECT_EQ(times.At(FRAME_BYTES), FormatUtc(FrameTime(37)));
     EXPECT_EQ(times.At(14LL * FRAME_BYTES), FormatUtc(FrameTime(50)));
     EXPECT_NE(result.out.find(recording), std::string::npos) << result.out;

@@ -86,7 +86,10 @@ void ExpectFrames(const std::string& path, const std::vector<unsigned char>& str
     EXPECT_TRUE(bytes == expected) << path;
     CFrameTimes times;
     std::string error;
-    ASSERT_TRUE(times.Read(FrameTimesPath(path), &error)) << error;
+    {
+        const TimesProblem problem = times.ReadFor(path);
+        ASSERT_FALSE(problem) << DescribeTimesProblem(problem);
+    }
     EXPECT_EQ(times.Size(), static_cast<std::size_t>(last - first + 1));
     for (int f = first; f <= last; ++f)
         EXPECT_EQ(times.At(static_cast<long long>(f - first + 1) * FRAME_BYTES),
