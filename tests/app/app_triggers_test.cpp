@@ -80,6 +80,10 @@ protected:
         auto playback = std::make_unique<CCapturePlayback>();
         std::string error;
         ASSERT_TRUE(playback->Open(capture, CCapturePlayback::MAX_SPEED, false, &error)) << error;
+        dlg.SetFrameObserver([&] {
+            if (toldAt == 0 && dlg.windowTitle().contains(tone))
+                toldAt = dlg.Result().frame.number;
+        });
         dlg.StartPlayback(std::move(playback), "burst");
         ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().Playback()->Ended(); }));
     }
@@ -89,17 +93,20 @@ protected:
     QTemporaryDir folder;
     const QString tone = QString::asprintf("trigger: %+.1f kHz at ",
                                            BinToKHz(512 + kToneBins, SPAN_WIDE_KHZ, BIN_COUNT));
+    // The frame after which the title first told the event; 0 for none.
+    long toldAt = 0;
 };
 
 TEST_F(WindowTriggers, ABurstShowsInTheTitleAndIsWrittenAsTheLogWritesIt) {
     const std::string capture = WriteBurstCapture(captures, 40, 21, 26);
     CVantorDlg dlg;
     Play(dlg, capture);
-    EXPECT_TRUE(dlg.windowTitle().contains(tone)) << dlg.windowTitle().toStdString();
+    // Told as it starts: at the second frame of the burst, as K is 2.
+    EXPECT_EQ(toldAt, 22) << dlg.windowTitle().toStdString();
 
     const std::vector<std::string> rows = EventsRows(folder);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], CEventsCsv::kHeader);
+    EXPECT_EQ(rows[0] + "\n", CEventsCsv::kHeader);
     const std::vector<std::string> fields = Split(rows[1], ',');
     ASSERT_GE(fields.size(), 9u) << rows[1];
     EXPECT_EQ(fields[0], "trigger");
@@ -118,7 +125,7 @@ TEST_F(WindowTriggers, AnEventUnderWayAtTheCloseIsWrittenThen) {
     {
         CVantorDlg dlg;
         Play(dlg, capture);
-        EXPECT_TRUE(dlg.windowTitle().contains(tone)) << dlg.windowTitle().toStdString();
+        EXPECT_EQ(toldAt, 22);
         EXPECT_TRUE(EventsRows(folder).empty());
     }
     const std::vector<std::string> rows = EventsRows(folder);
