@@ -279,9 +279,11 @@ struct Options {
         QStringLiteral("With --log: the rows' date and time in the local time zone, not UTC.")};
     QCommandLineOption trigger{
         QStringLiteral("trigger"),
-        QStringLiteral("With --log: an event while the strongest level in the band LOW..HIGH "
-                       "(kHz from the centre, or MHz with --center-frequency) is at or above "
-                       "LEVEL dB, or +N dB over the noise floor (repeatable)."),
+        QStringLiteral("With --log or in the window: an event while the strongest level in the "
+                       "band LOW..HIGH (kHz from the centre, or MHz with --center-frequency) is "
+                       "at or above LEVEL dB, or +N dB over the noise floor (repeatable). The "
+                       "window shows each event in its title and adds it to events.csv in the "
+                       "folder Ctrl+R records into."),
         QStringLiteral("LOW:HIGH:LEVEL")};
     QCommandLineOption triggerFrames{
         QStringLiteral("trigger-frames"),
@@ -319,9 +321,11 @@ struct Options {
 
 const char* const kSynopsis =
     "usage: vantor [--com N=PATH|N=tcp:HOST:PORT]... [--scale S] [--record FILE] "
-    "[--remote [ADDR:]PORT] [--center-frequency HZ] [--follow-rig HOST:PORT [--rig-offset HZ]]\n"
+    "[--remote [ADDR:]PORT] [--center-frequency HZ] [--follow-rig HOST:PORT [--rig-offset HZ]] "
+    "[--trigger LOW:HIGH:LEVEL]... [--trigger-frames K]\n"
     "       vantor --play FILE [--speed X] [--loop] [--scale S] [--remote [ADDR:]PORT] "
-    "[--center-frequency HZ] [--follow-rig HOST:PORT [--rig-offset HZ]]\n"
+    "[--center-frequency HZ] [--follow-rig HOST:PORT [--rig-offset HZ]] "
+    "[--trigger LOW:HIGH:LEVEL]... [--trigger-frames K]\n"
     "       vantor --list-ports\n"
     "       vantor --dump FILE [--levels] [--average N] [--max-hold] [--min-hold] [--snr]\n"
     "       vantor --dump FILE --csv [--levels]\n"
@@ -397,6 +401,31 @@ std::string StrayOption(const QCommandLineParser& parser,
         if (!known)
             return "--" + Bytes(name);
     }
+    return {};
+}
+
+// --trigger (repeated) and --trigger-frames, for the log and the window: the
+// reason when they are not understood, else empty.
+std::string ReadTriggers(const QCommandLineParser& parser, const Options& options,
+                         LogJobOptions* log) {
+    for (const QString& given : parser.values(options.trigger)) {
+        TriggerRule rule;
+        std::string error;
+        if (!ParseTrigger(Bytes(given), log->centreHz, &rule, &error))
+            return error;
+        log->triggers.push_back(rule);
+        log->triggerTexts.push_back(Bytes(given));
+    }
+    if (log->triggers.empty() && parser.isSet(options.triggerFrames))
+        return "--trigger-frames, --trigger-record and --on-trigger need a --trigger";
+    std::string text;
+    if (!Single(parser, options.triggerFrames, &text))
+        return "--trigger-frames is given twice";
+    if (parser.isSet(options.triggerFrames) &&
+        (!ParseInt(text, &log->triggerFrames) || log->triggerFrames < 1 ||
+         log->triggerFrames > kMaxTriggerFrames))
+        return "--trigger-frames wants a whole number from 1 to " +
+               std::to_string(kMaxTriggerFrames) + ", not '" + text + "'";
     return {};
 }
 
@@ -494,25 +523,11 @@ std::string ReadWatchOptions(const QCommandLineParser& parser, const Options& op
          log.average > CLevelAverage::MAX_FRAMES))
         return "--average wants a whole number from " + std::to_string(CLevelAverage::MIN_FRAMES) +
                " to " + std::to_string(CLevelAverage::MAX_FRAMES) + ", not '" + text + "'";
-    for (const QString& given : parser.values(options.trigger)) {
-        TriggerRule rule;
-        std::string error;
-        if (!ParseTrigger(Bytes(given), log.centreHz, &rule, &error))
-            return error;
-        log.triggers.push_back(rule);
-        log.triggerTexts.push_back(Bytes(given));
-    }
-    const bool triggers = !log.triggers.empty();
-    if (!triggers && (parser.isSet(options.triggerFrames) || parser.isSet(options.triggerRecord) ||
-                      parser.isSet(options.onTrigger)))
+    if (!parser.isSet(options.trigger) &&
+        (parser.isSet(options.triggerRecord) || parser.isSet(options.onTrigger)))
         return "--trigger-frames, --trigger-record and --on-trigger need a --trigger";
-    if (!Single(parser, options.triggerFrames, &text))
-        return "--trigger-frames is given twice";
-    if (parser.isSet(options.triggerFrames) &&
-        (!ParseInt(text, &log.triggerFrames) || log.triggerFrames < 1 ||
-         log.triggerFrames > kMaxTriggerFrames))
-        return "--trigger-frames wants a whole number from 1 to " +
-               std::to_string(kMaxTriggerFrames) + ", not '" + text + "'";
+    if (const std::string why = ReadTriggers(parser, options, &log); !why.empty())
+        return why;
     if (!Single(parser, options.triggerRecord, &text))
         return "--trigger-record is given twice";
     if (parser.isSet(options.triggerRecord)) {
@@ -588,8 +603,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
     }
     for (const QCommandLineOption* watch :
          {&options.source, &options.interval, &options.intervalMode, &options.rotate,
-          &options.noCompress, &options.localTime, &options.trigger, &options.triggerFrames,
-          &options.triggerRecord, &options.onTrigger}) {
+          &options.noCompress, &options.localTime, &options.triggerRecord, &options.onTrigger}) {
         if (parser.isSet(*watch))
             return Fail(line, "--" + Bytes(watch->names().back()) + " belongs to --log");
     }
@@ -713,6 +727,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
         return Fail(line, "--output and --no-annotations belong to --export");
     if (line.centerFrequency && (dump || shot))
         return Fail(line, "--center-frequency belongs to the window and --export");
+    // The window's triggers: read as the log reads them, in MHz with a centre.
+    line.log.centreHz = line.centerFrequency;
+    if (const std::string why = ReadTriggers(parser, options, &line.log); !why.empty())
+        return Fail(line, why);
+    if (!line.log.triggers.empty() && (dump || shot || exporting))
+        return Fail(line, "--trigger belongs to the window and --log");
     if (!Single(parser, options.remote, &line.remote) ||
         !Single(parser, options.followRig, &line.followRig))
         return Fail(line, "--remote and --follow-rig are each given once");

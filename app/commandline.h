@@ -50,7 +50,9 @@ struct CommandLine {
     std::string remote;
     std::string followRig;
     double rigOffset = 0.0;
-    // Watching a band: --log DIR --source CAPTURE and its options.
+    // Watching a band: --log DIR --source CAPTURE and its options; the
+    // window's --trigger and --trigger-frames (read as the log reads them)
+    // land here too.
     LogJobOptions log;
     // --heatmap LOG... -o OUT.png [--colormap NAME]
     std::vector<std::string> heatmapLogs;

@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
     app.SetPortMap(line.portMap);
     app.SetStartCaptures(std::move(start));
     app.SetViewOptions(line.view);
+    app.SetTriggers(line.log);
     app.SetRemoteOptions({line.remote, line.followRig, line.rigOffset, line.centerFrequency});
     if (line.mode == CommandLine::Screenshot)
         return RunScreenshot(line.screenshotPath, line.replayPath, line.width, line.height, stderr,

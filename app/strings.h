@@ -83,6 +83,12 @@ inline constexpr char TEXT_RECORD_NEEDS_DEVICE[] =
     QT_TRANSLATE_NOOP("Vantor", "記録するには機器に接続してください");
 //: %1 the reason a recording could not start.
 inline constexpr char TEXT_CANNOT_RECORD[] = QT_TRANSLATE_NOOP("Vantor", "記録できません: %1");
+//: The title for a few seconds after a --trigger fired: %1 where the
+//: strongest level is (a frequency, or an offset from the centre), %2 the level in dB.
+inline constexpr char TEXT_TRIGGER_FIRED[] = QT_TRANSLATE_NOOP("Vantor", "トリガー: %1 で %2 dB");
+//: %1 the reason a trigger's event could not be written to events.csv.
+inline constexpr char TEXT_CANNOT_WRITE_EVENT[] =
+    QT_TRANSLATE_NOOP("Vantor", "イベントを書き込めません: %1");
 //: %1 the picture's path.
 inline constexpr char TEXT_PICTURE_SAVED[] = QT_TRANSLATE_NOOP("Vantor", "保存しました: %1");
 //: The same when the folder had to be made first: %1 the folder, %2 the picture's path.

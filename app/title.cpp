@@ -102,3 +102,11 @@ QString LinkTitlePart(const QString& source, const LinkHealthStatus& health) {
         pieces << UiText(TEXT_BYTES_SKIPPED).arg(QLocale().toString(health.bytesSkipped));
     return pieces.join(kPieceSeparator);
 }
+
+QString TriggerNotice(const TriggerEvent& event, std::optional<double> centreHz) {
+    const QString where =
+        centreHz
+            ? QStringLiteral("%1 MHz").arg((*centreHz + event.strongestKHz * 1e3) / 1e6, 0, 'f', 4)
+            : QString::asprintf("%+.1f kHz", event.strongestKHz);
+    return UiText(TEXT_TRIGGER_FIRED).arg(where, QString::number(event.level, 'f', 1));
+}

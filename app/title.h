@@ -4,6 +4,7 @@
 // recording and a passing notice, each part after a dash. Every word of it
 // is chosen here, from the parts' states (app/stream/titlestate.h).
 #include "app/stream/titlestate.h"
+#include "watch/trigger.h"
 
 #include <QString>
 
@@ -21,3 +22,7 @@ QString PlaybackTitlePart(const PlaybackTitleState& playback);
 // The file and its size while recording, that it waits for the first
 // bytes, the reason after a failure, else nothing.
 QString RecordingTitlePart(const RecordingTitleState& recording);
+// The passing notice of a trigger's event that has started: where the
+// strongest level in its band is (the frequency in MHz with a centre, else
+// the offset in kHz) and the level.
+QString TriggerNotice(const TriggerEvent& event, std::optional<double> centreHz);

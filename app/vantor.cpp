@@ -38,6 +38,7 @@ int CVantorApp::InitInstance() {
     CVantorDlg dlg;
     dlg.SetPortMap(m_ports);
     dlg.SetViewOptions(m_view);
+    dlg.SetTriggers(m_triggers.triggers, m_triggers.triggerFrames, m_triggers.centreHz);
     ApplyStartCaptures(std::move(m_start), dlg);
     std::optional<CWindowRemote> remote;
     if (m_remote.Any()) {

@@ -5,6 +5,7 @@
 #include "app/startcaptures.h"
 #include "link/portmap.h"
 #include "plot/viewoptions.h"
+#include "watch/log_job.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -27,6 +28,9 @@ public:
     void SetViewOptions(const ViewOptions& options) { m_view = options; }
     // The remote-control port, the centre frequency and the rig followed.
     void SetRemoteOptions(const RemoteOptions& options) { m_remote = options; }
+    // The triggers over the frames shown (--trigger, --trigger-frames, with
+    // --center-frequency): only their rules and frames are read.
+    void SetTriggers(const LogJobOptions& triggers) { m_triggers = triggers; }
 
     // Runs the main window until it is closed, by "終了", Esc, Enter or the
     // close box, and gives the program's exit code: 0 either way; 2 when
@@ -39,4 +43,5 @@ private:
     StartCaptures m_start;
     ViewOptions m_view;
     RemoteOptions m_remote;
+    LogJobOptions m_triggers;
 };

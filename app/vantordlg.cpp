@@ -199,7 +199,9 @@ void CVantorDlg::Feed(const unsigned char* bytes, int count) {
 }
 
 void CVantorDlg::ShowFrame(const Frame& frame) {
-    m_pipeline.Take(frame);
+    const FrameResult& result = m_pipeline.Take(frame);
+    if (!m_triggerRules.empty())
+        WatchTriggers(result);
     m_canvas.Show();
     if (m_frameObserver)
         m_frameObserver();

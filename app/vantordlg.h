@@ -14,6 +14,7 @@
 #include "link/capture_writer.h"
 #include "link/portmap.h"
 #include "pipeline/framepipeline.h"
+#include "watch/trigger_watch.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -79,6 +80,12 @@ public:
     void SetTitlePart(std::function<QString()> part) { m_titlePart = std::move(part); }
     // The folder Ctrl+S saves pictures into.
     QString PictureFolder() const;
+    // The folder Ctrl+R records into; events.csv goes there too.
+    QString CaptureFolder() const;
+    // Triggers over the frames shown (--trigger): each event's start shows
+    // in the title, and its row goes to events.csv in the capture folder.
+    void SetTriggers(const std::vector<TriggerRule>& rules, int frames,
+                     std::optional<double> centreHz);
 
 protected:
     bool event(QEvent* event) override;
@@ -109,6 +116,7 @@ private:
     void Connect();
     void ShowOpenFailure(const LinkFailure& failure);
     void ShowFrame(const Frame& frame);
+    void WatchTriggers(const FrameResult& result);
     void ToggleRecording();
     // The window as a PNG in the pictures folder; captioned, with a strip
     // saying what it shows (app/caption.h).
@@ -123,6 +131,11 @@ private:
     CFramePipeline m_pipeline;
     CViewCanvas m_canvas;
     std::string m_portRoot = "/";
+    std::vector<TriggerRule> m_triggerRules;
+    int m_triggerFrames = 0;
+    std::optional<double> m_triggerCentre;
+    // Made at the first frame, when the capture folder is settled.
+    std::unique_ptr<CTriggerWatch> m_triggers;
 
     QPushButton* m_buttonExit = nullptr;
     QLineEdit* m_editCom = nullptr;

@@ -96,7 +96,7 @@ void CVantorDlg::ToggleRecording() {
         return;
     }
     QString error;
-    const QString folder = OrStandard(m_captureFolder, QStandardPaths::DocumentsLocation);
+    const QString folder = CaptureFolder();
     const bool hadFolder = QFileInfo(folder).isDir();
     if (!recording.StartIn(folder, QDateTime::currentDateTime(), &error)) {
         ShowNotice(UiText(TEXT_CANNOT_RECORD).arg(error));
@@ -109,6 +109,10 @@ void CVantorDlg::ToggleRecording() {
         hadFolder
             ? UiText(TEXT_RECORDING_INTO).arg(path)
             : UiText(TEXT_RECORDING_INTO_NEW_FOLDER).arg(QDir::toNativeSeparators(folder), path));
+}
+
+QString CVantorDlg::CaptureFolder() const {
+    return OrStandard(m_captureFolder, QStandardPaths::DocumentsLocation);
 }
 
 QString CVantorDlg::PictureFolder() const {

@@ -6,9 +6,7 @@
 #include "link/linkhealth.h"
 #include "link/tick.h"
 #include "link/wireformat.h"
-#include "plot/framelevels.h"
-#include "plot/noisefloor.h"
-#include "plot/plotarea.h"
+#include "pipeline/framepipeline.h"
 #include "watch/capture_clock.h"
 #include "watch/event_recorder.h"
 #include "watch/events_csv.h"
@@ -111,9 +109,7 @@ private:
     CIntervalAccumulator m_accumulator;
     CTimedStream m_timed;
     CFrameReceiver m_receiver;
-    CPlotArea m_spectrum;
-    CFrameLevels m_frameLevels;
-    std::vector<double> m_levels = std::vector<double>(SAMPLES_PER_FRAME);
+    CFramePipeline m_pipeline;
     WatchFrame m_frame;
     CFrameEnds m_ends;
     std::unique_ptr<CPowerLog> m_log;
@@ -194,10 +190,9 @@ bool CLogJob::Prepare() {
         m_programs =
             std::make_unique<CTriggerPrograms>(m_options.onTrigger, TriggerProgramLimits(),
                                                [this](const std::string& line) { Say(line); });
-    m_spectrum.SetLength(SAMPLES_PER_FRAME);
     ViewOptions view;
     view.average = m_options.average;
-    m_frameLevels.Configure(view);
+    m_pipeline.Configure(view);
     m_receiver.SetFrameHandler(
         [this](const SampleBlock& block, int narrow) { OnFrame(block, narrow); });
     return true;
@@ -228,15 +223,14 @@ void CLogJob::OnFrame(const SampleBlock& block, int narrow) {
     m_timed.FrameEnded(end, when);
     m_ends.Add(m_receiver.FramesCompleted(), end);
 
-    m_spectrum.Push(block.re, block.im, SAMPLES_PER_FRAME);
-    m_spectrum.ComputeLevels(SAMPLES_PER_FRAME, m_levels.data());
-    const double span = SpanKHz(narrow);
-    m_frameLevels.Add(m_levels.data(), SAMPLES_PER_FRAME, span);
-    m_frame.levels = m_frameLevels.Shown();
-    m_frame.spanKHz = span;
-    m_frame.time = when;
-    m_frame.number = m_receiver.FramesCompleted();
-    m_frame.floor = NoiseFloor(m_frame.levels.data(), static_cast<int>(m_frame.levels.size()));
+    Frame frame;
+    frame.samples = block;
+    frame.narrow = narrow;
+    frame.end = end;
+    frame.time = ClockLineTime(when);
+    frame.number = m_receiver.FramesCompleted();
+    m_frame = WatchFrameOf(m_pipeline.Take(frame), when);
+    const double span = m_frame.spanKHz;
 
     if (!m_meta.spanKHz || *m_meta.spanKHz != span) {
         m_meta.spanKHz = span;

@@ -2,6 +2,8 @@
 // One frame as the watching jobs take it: plain values, so that the log and
 // the triggers need nothing of where the frame came from.
 #include "link/frame_times.h"
+#include "pipeline/frameresult.h"
+#include "plot/linetime.h"
 
 #include <vector>
 
@@ -17,3 +19,12 @@ struct WatchFrame {
     // The noise floor of the levels (plot/noisefloor.h), in dB.
     double floor = 0.0;
 };
+
+// The figures the watching jobs read from a frame's result: the shown
+// levels (the average while one is under way), their floor, the span and
+// the frame's number, at `time` (the job's clock, finer than the frame's
+// line time).
+WatchFrame WatchFrameOf(const FrameResult& result, WallClock::time_point time);
+
+// A wall-clock time as a frame's line time.
+LineTime ClockLineTime(WallClock::time_point time);

@@ -172,6 +172,16 @@
         <translation>recorded %1</translation>
     </message>
     <message>
+        <source>トリガー: %1 で %2 dB</source>
+        <extracomment>The title for a few seconds after a --trigger fired: %1 where the strongest level is (a frequency, or an offset from the centre), %2 the level in dB.</extracomment>
+        <translation>trigger: %1 at %2 dB</translation>
+    </message>
+    <message>
+        <source>イベントを書き込めません: %1</source>
+        <extracomment>%1 the reason a trigger&apos;s event could not be written to events.csv.</extracomment>
+        <translation>cannot write the event: %1</translation>
+    </message>
+    <message>
         <source>記録するには機器に接続してください</source>
         <translation>connect to a device to record</translation>
     </message>

@@ -65,6 +65,16 @@ TEST(WatchCommandLine, LogOptionsSetTheJob) {
     ASSERT_EQ(com.error, "");
     EXPECT_EQ(com.log.ports.PathFor(3), "/dev/pts/9") << "COM numbers as the window maps them";
 
+    // The window's triggers, read as the log reads them.
+    const CommandLine window = Parse({"--play", "x.cap", "--center-frequency", "433.92e6",
+                                      "--trigger", "433.93:433.95:+10", "--trigger-frames", "4"});
+    ASSERT_EQ(window.error, "");
+    EXPECT_EQ(window.mode, CommandLine::Run);
+    ASSERT_EQ(window.log.triggers.size(), 1u);
+    EXPECT_NEAR(window.log.triggers[0].lowKHz, 10.0, 1e-9) << "MHz around the centre";
+    EXPECT_NEAR(window.log.triggers[0].highKHz, 30.0, 1e-9);
+    EXPECT_EQ(window.log.triggerFrames, 4);
+
     const CommandLine heatmap =
         Parse({"--heatmap", "a.csv.gz", "b.csv", "-o", "day.png", "--colormap", "turbo"});
     ASSERT_EQ(heatmap.error, "");
@@ -87,7 +97,10 @@ TEST(WatchCommandLine, RejectsWhatTheJobsCannotUseWithTheReason) {
     } cases[] = {
         {{"--log", "d"}, "--log needs --source FILE, once"},
         {{"--source", "c"}, "--source belongs to --log"},
-        {{"--trigger", "1:2:3"}, "--trigger belongs to --log"},
+        {{"--trigger", "1:2:3", "--trigger-record", "1:2"}, "--trigger-record belongs to --log"},
+        {{"--dump", "x", "--trigger", "1:2:3"}, "--trigger belongs to the window and --log"},
+        {{"--trigger-frames", "2"},
+         "--trigger-frames, --trigger-record and --on-trigger need a --trigger"},
         {with({"--dump", "x"}), "--dump has no use with --log"},
         {with({"--range", "0:100"}), "--range has no use with --log"},
         {{"--log", "d", "--source", "-", "--loop"},
