@@ -180,9 +180,12 @@ struct Options {
                               QStringLiteral("OUT")};
     QCommandLineOption centerFrequency{
         QStringLiteral("center-frequency"),
-        QStringLiteral("The receiver's centre frequency in Hz: with --export or --log written to "
-                       "the recording or the log, its frequencies then absolute; in the window "
-                       "named in the title and given to the remote port's clients."),
+        QStringLiteral("The receiver's centre frequency in Hz: the grid's labels, the readout, "
+                       "the peak list and the markers then give absolute frequencies, in the "
+                       "window and with --screenshot; --dump adds them to each frame and --csv "
+                       "as columns in Hz; --export and --log write it to the recording or the "
+                       "log. The window names it in the title and gives it to the remote port's "
+                       "clients, whose F changes it."),
         QStringLiteral("HZ")};
     QCommandLineOption remote{
         QStringLiteral("remote"),
@@ -327,10 +330,11 @@ const char* const kSynopsis =
     "[--center-frequency HZ] [--follow-rig HOST:PORT [--rig-offset HZ]] "
     "[--trigger LOW:HIGH:LEVEL]... [--trigger-frames K]\n"
     "       vantor --list-ports\n"
-    "       vantor --dump FILE [--levels] [--average N] [--max-hold] [--min-hold] [--snr]\n"
-    "       vantor --dump FILE --csv [--levels]\n"
+    "       vantor --dump FILE [--levels] [--average N] [--max-hold] [--min-hold] [--snr] "
+    "[--center-frequency HZ]\n"
+    "       vantor --dump FILE --csv [--levels] [--center-frequency HZ]\n"
     "       vantor --screenshot OUT.png [--replay FILE] [--size WxH] [--scale S] [--annotate] "
-    "[--colormap NAME] [--waterfall-time]\n"
+    "[--colormap NAME] [--waterfall-time] [--center-frequency HZ]\n"
     "       vantor --export CAPTURE [-o OUT] [--center-frequency HZ] [--no-annotations]\n"
     "       vantor --log DIR --source SOURCE [--com N=PATH]... [--speed X|max] [--loop] "
     "[--interval S] [--interval-mode "
@@ -725,8 +729,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
     line.annotations = !parser.isSet(options.noAnnotations);
     if (!exporting && (parser.isSet(options.output) || !line.annotations))
         return Fail(line, "--output and --no-annotations belong to --export");
-    if (line.centerFrequency && (dump || shot))
-        return Fail(line, "--center-frequency belongs to the window and --export");
+    // The views write absolute frequencies from it, in the window, its
+    // pictures and the dumps alike.
+    line.view.centreHz = line.centerFrequency;
     // The window's triggers: read as the log reads them, in MHz with a centre.
     line.log.centreHz = line.centerFrequency;
     if (const std::string why = ReadTriggers(parser, options, &line.log); !why.empty())

@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
     app.SetStartCaptures(std::move(start));
     app.SetViewOptions(line.view);
     app.SetTriggers(line.log);
-    app.SetRemoteOptions({line.remote, line.followRig, line.rigOffset, line.centerFrequency});
+    app.SetRemoteOptions(
+        {line.remote, line.followRig, line.rigOffset, line.view.centreHz.has_value()});
     if (line.mode == CommandLine::Screenshot)
         return RunScreenshot(line.screenshotPath, line.replayPath, line.width, line.height, stderr,
                              line.view, line.annotate, line.colorMap, line.waterfallTime);

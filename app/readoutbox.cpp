@@ -25,12 +25,14 @@ CReadoutBox::CReadoutBox(QWidget* parent) : QLineEdit(parent) {
     setReadOnly(true);
 }
 
-QStringList CReadoutBox::WidestReadouts() {
+QStringList CReadoutBox::WidestReadouts(std::optional<double> centreHz) {
     // The edge bins lie half a span from the centre; the larger magnitude
-    // gives the longest integer part, with either sign.
-    return {QString::fromStdString(FormatReadout(BinToKHz(0, SPAN_WIDE_KHZ, SAMPLES_PER_FRAME))),
-            QString::fromStdString(
-                FormatReadout(BinToKHz(SAMPLES_PER_FRAME, SPAN_WIDE_KHZ, SAMPLES_PER_FRAME)))};
+    // gives the longest integer part, with either sign, and an absolute
+    // frequency that crosses into the next unit shows it there.
+    return {QString::fromStdString(
+                FormatReadout(BinToKHz(0, SPAN_WIDE_KHZ, SAMPLES_PER_FRAME), centreHz)),
+            QString::fromStdString(FormatReadout(
+                BinToKHz(SAMPLES_PER_FRAME, SPAN_WIDE_KHZ, SAMPLES_PER_FRAME), centreHz))};
 }
 
 QRect CReadoutBox::TextArea() const {

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QStringList>
 
+#include <optional>
+
 class CReadoutBox : public QLineEdit {
 public:
     explicit CReadoutBox(QWidget* parent = nullptr);
@@ -20,5 +22,5 @@ public:
     QRect TextArea() const;
 
     // The readouts at the spectrum's two outer edges in the wide span.
-    static QStringList WidestReadouts();
+    static QStringList WidestReadouts(std::optional<double> centreHz = std::nullopt);
 };

@@ -4,7 +4,7 @@
 #include "app/vantordlg.h"
 
 CWindowRemote::CWindowRemote(CVantorDlg& dlg, const RemoteOptions& options)
-    : m_dlg(dlg), m_options(options), m_target(dlg, options.centreHz), m_server(m_target) {
+    : m_dlg(dlg), m_options(options), m_target(dlg), m_server(m_target) {
     QObject::connect(&m_follower, &CRigFollower::FrequencyChanged, &m_follower, [this](double hz) {
         // A rig and offset that make no frequency leave the centre as it is.
         if (hz > 0.0)

@@ -11,12 +11,14 @@
 #include <string>
 
 struct RemoteOptions {
-    std::string listen;             // --remote [ADDR:]PORT
-    std::string rig;                // --follow-rig HOST:PORT
-    double rigOffsetHz = 0.0;       // --rig-offset HZ
-    std::optional<double> centreHz; // --center-frequency HZ
+    std::string listen;       // --remote [ADDR:]PORT
+    std::string rig;          // --follow-rig HOST:PORT
+    double rigOffsetHz = 0.0; // --rig-offset HZ
+    // --center-frequency HZ: the centre itself is a view option; given, the
+    // title names it.
+    bool centreGiven = false;
 
-    bool Any() const { return !listen.empty() || !rig.empty() || centreHz.has_value(); }
+    bool Any() const { return !listen.empty() || !rig.empty() || centreGiven; }
 };
 
 class CWindowRemote {

@@ -75,16 +75,19 @@ RemoteResult WriteNewFile(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-CWindowRemoteTarget::CWindowRemoteTarget(CVantorDlg& dlg, std::optional<double> centreHz)
-    : m_dlg(dlg), m_centre(centreHz) {}
+CWindowRemoteTarget::CWindowRemoteTarget(CVantorDlg& dlg) : m_dlg(dlg) {}
+
+std::optional<double> CWindowRemoteTarget::Centre() const {
+    return m_dlg.Canvas().GetViewOptions().centreHz;
+}
 
 QString CWindowRemoteTarget::CentreTitleText() const {
-    if (!m_centre)
+    const std::optional<double> centre = Centre();
+    if (!centre)
         return {};
     return UiText(TEXT_CENTRE)
-        .arg(QString::fromStdString(
-            FormatAbsoluteFrequency(0.0, *m_centre, kCentreTitleResolutionHz, kCentreTitleChars,
-                                    FrequencyUnitStyle::Full)));
+        .arg(QString::fromStdString(FormatAbsoluteFrequency(
+            0.0, *centre, kCentreTitleResolutionHz, kCentreTitleChars, FrequencyUnitStyle::Full)));
 }
 
 std::string CWindowRemoteTarget::Identity() const {
@@ -92,14 +95,15 @@ std::string CWindowRemoteTarget::Identity() const {
 }
 
 double CWindowRemoteTarget::CentreFrequency() const {
-    return m_centre.value_or(0.0);
+    return Centre().value_or(0.0);
 }
 
 RemoteResult CWindowRemoteTarget::SetCentreFrequency(double hz) {
     if (hz > MAX_CENTER_FREQUENCY)
         return RemoteResult::Refused("above the largest centre frequency");
-    m_centre = hz;
-    return RemoteResult::Done();
+    ViewOptions options = m_dlg.Canvas().GetViewOptions();
+    options.centreHz = hz;
+    return SetViewOptions(options);
 }
 
 double CWindowRemoteTarget::SpanKHz() const {

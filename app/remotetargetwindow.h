@@ -2,8 +2,8 @@
 // The window behind the remote-control port: what the protocol reads comes
 // from the window's stream and spectrum, what it sets goes through the
 // window's own commands and view options, as keys and the menu would. The
-// centre frequency lives here: the command line, the port and the rig
-// followed set it; the title shows it.
+// centre frequency is one of the view options: the command line, the port
+// and the rig followed set it; the title and the views show it.
 #include "plot/viewoptions.h"
 #include "remote/remotetarget.h"
 
@@ -15,7 +15,7 @@ class CVantorDlg;
 
 class CWindowRemoteTarget : public IRemoteTarget {
 public:
-    CWindowRemoteTarget(CVantorDlg& dlg, std::optional<double> centreHz);
+    explicit CWindowRemoteTarget(CVantorDlg& dlg);
 
     // The centre for the title; empty while none is known.
     QString CentreTitleText() const;
@@ -42,6 +42,7 @@ private:
     double SpanKHz() const;
     RemoteResult SetViewOptions(const ViewOptions& options);
 
+    std::optional<double> Centre() const;
+
     CVantorDlg& m_dlg;
-    std::optional<double> m_centre;
 };

@@ -250,8 +250,18 @@ void CVantorDlg::mousePressEvent(QMouseEvent* event) {
         m_canvas.RightClick(event->position());
 }
 
+void CVantorDlg::SetViewOptions(const ViewOptions& options) {
+    const bool newCentre = options.centreHz != m_canvas.GetViewOptions().centreHz;
+    m_canvas.SetViewOptions(options);
+    // Absolute frequencies are longer than offsets: the readout's font
+    // shrinks until they fit the box.
+    if (newCentre)
+        m_editFreq->FitFontTo(CReadoutBox::WidestReadouts(options.centreHz));
+}
+
 void CVantorDlg::mouseMoveEvent(QMouseEvent* event) {
     if (const std::optional<double> kHz = m_canvas.Move(event->position()))
-        m_editFreq->ShowText(QString::fromStdString(FormatReadout(*kHz)));
+        m_editFreq->ShowText(
+            QString::fromStdString(FormatReadout(*kHz, m_canvas.GetViewOptions().centreHz)));
     event->accept();
 }

@@ -43,8 +43,9 @@ public:
     explicit CVantorDlg(QWidget* parent = nullptr);
     ~CVantorDlg() override;
 
-    // Averaging, holds, noise floor and level range (--average and the rest).
-    void SetViewOptions(const ViewOptions& options) { m_canvas.SetViewOptions(options); }
+    // Averaging, holds, noise floor, level range (--average and the rest)
+    // and the receiver's centre frequency.
+    void SetViewOptions(const ViewOptions& options);
 
     // The device nodes COM numbers open (--com N=PATH).
     void SetPortMap(PortMap ports);

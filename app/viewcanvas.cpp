@@ -323,6 +323,7 @@ void CViewCanvas::DrawStillParts(CDC& dc) const {
     overlay.range = result.options.range;
     overlay.markers = result.options.markers;
     overlay.snr = result.options.snr;
+    overlay.centreHz = result.options.centreHz;
     overlay.optionsLine = FormatOptionsLine(result.options);
     // The options line ends where the scope covers the spectrum.
     overlay.optionsRight = m_plot[SCOPE].GetRect().left - m_plot[SPECTRUM].GetRect().left;

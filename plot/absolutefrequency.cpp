@@ -42,7 +42,7 @@ std::string InUnit(std::int64_t n, int digit, const Unit& unit, FrequencyUnitSty
 
 std::string FormatAbsoluteFrequency(double offsetKHz, double centreHz, double resolutionHz,
                                     int maxChars, FrequencyUnitStyle style) {
-    const double hz = centreHz + offsetKHz * 1000.0;
+    const double hz = AbsoluteHz(offsetKHz, centreHz);
     // The decimal digit kept: the power of ten at or below the resolution.
     const int digit = resolutionHz > 0.0 && std::isfinite(resolutionHz)
                           ? static_cast<int>(std::floor(std::log10(resolutionHz) + 1e-9))

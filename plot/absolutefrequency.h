@@ -8,6 +8,11 @@
 // "433.94479553MHz" in a row, as its offset reads "+24.79553kHz".
 enum class FrequencyUnitStyle { Letter, Full };
 
+// The frequency in Hz of an offset in kHz from a centre in Hz.
+inline double AbsoluteHz(double offsetKHz, double centreHz) {
+    return centreHz + offsetKHz * 1000.0;
+}
+
 // The frequency centreHz + offsetKHz · 1000, rounded to the decimal digit
 // that keeps `resolutionHz` (a power of ten at or below it: 10 kHz for grid
 // lines 10 kHz apart, 0.01 Hz for offsets written to five decimals of kHz).

@@ -1,5 +1,6 @@
 #include "plot/labels.h"
 
+#include "plot/absolutefrequency.h"
 #include "plot/viewoptions.h"
 
 #include <cmath>
@@ -23,17 +24,39 @@ template <typename... Args> std::string Format(const char* format, Args... args)
     return std::string(text, length < kTextCapacity ? length : kTextCapacity - 1);
 }
 
+// Offsets are written to five decimals of kHz: an absolute frequency keeps
+// the same 0.01 Hz. Rows have room for any frequency up to the largest
+// centre to that resolution.
+constexpr double kRowResolutionHz = 0.01;
+constexpr int kRowChars = 20;
+// Grid lines stand 10 kHz apart; their labels keep that much, as short as
+// the offsets' "-120k" allows the unit to be.
+constexpr double kGridResolutionHz = 1e4;
+constexpr int kGridChars = 7;
+
+std::string RowFrequency(double kHz, double centreHz) {
+    return FormatAbsoluteFrequency(kHz, centreHz, kRowResolutionHz, kRowChars,
+                                   FrequencyUnitStyle::Full);
+}
+
 } // namespace
 
-std::string FormatPeakRow(int k, double kHz) {
+std::string FormatPeakRow(int k, double kHz, std::optional<double> centreHz) {
+    if (centreHz)
+        return Format("%d: ", k) + RowFrequency(kHz, *centreHz);
     return Format("%d:%+10.5fkHz", k, kHz);
 }
 
-std::string FormatGridLabel(int f) {
+std::string FormatGridLabel(int f, std::optional<double> centreHz) {
+    if (centreHz)
+        return FormatAbsoluteFrequency(f, *centreHz, kGridResolutionHz, kGridChars,
+                                       FrequencyUnitStyle::Letter);
     return Format("%dk", f);
 }
 
-std::string FormatReadout(double kHz) {
+std::string FormatReadout(double kHz, std::optional<double> centreHz) {
+    if (centreHz)
+        return RowFrequency(kHz, *centreHz);
     return Format("%+10.5fkHz", kHz);
 }
 
@@ -56,8 +79,10 @@ constexpr const char* kOptionSeparator = " · ";
 
 } // namespace
 
-std::string FormatMarker(char name, double kHz, double dB) {
-    return Format("%c:%+10.5fkHz ", name, kHz) + FormatDecibels("%.1f dB", dB);
+std::string FormatMarker(char name, double kHz, double dB, std::optional<double> centreHz) {
+    const std::string frequency = centreHz ? Format("%c: ", name) + RowFrequency(kHz, *centreHz)
+                                           : Format("%c:%+10.5fkHz", name, kHz);
+    return frequency + " " + FormatDecibels("%.1f dB", dB);
 }
 
 std::string FormatMarkerDelta(double kHz, double dB) {

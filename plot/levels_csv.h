@@ -6,8 +6,13 @@
 // that reads back to the same double; a level that is not finite (the
 // logarithm of zero power) and a peak that is not there are empty cells.
 //
+// With the receiver's centre known, each peak also gets its absolute
+// frequency in Hz, and the levels' columns are named by their bins'
+// absolute frequencies in Hz.
+//
 // The level columns' offsets depend on the span, so when the span changes
 // between frames a new header row comes before the row that changes it.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +23,7 @@ struct CsvFrame {
     std::vector<int> peaks;     // the listed peaks' bins, strongest first
     std::vector<double> levels; // dB for every bin; peaks' levels come from here
     bool withLevels = false;    // whether the levels get columns of their own
+    std::optional<double> centreHz;
 };
 
 class CLevelsCsv {
@@ -29,4 +35,5 @@ public:
 private:
     double m_headerSpan = 0;
     bool m_headerLevels = false;
+    std::optional<double> m_headerCentre;
 };

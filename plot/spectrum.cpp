@@ -1,6 +1,7 @@
 // The spectrum view: trace, frequency grid, peak list with boxes and the
 // cursor line, drawn straight into the window's off-screen picture.
 #include "plot/colours.h"
+#include "plot/gridlabels.h"
 #include "plot/labels.h"
 #include "plot/pixels.h"
 #include "plot/plotarea.h"
@@ -9,15 +10,6 @@
 
 #include <algorithm>
 #include <vector>
-
-namespace {
-
-// Grid candidates in kHz: every 10 kHz from -200 to 190.
-constexpr int kGridLowest = -200;
-constexpr int kGridHighest = 190;
-constexpr int kGridStep = 10;
-
-} // namespace
 
 void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, const BinRange& range, int cursorX,
                              double top, const ViewScale& scale) const {
@@ -87,13 +79,11 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, const BinRange& range,
     sdc.SetTextColor(plotcolour::kText);
     sdc.SetFontPixelSize(scale.fontPixels);
 
-    for (int f = kGridLowest; f <= kGridHighest; f += kGridStep) {
-        if (!(f >= fLo && f <= fHi))
-            continue;
-        const int x = plotpx::Trunc(W * (f - fLo) / (fHi - fLo));
-        sdc.MoveTo(x, 0);
-        sdc.LineTo(x, H);
-        sdc.TextOut(x, H - scale.gridLabelRise, FormatGridLabel(f));
+    for (const GridLine& grid : GridLines(sdc, fLo, fHi, W, overlay.centreHz)) {
+        sdc.MoveTo(grid.x, 0);
+        sdc.LineTo(grid.x, H);
+        if (!grid.text.empty())
+            sdc.TextOut(grid.x, H - scale.gridLabelRise, grid.text);
     }
 
     const spectrumoverlay::Geometry geometry{a, b, W, H, binWidth};
@@ -125,7 +115,7 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, const BinRange& range,
     for (int k = 0; k < LISTED_PEAKS && peaks[k] != -1; ++k) {
         const int p = peaks[k];
         sdc.TextOut(scale.peakListLeft, scale.peakRowPitch * k,
-                    FormatPeakRow(k, BinToKHz(p, span, n)));
+                    FormatPeakRow(k, BinToKHz(p, span, n), overlay.centreHz));
         if (p < a || p > b)
             continue;
         const int x = plotpx::Trunc((p - a) * binWidth);

@@ -43,9 +43,9 @@ std::vector<std::string> RowTexts(const SpectrumOverlay& overlay, const double* 
     const auto valid = [bins](int bin) { return bin >= 0 && bin < bins; };
     const Markers& m = overlay.markers;
     if (valid(m.a))
-        rows.push_back(FormatMarker('A', BinToKHz(m.a, span, bins), levels[m.a]));
+        rows.push_back(FormatMarker('A', BinToKHz(m.a, span, bins), levels[m.a], overlay.centreHz));
     if (valid(m.b))
-        rows.push_back(FormatMarker('B', BinToKHz(m.b, span, bins), levels[m.b]));
+        rows.push_back(FormatMarker('B', BinToKHz(m.b, span, bins), levels[m.b], overlay.centreHz));
     if (valid(m.a) && valid(m.b))
         rows.push_back(FormatMarkerDelta(BinToKHz(m.b, span, bins) - BinToKHz(m.a, span, bins),
                                          levels[m.b] - levels[m.a]));

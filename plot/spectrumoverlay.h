@@ -27,6 +27,9 @@ struct SpectrumOverlay {
     LevelRange range;
     Markers markers;
     bool snr = false;
+    // The receiver's centre in Hz: the grid's labels, the peak list and the
+    // markers' lines then give absolute frequencies.
+    std::optional<double> centreHz;
     std::string optionsLine;
     // The x in the view's own pixels where the options line must end (the
     // scope's left edge, which covers the spectrum's top-right corner); the

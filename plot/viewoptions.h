@@ -2,9 +2,13 @@
 // What the user has switched on beyond the plain picture: averaging over
 // `average` frames (0 for off), the max and min holds, the noise floor with
 // each listed peak's distance from it, the spectrum's level range and its
-// markers. The defaults leave the views exactly as they are without them.
+// markers, and the receiver's centre frequency that turns the offsets the
+// views write into absolute frequencies. The defaults leave the views
+// exactly as they are without them.
 #include "plot/levelrange.h"
 #include "plot/markers.h"
+
+#include <optional>
 
 struct ViewOptions {
     int average = 0;
@@ -13,6 +17,8 @@ struct ViewOptions {
     bool snr = false;
     LevelRange range;
     Markers markers;
+    // In Hz; none while the centre is not known, and the views write offsets.
+    std::optional<double> centreHz;
 
     bool operator==(const ViewOptions&) const = default;
 };

@@ -4,6 +4,7 @@
 #include "link/frame_receiver.h"
 #include "link/frame_times.h"
 #include "pipeline/framepipeline.h"
+#include "plot/absolutefrequency.h"
 #include "plot/labels.h"
 #include "plot/levels_csv.h"
 
@@ -38,14 +39,19 @@ void AppendLevels(const std::vector<double>& levels, std::string* json) {
 }
 
 // The report of a frame from the pipeline's result of it.
-FrameReport Report(const FrameResult& result, bool withLevels, bool floor) {
+FrameReport Report(const FrameResult& result, bool withLevels, const ViewOptions& options) {
     FrameReport report;
     report.frame = result.frame.number;
     report.narrow = result.frame.narrow ? 1 : 0;
     report.peaks.assign(std::begin(result.peaks), std::end(result.peaks));
     for (std::size_t k = 0; k < result.listed.size(); ++k)
         report.rows.push_back(FormatPeakRow(static_cast<int>(k), result.listed[k].kHz));
-    if (floor) {
+    if (options.centreHz) {
+        report.frequencies.emplace();
+        for (const PeakReading& peak : result.listed)
+            report.frequencies->push_back(AbsoluteHz(peak.kHz, *options.centreHz));
+    }
+    if (options.snr) {
         report.floor = result.floor;
         for (const PeakReading& peak : result.listed) {
             report.peakLevels.push_back(peak.level);
@@ -79,6 +85,8 @@ std::string FrameJson(const FrameReport& report) {
     object["narrow"] = report.narrow;
     object["peaks"] = report.peaks;
     object["rows"] = report.rows;
+    if (report.frequencies)
+        object["frequencies"] = *report.frequencies;
     std::string json = object.dump();
     json.pop_back(); // the closing brace
     if (report.floor) {
@@ -107,7 +115,7 @@ int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err
     CFrameReceiver receiver;
     receiver.SetFrameHandler([&](const SampleBlock& block, int narrow) {
         const FrameResult& result = pipeline.Take(Completed(receiver, block, narrow));
-        const std::string line = FrameJson(Report(result, levels, options.snr)) + "\n";
+        const std::string line = FrameJson(Report(result, levels, options)) + "\n";
         std::fputs(line.c_str(), out);
         // A reader of a pipe sees each frame as it is decoded.
         std::fflush(out);
@@ -149,6 +157,7 @@ int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* 
         // there; only their columns depend on the option.
         frame.levels = result.shown;
         frame.withLevels = levels;
+        frame.centreHz = options.centreHz;
         std::fputs(csv.Rows(frame).c_str(), out);
         std::fflush(out);
     });

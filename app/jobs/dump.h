@@ -10,6 +10,8 @@
 // With averaging, the peaks, rows and levels are those of the average; the
 // holds add "max" and "min" arrays of 1024 levels, and the noise floor adds
 // "floor" and, for each row, the peak's "level" and its "snr" above the floor.
+// With the receiver's centre known, "frequencies" gives each row's peak as
+// an absolute frequency in Hz; the rows keep their offsets.
 #include "plot/viewoptions.h"
 
 #include <cstdio>
@@ -22,7 +24,8 @@ struct FrameReport {
     int narrow = 0;
     std::vector<int> peaks;
     std::vector<std::string> rows;
-    std::vector<double> levels; // empty unless asked for
+    std::optional<std::vector<double>> frequencies; // Hz, with a centre
+    std::vector<double> levels;                     // empty unless asked for
     std::optional<double> floor;
     std::vector<double> peakLevels; // one per row, with the floor
     std::vector<double> snr;
@@ -43,6 +46,7 @@ int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err
 // --dump --csv: the same frames as comma-separated values
 // (plot/levels_csv.h): frame, time where the capture has times
 // (link/frame_times.h), span, the listed peaks, and with levels the 1024
-// levels, on the levels the options' averaging gives. Exit code as RunDump's.
+// levels, on the levels the options' averaging gives; the options' centre
+// adds the absolute columns. Exit code as RunDump's.
 int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* err,
                const ViewOptions& options = ViewOptions());

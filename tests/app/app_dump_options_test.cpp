@@ -187,6 +187,42 @@ TEST_F(DumpOptions, WithEveryOptionOffTheOutputIsUnchanged) {
     }
 }
 
+// With the receiver's centre, the JSON adds each row's absolute frequency
+// and the CSV its absolute columns; the offsets stay as they were.
+TEST_F(DumpOptions, ACentreGivesAbsoluteFrequencies) {
+    // Bin 612 of the wide span lies 24.7955322265625 kHz above the centre.
+    const Bytes capture = ToneFrame(100);
+    ViewOptions options;
+    options.centreHz = 433.92e6;
+    const auto frames = Run(capture, options, false);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0]["rows"][0], "0: +24.79553kHz");
+    ASSERT_EQ(frames[0]["frequencies"].size(), frames[0]["rows"].size());
+    EXPECT_EQ(frames[0]["frequencies"][0].get<double>(), 433944795.5322265625);
+
+    const std::string path = dir.filePath("capture.bin").toStdString();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_EQ(RunDumpCsv(path, true, out, err, options), 0);
+    std::rewind(out);
+    std::string header;
+    std::string row;
+    for (int c, line = 0; (c = std::fgetc(out)) != EOF;) {
+        if (c == '\n')
+            ++line;
+        else
+            (line == 0 ? header : row) += static_cast<char>(c);
+    }
+    std::fclose(out);
+    std::fclose(err);
+    // Bin 0 lies half the span, 126953.125 Hz, below the centre.
+    EXPECT_EQ(header.substr(0, 113),
+              "frame,time,span kHz,peak 0 kHz,peak 0 Hz,peak 0 dB,peak 1 kHz,"
+              "peak 1 Hz,peak 1 dB,peak 2 kHz,peak 2 Hz,peak 2 dB,");
+    EXPECT_EQ(header.substr(113, 17), "433793046.875 Hz,");
+    EXPECT_EQ(row.substr(0, 45), "1,,253.90625,24.7955322265625,433944795.53222");
+}
+
 TEST(CommandLineOptions, ViewOptionsAndTheirErrors) {
     using V = std::vector<std::string>;
     const CommandLine all = ParseCommandLine(

@@ -448,6 +448,26 @@ TEST_F(Program, ScreenshotAtTheScaleItRunsAt) {
     }
 }
 
+// --screenshot draws the centre given to it: the spectrum's texts change,
+// the control strip and the waterfall below do not.
+TEST_F(Program, ScreenshotWithACentreChangesOnlyTheSpectrum) {
+    const std::string demo = std::string(VANTOR_TEST_DATA) + "/demo_tones.bin";
+    const std::string plain = dir.filePath("plain.png").toStdString();
+    const std::string centred = dir.filePath("centred.png").toStdString();
+    ASSERT_EQ(Run("--screenshot '" + plain + "' --replay '" + demo + "'"), 0) << err;
+    ASSERT_EQ(
+        Run("--screenshot '" + centred + "' --replay '" + demo + "' --center-frequency 433920000"),
+        0)
+        << err;
+    const QImage a(QString::fromStdString(plain));
+    const QImage b(QString::fromStdString(centred));
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_NE(a, b);
+    const int strip = 40;
+    EXPECT_EQ(a.copy(0, 0, a.width(), strip), b.copy(0, 0, b.width(), strip));
+    EXPECT_EQ(a.copy(0, a.height() - 1, a.width(), 1), b.copy(0, b.height() - 1, b.width(), 1));
+}
+
 TEST_F(Program, DumpReadsStandardInput) {
     const std::string capture = dir.filePath("c.bin").toStdString();
     WriteFile(capture, ToneFrame(100) + ToneFrame(100));

@@ -198,6 +198,31 @@ TEST_F(MouseOnWindow, ReadoutShowsItsWholeTextFromTheSign) {
     EXPECT_EQ(box->geometry(), geometry) << "the box keeps its place and size";
 }
 
+TEST_F(MouseOnWindow, WithACentreTheReadoutIsAbsoluteAndWhole) {
+    dlg.resize(W, 480);
+    CReadoutBox* box = FreqEdit(dlg);
+    ViewOptions options;
+    options.centreHz = 433.92e6;
+    dlg.SetViewOptions(options);
+    const Bytes wide = ToneFrame(0, false);
+    dlg.Feed(wide.data(), static_cast<int>(wide.size()));
+    for (const auto& [x, text] :
+         {std::pair{0, "433.79304688MHz"}, std::pair{300, "433.91987602MHz"},
+          std::pair{599, "434.04628241MHz"}}) {
+        Move(QPointF(x, 200));
+        ASSERT_EQ(Readout().toStdString(), text);
+        ExpectShownFromTheStart(*box, QString::fromUtf8(text), true, text);
+    }
+    // A centre whose span crosses from MHz into GHz: the font shrinks until
+    // the longer texts fit as well.
+    options.centreHz = 1e9;
+    dlg.SetViewOptions(options);
+    for (const QString& text : CReadoutBox::WidestReadouts(options.centreHz)) {
+        box->ShowText(text);
+        ExpectShownFromTheStart(*box, text, true, qPrintable(text));
+    }
+}
+
 TEST(ReadoutBox, TooNarrowABoxStillShowsTheSign) {
     // Even the smallest readable font cannot fit this box: the end is cut,
     // never the start, whatever was shown before.

@@ -40,6 +40,14 @@ TEST(RemoteCommandLine, OptionsForTheWindowOnly) {
     EXPECT_EQ(all.followRig, "rig:4532");
     EXPECT_EQ(all.rigOffset, -10.7e6);
     EXPECT_EQ(ParseCommandLine(V{"--play", "a.cap", "--remote", "[::1]:0"}, 100, 100).error, "");
+    // The centre reaches the views in the window, its pictures and the dumps.
+    for (const V& args :
+         {V{"--center-frequency", "433.92e6"}, V{"--dump", "a", "--center-frequency", "433.92e6"},
+          V{"--screenshot", "a.png", "--center-frequency", "433.92e6"}}) {
+        const CommandLine line = ParseCommandLine(args, 100, 100);
+        EXPECT_EQ(line.error, "") << args.front();
+        EXPECT_EQ(line.view.centreHz, 433.92e6) << args.front();
+    }
 
     const struct {
         V args;
@@ -54,7 +62,6 @@ TEST(RemoteCommandLine, OptionsForTheWindowOnly) {
         {{"--dump", "a", "--remote", "1"}, "belong to the window"},
         {{"--screenshot", "a.png", "--follow-rig", "h:1"}, "belong to the window"},
         {{"--export", "a", "--remote", "1"}, "belong to the window"},
-        {{"--dump", "a", "--center-frequency", "1e6"}, "--center-frequency belongs to"},
     };
     for (const auto& c : cases) {
         const std::string error = ParseCommandLine(c.args, 100, 100).error;
@@ -90,7 +97,12 @@ struct RemoteWindow : testing::Test {
     CVantorDlg dlg;
     std::optional<CWindowRemote> remote;
 
-    void Start(RemoteOptions options) {
+    // The centre, as --center-frequency gives it, is a view option.
+    void Start(RemoteOptions options, std::optional<double> centreHz = std::nullopt) {
+        ViewOptions view;
+        view.centreHz = centreHz;
+        dlg.SetViewOptions(view);
+        options.centreGiven = centreHz.has_value();
         dlg.SetUserFolders(folders.filePath(QStringLiteral("documents")),
                            folders.filePath(QStringLiteral("pictures")));
         ShowAndExpose(dlg);
@@ -147,7 +159,7 @@ TEST_F(RemoteWindow, LevelsAreTheDumpsOfTheFrameShown) {
 }
 
 TEST_F(RemoteWindow, SetsWhatTheKeysSetAndNamesTheCentre) {
-    Start({"", "", 0.0, 433.92e6});
+    Start({}, 433.92e6);
     EXPECT_TRUE(ProcessEventsUntil([&] {
         return dlg.windowTitle().contains(QStringLiteral("433.920000MHz"));
     })) << dlg.windowTitle().toStdString();
@@ -156,6 +168,8 @@ TEST_F(RemoteWindow, SetsWhatTheKeysSetAndNamesTheCentre) {
     EXPECT_TRUE(ProcessEventsUntil([&] {
         return dlg.windowTitle().contains(QStringLiteral("145.800000MHz"));
     })) << dlg.windowTitle().toStdString();
+    // The views draw from the same centre.
+    EXPECT_EQ(dlg.Canvas().GetViewOptions().centreHz, 145.8e6);
 
     EXPECT_EQ(client.Ask("\\set_average 16\n\\set_range -20 80\n\\set_markers 612 100\n", 3),
               "RPRT 0\nRPRT 0\nRPRT 0\n");
@@ -198,7 +212,7 @@ TEST_F(RemoteWindow, FollowsARigAndSaysWhenItIsGone) {
     if (rig.rigctld.isEmpty() || rig.rigctl.isEmpty())
         GTEST_SKIP() << "rigctld and rigctl (Debian libhamlib-utils) are not installed";
     ASSERT_TRUE(rig.Start());
-    Start({"", "127.0.0.1:" + std::to_string(rig.port), 1000.0, std::nullopt});
+    Start({"", "127.0.0.1:" + std::to_string(rig.port), 1000.0});
     ASSERT_TRUE(rig.Tune(433920000.0));
     EXPECT_TRUE(ProcessEventsUntil(
         [&] { return remote->Target().CentreFrequency() == 433921000.0; }, TEST_WAIT_MS));

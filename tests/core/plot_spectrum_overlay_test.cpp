@@ -1,5 +1,7 @@
 #include "link/wireformat.h"
 #include "plot/colours.h"
+#include "plot/gridlabels.h"
+#include "plot/labels.h"
 #include "plot/plotarea.h"
 #include "plot/spectrumoverlay.h"
 #include "plot_blocks.h"
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <limits>
 #include <string>
 #include <vector>
@@ -222,6 +225,66 @@ TEST(PlotSpectrumOverlay, RowTexts) {
         EXPECT_EQ(spectrumoverlay::RowTexts(overlay, c.levels.data(), 1024, c.peaks, kWide),
                   c.rows);
     }
+    // With the receiver's centre the markers' own lines are absolute; their
+    // difference stays one.
+    SpectrumOverlay centred;
+    centred.markers = {612, 362};
+    centred.centreHz = 433.92e6;
+    EXPECT_EQ(spectrumoverlay::RowTexts(centred, peaky.data(), 1024, listed, kWide),
+              (std::vector<std::string>{"A: 433.94479553MHz 75.0 dB", "B: 433.88280670MHz 37.5 dB",
+                                        "B−A: -61.98883kHz -37.5 dB"}));
+}
+
+// With a centre the grid keeps its lines, and its labels give absolute
+// frequencies; being longer than offsets, each is drawn clear of the one
+// before it, or left out. The texts are read through the grid's own seam.
+TEST(PlotSpectrumOverlay, ACentreLabelsTheGridWithAbsoluteFrequencies) {
+    View plain{TestBlock()}; // zero rings: no trace crosses the labels
+    View centred{TestBlock()};
+    plain.Draw(SpectrumOverlay());
+    SpectrumOverlay overlay;
+    overlay.centreHz = 433.92e6;
+    centred.Draw(overlay);
+    const std::vector<int> columns = plain.window.Find(3, kGrid);
+    ASSERT_EQ(columns.size(), 25u);
+    EXPECT_EQ(centred.window.Find(3, kGrid), columns);
+
+    TestCanvas measure(1, 1);
+    measure.SetFontPixelSize(ViewScale().fontPixels);
+    const std::vector<GridLine> lines =
+        GridLines(measure, BinToKHz(0, kWide), BinToKHz(1023, kWide), kW, overlay.centreHz);
+    ASSERT_EQ(lines.size(), columns.size());
+    int labelEnd = INT_MIN;
+    int labelled = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int f = -120 + 10 * static_cast<int>(i);
+        SCOPED_TRACE(f);
+        EXPECT_EQ(lines[i].x, columns[i]);
+        if (lines[i].text.empty()) {
+            // Left out only where it would have run into the label before,
+            // or been cut at the right edge.
+            const int end = lines[i].x + measure.GetTextExtent(FormatGridLabel(f, 433.92e6)).cx;
+            EXPECT_TRUE(lines[i].x < labelEnd + measure.GetTextExtent(" ").cx || end > kW);
+            continue;
+        }
+        ++labelled;
+        EXPECT_EQ(lines[i].text, FormatGridLabel(f, overlay.centreHz));
+        EXPECT_GE(lines[i].x, labelEnd);
+        const int width = measure.GetTextExtent(lines[i].text).cx;
+        labelEnd = lines[i].x + width;
+        EXPECT_LE(labelEnd, kW);
+        // The label's box stands in the picture, 20 pixels above the bottom.
+        EXPECT_EQ(centred.window.GetPixel(labelEnd - 1, kH - 20), kTextBackground);
+    }
+    EXPECT_EQ(lines.front().text, "433.80M");
+    // At least every other line keeps its label, the one at the right edge
+    // aside.
+    EXPECT_GE(labelled, 12);
+
+    // Without a centre every line has its offset.
+    for (const GridLine& line :
+         GridLines(measure, BinToKHz(0, kWide), BinToKHz(1023, kWide), kW, std::nullopt))
+        EXPECT_FALSE(line.text.empty()) << line.x;
 }
 
 TEST(PlotSpectrumOverlay, MarksRowsAndOptionsLine) {

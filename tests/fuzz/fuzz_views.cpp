@@ -377,6 +377,9 @@ void DrawSpectrum(FuzzedDataProvider& in, Views& views, CSurfaceDC& window) {
         overlay.range = AnyLevelRange(in);
         overlay.markers = Markers{AnyMarker(in), AnyMarker(in)};
         overlay.snr = in.ConsumeBool();
+        // Any centre the command line and the remote port let through.
+        if (in.ConsumeBool())
+            overlay.centreHz = in.ConsumeFloatingPointInRange<double>(-1e12, 1e12);
         overlay.optionsLine = AnyText(in);
         overlay.optionsRight = in.ConsumeBool() ? -1 : AnyInt(in);
     }
