@@ -6,9 +6,11 @@
 #include "plot/binrange.h"
 #include "serve/lineformat.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
 namespace {
 
@@ -30,6 +32,12 @@ CService::CService(const ServiceOptions& options, CWebServer& web, CRelayServer*
     m_stream.SetFailureHandler([this](const LinkFailure& failure) {
         m_failure = FailureText(failure);
         PublishState();
+        // A source that never opened: the service has nothing to serve, and
+        // a service manager may start it again later.
+        if (m_started && m_stream.GetState() == CLiveStream::State::Idle) {
+            std::fprintf(stderr, "vantor-server: %s\n", m_failure.toLocal8Bit().constData());
+            QCoreApplication::exit(kExitSourceUnusable);
+        }
     });
     m_stateTimer.setInterval(kStateIntervalMs);
     connect(&m_stateTimer, &QTimer::timeout, this, [this] { PublishState(); });
@@ -52,6 +60,7 @@ bool CService::Start(QString* error) {
             return false;
         }
     }
+    m_started = true;
     m_stateTimer.start();
     PublishState();
     return true;

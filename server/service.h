@@ -25,6 +25,9 @@ struct ServiceOptions {
 
 class CService : public QObject {
 public:
+    // The status the program ends with when the source cannot be used.
+    static constexpr int kExitSourceUnusable = 2;
+
     CService(const ServiceOptions& options, CWebServer& web, CRelayServer* relay,
              QObject* parent = nullptr);
 
@@ -50,4 +53,5 @@ private:
     // growing seconds and the frame rate reach the page.
     QTimer m_stateTimer;
     QString m_failure;
+    bool m_started = false;
 };

@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""vantor-server end to end, on loopback only: the page, the WebSocket's
+lines and state, the relay's bytes against the capture, SIGTERM, and the
+command line's refusals.
+
+    service_test.py VANTOR_SERVER CAPTURE
+"""
+import base64
+import os
+import re
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import time
+
+SERVER, CAPTURE = sys.argv[1], sys.argv[2]
+LINE_BYTES = 52 + 1024
+DEADLINE = 30.0  # seconds any one wait may take before the test fails
+# The demo capture's strongest tone, in bins from the centre (sim/demo_signal.cpp).
+STRONGEST_TONE_BIN = 512 + 100
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what, file=sys.stderr)
+
+
+def start(*arguments):
+    return subprocess.Popen([SERVER, *arguments], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def ports_of(process):
+    """The ports from the line the service writes once it listens."""
+    line = process.stderr.readline().decode()
+    web = re.search(r"serving http://127\.0\.0\.1:(\d+)/", line)
+    relay = re.search(r"relay tcp:127\.0\.0\.1:(\d+)", line)
+    if not web:
+        raise SystemExit("no serving line: " + line)
+    return int(web.group(1)), int(relay.group(1)) if relay else None
+
+
+def read_exactly(sock, count):
+    data = b""
+    while len(data) < count:
+        chunk = sock.recv(count - len(data))
+        if not chunk:
+            raise EOFError("closed after %d of %d bytes" % (len(data), count))
+        data += chunk
+    return data
+
+
+def http_get(port, path):
+    with socket.create_connection(("127.0.0.1", port), timeout=DEADLINE) as sock:
+        sock.sendall(("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"
+                      % path).encode())
+        reply = b""
+        while True:
+            chunk = sock.recv(65536)
+            if not chunk:
+                return reply
+            reply += chunk
+
+
+class WebSocket:
+    """A client of the stream: RFC 6455's handshake and unmasked server frames."""
+
+    def __init__(self, port):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=DEADLINE)
+        key = base64.b64encode(os.urandom(16)).decode()
+        self.sock.sendall(("GET /stream HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                           "Connection: Upgrade\r\nSec-WebSocket-Key: %s\r\n"
+                           "Sec-WebSocket-Version: 13\r\n\r\n" % key).encode())
+        head = b""
+        while b"\r\n\r\n" not in head:
+            head += read_exactly(self.sock, 1)
+        self.status = head.split(b"\r\n")[0]
+
+    def message(self):
+        """(opcode, payload) of the next whole message."""
+        first, second = read_exactly(self.sock, 2)
+        size = second & 0x7F
+        if size == 126:
+            size = struct.unpack(">H", read_exactly(self.sock, 2))[0]
+        elif size == 127:
+            size = struct.unpack(">Q", read_exactly(self.sock, 8))[0]
+        return first & 0x0F, read_exactly(self.sock, size)
+
+    def close(self):
+        self.sock.close()
+
+
+def stream_checks(web_port):
+    page = http_get(web_port, "/")
+    check(page.startswith(b"HTTP/1.1 200"), "GET / answers 200: %r" % page[:40])
+    check(b"<html" in page.lower(), "GET / is the page")
+
+    viewer = WebSocket(web_port)
+    check(b" 101 " in viewer.status, "the stream's handshake: %r" % viewer.status)
+    numbers, states, strongest = [], [], []
+    give_up = time.monotonic() + DEADLINE
+    while (len(numbers) < 12 or not states) and time.monotonic() < give_up:
+        opcode, payload = viewer.message()
+        if opcode == 2:
+            check(len(payload) == LINE_BYTES and payload[0] == 1, "a line's size and kind")
+            numbers.append(struct.unpack_from("<I", payload, 4)[0])
+            levels = payload[52:]
+            strongest.append(max(range(1024), key=lambda b: levels[b]))
+        elif opcode == 1:
+            states.append(payload.decode())
+    viewer.close()
+    check(len(numbers) >= 12, "lines arrive: %d" % len(numbers))
+    check(all(b > a for a, b in zip(numbers, numbers[1:])), "line numbers rise: %s" % numbers)
+    check(all(abs(b - STRONGEST_TONE_BIN) <= 1 for b in strongest),
+          "the strongest tone at its bin: %s" % sorted(set(strongest)))
+    check(any("demo_tones.bin" in s for s in states), "the state names the capture: %s" % states[:2])
+
+
+def relay_checks(relay_port, capture):
+    # From wherever the client joined, its bytes are the capture's bytes in
+    # order (the capture looping), with nothing dropped or added.
+    wanted = 3 * len(capture) // 2
+    with socket.create_connection(("127.0.0.1", relay_port), timeout=DEADLINE) as sock:
+        got = read_exactly(sock, wanted)
+    check(got in capture * 3, "the relay's %d bytes are the capture's" % len(got))
+
+
+def run_service():
+    with open(CAPTURE, "rb") as f:
+        capture = f.read()
+    service = start("--serve", "127.0.0.1:0", "--relay", "127.0.0.1:0", "--source", CAPTURE,
+                    "--loop", "--speed", "4")
+    try:
+        web_port, relay_port = ports_of(service)
+        stream_checks(web_port)
+        relay_checks(relay_port, capture)
+        service.send_signal(signal.SIGTERM)
+        status = service.wait(timeout=DEADLINE)
+        check(status == 0, "SIGTERM ends the service with status 0, not %s" % status)
+    finally:
+        if service.poll() is None:
+            service.kill()
+            service.wait()
+
+
+def refusal_checks():
+    # (arguments, what the one-line error names)
+    cases = [
+        (["--source", CAPTURE], "--serve"),
+        (["--serve", "127.0.0.1:0"], "--source"),
+        (["--serve", "nowhere:port", "--source", CAPTURE], "--serve"),
+        (["--serve", "127.0.0.1:0", "--relay", "70000", "--source", CAPTURE], "--relay"),
+        (["--serve", "127.0.0.1:0", "--source", CAPTURE, "--speed", "fast"], "--speed"),
+        (["--serve", "127.0.0.1:0", "--source", "/nonexistent/capture.bin"], "capture.bin"),
+        (["--serve", "127.0.0.1:0", "--source", CAPTURE, "--token-file", "/nonexistent/t"],
+         "/nonexistent/t"),
+        (["--serve", "127.0.0.1:0", "--source", CAPTURE, "--bogus"], "bogus"),
+    ]
+    for arguments, named in cases:
+        result = subprocess.run([SERVER, *arguments], capture_output=True, timeout=DEADLINE)
+        error = result.stderr.decode()
+        check(result.returncode == 2, "%s: status 2, not %d" % (arguments, result.returncode))
+        check(error.count("\n") == 1 and named in error,
+              "%s: one line naming %s: %r" % (arguments, named, error))
+
+
+def refused_source_checks():
+    # A server that is not there: the reason, and status 2 for a service
+    # manager to start it again later.
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+    result = subprocess.run([SERVER, "--serve", "127.0.0.1:0", "--source", "tcp:127.0.0.1:%d" % port],
+                            capture_output=True, timeout=DEADLINE)
+    check(result.returncode == 2, "a refused source: status 2, not %d" % result.returncode)
+    check("refused" in result.stderr.decode(), "a refused source: %r" % result.stderr)
+
+
+run_service()
+refusal_checks()
+refused_source_checks()
+sys.exit(1 if failures else 0)
