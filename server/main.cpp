@@ -3,12 +3,14 @@
 // WebSockets modules only.
 #include "app/quitsignals.h"
 #include "link/capture_playback.h"
+#include "remote/net/remoteserver.h"
 #include "serve/listenspec.h"
 #include "serve/net/listenaddress.h"
 #include "serve/net/relayserver.h"
 #include "serve/net/webserver.h"
 #include "serve/tokenfile.h"
 #include "server/service.h"
+#include "server/serviceremote.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -65,6 +67,7 @@ int main(int argc, char* argv[]) {
     const QString relay = QStringLiteral("relay");
     const QString tokenFile = QStringLiteral("token-file");
     const QString centre = QStringLiteral("center-frequency");
+    const QString remote = QStringLiteral("remote");
     parser.addOptions({
         {serve, QStringLiteral("Serve the page and its stream on [ADDR:]PORT."),
          QStringLiteral("[ADDR:]PORT")},
@@ -81,6 +84,8 @@ int main(int argc, char* argv[]) {
          QStringLiteral("FILE")},
         {centre, QStringLiteral("Label frequencies from the centre frequency HZ."),
          QStringLiteral("HZ")},
+        {remote, QStringLiteral("Answer the remote-control protocol on [ADDR:]PORT."),
+         QStringLiteral("[ADDR:]PORT")},
     });
     if (!parser.parse(QCoreApplication::arguments()))
         return Fail(parser.errorText());
@@ -153,6 +158,14 @@ int main(int argc, char* argv[]) {
     CService service(options, web, relayServer ? &*relayServer : nullptr);
     if (!service.Start(&error))
         return Fail(error);
+    CServiceRemoteTarget remoteTarget(service);
+    std::optional<CRemoteServer> remoteServer;
+    if (parser.isSet(remote)) {
+        remoteServer.emplace(remoteTarget);
+        std::string why;
+        if (!remoteServer->Listen(parser.value(remote).toStdString(), &why))
+            return Fail(QStringLiteral("--remote: ") + QString::fromLocal8Bit(why.c_str()));
+    }
     CQuitOnSignals quit([] { QCoreApplication::quit(); });
 
     // The ports bound, so that a port chosen by the system is known.
@@ -161,6 +174,10 @@ int main(int argc, char* argv[]) {
     if (relayServer)
         bound +=
             QStringLiteral(", relay tcp:%1:%2").arg(UrlHost(relayAddress)).arg(relayServer->Port());
+    if (remoteServer)
+        bound += QStringLiteral(", remote tcp:%1:%2")
+                     .arg(UrlHost(remoteServer->Address()))
+                     .arg(remoteServer->Port());
     std::fprintf(stderr, "vantor-server: %s\n", bound.toLocal8Bit().constData());
     std::fflush(stderr);
     return app.exec();

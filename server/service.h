@@ -36,6 +36,14 @@ public:
     bool Start(QString* error);
 
     const FrameResult& Latest() const { return m_pipeline.Result(); }
+    const CLiveStream& Stream() const { return m_stream; }
+    // The averaging, holds and markers the result is worked out under.
+    void Configure(const ViewOptions& options) { m_pipeline.Configure(options); }
+    // Starts the average and the holds afresh.
+    void ResetLevels() { m_pipeline.Reset(); }
+    std::optional<double> CentreHz() const { return m_options.centreHz; }
+    // The centre the next lines are labelled with.
+    void SetCentreHz(double hz) { m_options.centreHz = hz; }
     // The source's state as the page shows it.
     QString State() const;
     const ServiceOptions& Options() const { return m_options; }

@@ -39,9 +39,11 @@ def ports_of(process):
     line = process.stderr.readline().decode()
     web = re.search(r"serving http://127\.0\.0\.1:(\d+)/", line)
     relay = re.search(r"relay tcp:127\.0\.0\.1:(\d+)", line)
+    remote = re.search(r"remote tcp:127\.0\.0\.1:(\d+)", line)
     if not web:
         raise SystemExit("no serving line: " + line)
-    return int(web.group(1)), int(relay.group(1)) if relay else None
+    return (int(web.group(1)), int(relay.group(1)) if relay else None,
+            int(remote.group(1)) if remote else None)
 
 
 def read_exactly(sock, count):
@@ -129,15 +131,36 @@ def relay_checks(relay_port, capture):
     check(got in capture * 3, "the relay's %d bytes are the capture's" % len(got))
 
 
+def remote_checks(remote_port):
+    # The remote port answers from the latest frame: the centre set is the
+    # centre read back, the strongest peak is the tone's, and what the
+    # service cannot do is refused with a reason.
+    with socket.create_connection(("127.0.0.1", remote_port), timeout=DEADLINE) as sock:
+        sock.sendall(b"F 145000000\nf\n\\get_peaks\n\\screenshot x\n")
+        reply = b""
+        while reply.count(b"\n") < 8 and b"RPRT 1 " not in reply:
+            chunk = sock.recv(65536)
+            if not chunk:
+                break
+            reply += chunk
+    lines = reply.decode().splitlines()
+    check(lines[:2] == ["RPRT 0", "145000000"], "the centre set and read: %s" % lines[:2])
+    peaks = [line.split() for line in lines[3:3 + int(lines[2])]] if len(lines) > 2 else []
+    check(peaks and float(peaks[0][0]) > 0, "the strongest peak right of the centre: %s" % peaks)
+    check(lines and lines[-1].startswith("RPRT 1 ") and len(lines[-1]) > len("RPRT 1 "),
+          "a screenshot refused with a reason: %s" % lines[-1:])
+
+
 def run_service():
     with open(CAPTURE, "rb") as f:
         capture = f.read()
-    service = start("--serve", "127.0.0.1:0", "--relay", "127.0.0.1:0", "--source", CAPTURE,
-                    "--loop", "--speed", "4")
+    service = start("--serve", "127.0.0.1:0", "--relay", "127.0.0.1:0", "--remote", "127.0.0.1:0",
+                    "--source", CAPTURE, "--loop", "--speed", "4")
     try:
-        web_port, relay_port = ports_of(service)
+        web_port, relay_port, remote_port = ports_of(service)
         stream_checks(web_port)
         relay_checks(relay_port, capture)
+        remote_checks(remote_port)
         service.send_signal(signal.SIGTERM)
         status = service.wait(timeout=DEADLINE)
         check(status == 0, "SIGTERM ends the service with status 0, not %s" % status)
