@@ -5,7 +5,6 @@ command line's refusals.
 
     service_test.py VANTOR_SERVER CAPTURE
 """
-import base64
 import os
 import re
 import signal
@@ -15,9 +14,11 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from service_client import DEADLINE, WebSocket, http_get, ports_of, read_exactly, start  # noqa: E402
+
 SERVER, CAPTURE = sys.argv[1], sys.argv[2]
 LINE_BYTES = 52 + 1024
-DEADLINE = 30.0  # seconds any one wait may take before the test fails
 # The demo capture's strongest tone, in bins from the centre (sim/demo_signal.cpp).
 STRONGEST_TONE_BIN = 512 + 100
 
@@ -28,72 +29,6 @@ def check(condition, what):
     if not condition:
         failures.append(what)
         print("FAIL:", what, file=sys.stderr)
-
-
-def start(*arguments):
-    return subprocess.Popen([SERVER, *arguments], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-
-
-def ports_of(process):
-    """The ports from the line the service writes once it listens."""
-    line = process.stderr.readline().decode()
-    web = re.search(r"serving http://127\.0\.0\.1:(\d+)/", line)
-    relay = re.search(r"relay tcp:127\.0\.0\.1:(\d+)", line)
-    remote = re.search(r"remote tcp:127\.0\.0\.1:(\d+)", line)
-    if not web:
-        raise SystemExit("no serving line: " + line)
-    return (int(web.group(1)), int(relay.group(1)) if relay else None,
-            int(remote.group(1)) if remote else None)
-
-
-def read_exactly(sock, count):
-    data = b""
-    while len(data) < count:
-        chunk = sock.recv(count - len(data))
-        if not chunk:
-            raise EOFError("closed after %d of %d bytes" % (len(data), count))
-        data += chunk
-    return data
-
-
-def http_get(port, path):
-    with socket.create_connection(("127.0.0.1", port), timeout=DEADLINE) as sock:
-        sock.sendall(("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"
-                      % path).encode())
-        reply = b""
-        while True:
-            chunk = sock.recv(65536)
-            if not chunk:
-                return reply
-            reply += chunk
-
-
-class WebSocket:
-    """A client of the stream: RFC 6455's handshake and unmasked server frames."""
-
-    def __init__(self, port):
-        self.sock = socket.create_connection(("127.0.0.1", port), timeout=DEADLINE)
-        key = base64.b64encode(os.urandom(16)).decode()
-        self.sock.sendall(("GET /stream HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
-                           "Connection: Upgrade\r\nSec-WebSocket-Key: %s\r\n"
-                           "Sec-WebSocket-Version: 13\r\n\r\n" % key).encode())
-        head = b""
-        while b"\r\n\r\n" not in head:
-            head += read_exactly(self.sock, 1)
-        self.status = head.split(b"\r\n")[0]
-
-    def message(self):
-        """(opcode, payload) of the next whole message."""
-        first, second = read_exactly(self.sock, 2)
-        size = second & 0x7F
-        if size == 126:
-            size = struct.unpack(">H", read_exactly(self.sock, 2))[0]
-        elif size == 127:
-            size = struct.unpack(">Q", read_exactly(self.sock, 8))[0]
-        return first & 0x0F, read_exactly(self.sock, size)
-
-    def close(self):
-        self.sock.close()
 
 
 def stream_checks(web_port):
@@ -154,7 +89,7 @@ def remote_checks(remote_port):
 def run_service():
     with open(CAPTURE, "rb") as f:
         capture = f.read()
-    service = start("--serve", "127.0.0.1:0", "--relay", "127.0.0.1:0", "--remote", "127.0.0.1:0",
+    service = start(SERVER, "--serve", "127.0.0.1:0", "--relay", "127.0.0.1:0", "--remote", "127.0.0.1:0",
                     "--source", CAPTURE, "--loop", "--speed", "4")
     try:
         web_port, relay_port, remote_port = ports_of(service)
