@@ -9,6 +9,7 @@
 #include "serve/net/relayserver.h"
 #include "serve/net/webserver.h"
 #include "serve/tokenfile.h"
+#include "server/pagecommands.h"
 #include "server/service.h"
 #include "server/serviceremote.h"
 
@@ -159,6 +160,9 @@ int main(int argc, char* argv[]) {
     if (!service.Start(&error))
         return Fail(error);
     CServiceRemoteTarget remoteTarget(service);
+    web.SetCommandHandler([&remoteTarget](const QString& line, bool mayChange) {
+        return QString::fromStdString(RunPageCommand(remoteTarget, line.toStdString(), mayChange));
+    });
     std::optional<CRemoteServer> remoteServer;
     if (parser.isSet(remote)) {
         remoteServer.emplace(remoteTarget);

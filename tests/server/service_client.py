@@ -72,5 +72,17 @@ class WebSocket:
             size = struct.unpack(">Q", read_exactly(self.sock, 8))[0]
         return first & 0x0F, read_exactly(self.sock, size)
 
+    def send_text(self, text):
+        """A text message, masked as a client's must be."""
+        payload = text.encode()
+        mask = os.urandom(4)
+        head = bytes([0x81])
+        if len(payload) < 126:
+            head += bytes([0x80 | len(payload)])
+        else:
+            head += bytes([0x80 | 126]) + struct.pack(">H", len(payload))
+        masked = bytes(b ^ mask[i % 4] for i, b in enumerate(payload))
+        self.sock.sendall(head + mask + masked)
+
     def close(self):
         self.sock.close()

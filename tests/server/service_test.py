@@ -49,6 +49,15 @@ def stream_checks(web_port):
             strongest.append(max(range(1024), key=lambda b: levels[b]))
         elif opcode == 1:
             states.append(payload.decode())
+    # The page's command lines reach the program (every one may change
+    # things on loopback).
+    viewer.send_text('{"type": "command", "line": "\\\\get_status"}')
+    replies = []
+    while not replies and time.monotonic() < give_up + DEADLINE:
+        opcode, payload = viewer.message()
+        if opcode == 1 and b'"reply"' in payload:
+            replies.append(payload.decode())
+    check(replies and "state=playing" in replies[0], "a command from the page: %s" % replies)
     viewer.close()
     check(len(numbers) >= 12, "lines arrive: %d" % len(numbers))
     check(all(b > a for a, b in zip(numbers, numbers[1:])), "line numbers rise: %s" % numbers)
