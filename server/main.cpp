@@ -184,5 +184,8 @@ int main(int argc, char* argv[]) {
                      .arg(remoteServer->Port());
     std::fprintf(stderr, "vantor-server: %s\n", bound.toLocal8Bit().constData());
     std::fflush(stderr);
-    return app.exec();
+    const int status = app.exec();
+    // The handler refers to the remote target, which goes before the server.
+    web.SetCommandHandler({});
+    return status;
 }
