@@ -31,9 +31,24 @@ fi
 [ -n "$disposable" ] || skip "it changes the system; it runs only in CI (CI=true) or in a container"
 echo "package test: running as root in $disposable"
 
-deb=$(tools/package.sh "$build_dir" | tail -n 1)
-deb=$(realpath "$deb")
+built=$(tools/package.sh "$build_dir")
+deb=$(realpath "$(tail -n 1 <<<"$built")")
+server_deb=$(realpath "$(tail -n 2 <<<"$built" | head -n 1)")
 echo "package test: $deb"
+echo "package test: $server_deb"
+
+# The service's package, for a box without a screen, brings in no display
+# library: its dependencies and theirs, whatever this machine has installed.
+server_depends=$(dpkg-deb -f "$server_deb" Depends | tr ',|' '\n\n' | sed 's/(.*//; s/ //g' | grep -v '^$')
+closure=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+  --no-replaces --no-enhances $server_depends 2>/dev/null | grep -v '^ ' | sort -u)
+display=$(grep -E '^(libqt6gui6|libqt6widgets6|libx11-6|libwayland-client0)$' <<<"$closure" || true)
+[ -z "$display" ] || fail "vantor-server pulls in display libraries: $display"
+server_files=$(dpkg-deb -c "$server_deb")
+grep -q ' ./usr/lib/systemd/system/vantor-server.service$' <<<"$server_files" ||
+  fail "vantor-server does not install its unit"
+window_files=$(dpkg-deb -c "$deb")
+! grep -q 'vantor-server' <<<"$window_files" || fail "the window's package holds the service's files"
 
 # lintian: every tag is listed, errors fail the test.
 lint_status=0

@@ -122,6 +122,8 @@ void CLiveStream::Play(std::unique_ptr<CCapturePlayback> playback, const QString
 
 void CLiveStream::Feed(const unsigned char* bytes, int count) {
     m_recording.Append(bytes, count);
+    if (m_onBytes)
+        m_onBytes(bytes, count);
     m_receiver.Feed(bytes, count);
 }
 

@@ -49,6 +49,11 @@ public:
     void SetFrameHandler(std::function<void(const Frame&)> handler) {
         m_onFrame = std::move(handler);
     }
+    // Every byte read, as it was read, before the frame receiver sees it:
+    // for passing the stream on unchanged.
+    void SetBytesHandler(std::function<void(const unsigned char*, int)> handler) {
+        m_onBytes = std::move(handler);
+    }
     // After the state, the connect under way, the hold or a capture's pause
     // changed.
     void SetChangeHandler(std::function<void()> handler) { m_onChange = std::move(handler); }
@@ -163,6 +168,7 @@ private:
     QTimer m_deviceTimer;
 
     std::function<void(const Frame&)> m_onFrame;
+    std::function<void(const unsigned char*, int)> m_onBytes;
     std::function<void()> m_onChange;
     std::function<void(const LinkFailure&)> m_onFailure;
 };
