@@ -28,24 +28,6 @@ namespace {
 constexpr double kCentreTitleResolutionHz = 1.0;
 constexpr int kCentreTitleChars = 20;
 
-const char* StateName(CLiveStream::State state) {
-    switch (state) {
-    case CLiveStream::State::Idle:
-        return "idle";
-    case CLiveStream::State::Connecting:
-        return "connecting";
-    case CLiveStream::State::Receiving:
-        return "receiving";
-    case CLiveStream::State::Playing:
-        return "playing";
-    case CLiveStream::State::Lost:
-        return "lost";
-    case CLiveStream::State::Ended:
-        return "ended";
-    }
-    return "";
-}
-
 // Writes `bytes` as a new file at `path`: never over an existing file, nor
 // through a link to one elsewhere.
 RemoteResult WriteNewFile(const QString& path, const QByteArray& bytes) {
@@ -146,7 +128,7 @@ RemoteStatus CWindowRemoteTarget::Status() const {
     const CLiveStream& stream = m_dlg.Stream();
     RemoteStatus status;
     status.source = ShownSource(stream).toStdString();
-    status.state = StateName(stream.GetState());
+    status.state = CLiveStream::StateName(stream.GetState());
     const LinkHealthStatus health = stream.Health();
     status.framesPerSecond = std::max(health.framesPerSecond, 0.0);
     status.bytesSkipped = static_cast<std::uint64_t>(std::max(health.bytesSkipped, 0LL));

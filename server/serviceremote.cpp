@@ -5,28 +5,6 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-const char* StateName(CLiveStream::State state) {
-    switch (state) {
-    case CLiveStream::State::Idle:
-        return "idle";
-    case CLiveStream::State::Connecting:
-        return "connecting";
-    case CLiveStream::State::Receiving:
-        return "receiving";
-    case CLiveStream::State::Playing:
-        return "playing";
-    case CLiveStream::State::Lost:
-        return "lost";
-    case CLiveStream::State::Ended:
-        return "ended";
-    }
-    return "";
-}
-
-} // namespace
-
 std::string CServiceRemoteTarget::Identity() const {
     return std::string("Vantor server ") + VANTOR_VERSION;
 }
@@ -79,7 +57,7 @@ RemoteStatus CServiceRemoteTarget::Status() const {
     const CLiveStream& stream = m_service.Stream();
     RemoteStatus status;
     status.source = m_service.Options().source;
-    status.state = StateName(stream.GetState());
+    status.state = CLiveStream::StateName(stream.GetState());
     const LinkHealthStatus health = stream.Health();
     status.framesPerSecond = std::max(health.framesPerSecond, 0.0);
     status.bytesSkipped = static_cast<std::uint64_t>(std::max(health.bytesSkipped, 0LL));

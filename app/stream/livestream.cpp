@@ -307,3 +307,21 @@ void CLiveStream::Tick(bool wokenByReadable) {
         m_readable->setEnabled(next.onReadable);
     m_timer.start(next.delayMs);
 }
+
+const char* CLiveStream::StateName(State state) {
+    switch (state) {
+    case State::Idle:
+        return "idle";
+    case State::Connecting:
+        return "connecting";
+    case State::Receiving:
+        return "receiving";
+    case State::Playing:
+        return "playing";
+    case State::Lost:
+        return "lost";
+    case State::Ended:
+        return "ended";
+    }
+    return "";
+}

@@ -63,6 +63,8 @@ public:
     }
 
     State GetState() const { return m_state; }
+    // The state's name in the remote port's status: "idle", "receiving", ...
+    static const char* StateName(State state);
     // A device or a capture is being read.
     bool IsLive() const { return m_state == State::Receiving || m_state == State::Playing; }
 
