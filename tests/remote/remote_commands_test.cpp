@@ -124,9 +124,12 @@ TEST(RemoteCommands, FrequencyIsSetOnlyFromAPositiveNumber) {
 
 TEST(RemoteCommands, ModeIsTheOneFixedName) {
     const Case cases[] = {
-        {"M ?", "IQ\n"},           {"M IQ", "RPRT 0\n"},
-        {"M RAW", "RPRT 0\n"}, {"M RAW 10000", "RPRT 0\n"},
-        {"M USB 2400", "RPRT 1\n"}, {"M", "RPRT 1\n"},
+        {"M ?", "IQ\n"},
+        {"M IQ", "RPRT 0\n"},
+        {"M RAW", "RPRT 0\n"},
+        {"M RAW 10000", "RPRT 0\n"},
+        {"M USB 2400", "RPRT 1\n"},
+        {"M", "RPRT 1\n"},
     };
     for (const Case& c : cases) {
         CFakeTarget target;

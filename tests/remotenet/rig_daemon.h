@@ -33,10 +33,11 @@ struct RigDaemon {
         if (!daemon.waitForStarted(TEST_WAIT_MS))
             return false;
         return ServeUntil([&] {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port);
-            return probe.waitForConnected(100) || daemon.state() == QProcess::NotRunning;
-        }) && daemon.state() == QProcess::Running;
+                   QTcpSocket probe;
+                   probe.connectToHost(QHostAddress::LocalHost, port);
+                   return probe.waitForConnected(100) || daemon.state() == QProcess::NotRunning;
+               }) &&
+               daemon.state() == QProcess::Running;
     }
     void Stop() {
         if (daemon.state() != QProcess::NotRunning) {
