@@ -23,7 +23,11 @@ constexpr Unit kUnits[] = {
 // |n| · 10^digit Hz written in `unit`: the decimal point placed, or zeros
 // appended when the digit lies above the unit.
 std::string InUnit(std::int64_t n, int digit, const Unit& unit, FrequencyUnitStyle style) {
-    std::string digits = std::to_string(n < 0 ? -n : n);
+    // The magnitude in unsigned arithmetic: the most negative value has no
+    // positive counterpart.
+    const std::uint64_t magnitude =
+        n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    std::string digits = std::to_string(magnitude);
     const int decimals = unit.exponent - digit;
     if (n != 0 && decimals < 0)
         digits.append(static_cast<std::size_t>(-decimals), '0');

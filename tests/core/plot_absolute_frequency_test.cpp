@@ -65,4 +65,12 @@ TEST(PlotAbsoluteFrequency, NeighboursStayApartAtEveryCentre) {
     }
 }
 
+// A resolution so fine that the count of steps overflows: a text all the
+// same, its digits counted without negating the most negative count (the
+// sanitizer build fails on that).
+TEST(PlotAbsoluteFrequency, AResolutionBeyondTheNumbersStillGivesAText) {
+    for (double centre : {-1e12, 433.92e6})
+        EXPECT_FALSE(FormatAbsoluteFrequency(-10.0, centre, 1e-300, 20, kFull).empty()) << centre;
+}
+
 } // namespace
