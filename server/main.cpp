@@ -4,7 +4,7 @@
 #include "app/quitsignals.h"
 #include "link/capture_playback.h"
 #include "remote/net/remoteserver.h"
-#include "serve/listenspec.h"
+#include "serve/listenendpoint.h"
 #include "serve/net/listenaddress.h"
 #include "serve/net/relayserver.h"
 #include "serve/net/webserver.h"
@@ -30,16 +30,17 @@ int Fail(const QString& text) {
     return kExitUsage;
 }
 
-std::optional<ListenSpec> ListenOption(const QCommandLineParser& parser, const QString& name,
-                                       QHostAddress* address) {
-    const std::optional<ListenSpec> spec = ParseListenSpec(parser.value(name).toStdString());
-    if (!spec)
+std::optional<ListenEndpoint> ListenOption(const QCommandLineParser& parser, const QString& name,
+                                           QHostAddress* address) {
+    const std::optional<ListenEndpoint> endpoint =
+        ParseListenEndpoint(parser.value(name).toStdString());
+    if (!endpoint)
         return std::nullopt;
-    const std::optional<QHostAddress> resolved = ListenAddress(*spec);
+    const std::optional<QHostAddress> resolved = ListenAddress(*endpoint);
     if (!resolved)
         return std::nullopt;
     *address = *resolved;
-    return spec;
+    return endpoint;
 }
 
 QString UrlHost(const QHostAddress& address) {
@@ -73,8 +74,8 @@ int main(int argc, char* argv[]) {
         {serve, QStringLiteral("Serve the page and its stream on [ADDR:]PORT."),
          QStringLiteral("[ADDR:]PORT")},
         {source,
-         QStringLiteral("Read SPEC: a device node, a COM number, tcp:HOST:PORT or a capture."),
-         QStringLiteral("SPEC")},
+         QStringLiteral("Read SOURCE: a device node, a COM number, tcp:HOST:PORT or a capture."),
+         QStringLiteral("SOURCE")},
         {speed, QStringLiteral("Play a capture at X times the line rate, or max."),
          QStringLiteral("X")},
         {loop, QStringLiteral("Play a capture again from its start at its end.")},
@@ -131,7 +132,7 @@ int main(int argc, char* argv[]) {
     }
 
     QHostAddress webAddress;
-    const std::optional<ListenSpec> webSpec = ListenOption(parser, serve, &webAddress);
+    const std::optional<ListenEndpoint> webSpec = ListenOption(parser, serve, &webAddress);
     if (!webSpec)
         return Fail(QStringLiteral("--serve takes [ADDR:]PORT, not ") + parser.value(serve));
     CWebServer web(webOptions);
@@ -145,7 +146,7 @@ int main(int argc, char* argv[]) {
     std::optional<CRelayServer> relayServer;
     QHostAddress relayAddress;
     if (parser.isSet(relay)) {
-        const std::optional<ListenSpec> relaySpec = ListenOption(parser, relay, &relayAddress);
+        const std::optional<ListenEndpoint> relaySpec = ListenOption(parser, relay, &relayAddress);
         if (!relaySpec)
             return Fail(QStringLiteral("--relay takes [ADDR:]PORT, not ") + parser.value(relay));
         relayServer.emplace();

@@ -1,12 +1,12 @@
 // The listening options' addresses, and who may change anything.
 #include "serve/commandgate.h"
-#include "serve/listenspec.h"
+#include "serve/listenendpoint.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(ServeListenSpec, ReadsAPortWithOrWithoutAnAddress) {
+TEST(ServeListenEndpoint, ReadsAPortWithOrWithoutAnAddress) {
     const struct {
         const char* text;
         bool valid;
@@ -29,12 +29,12 @@ TEST(ServeListenSpec, ReadsAPortWithOrWithoutAnAddress) {
         {"host:", false, "", 0},
     };
     for (const auto& c : cases) {
-        const std::optional<ListenSpec> spec = ParseListenSpec(c.text);
-        ASSERT_EQ(spec.has_value(), c.valid) << c.text;
-        if (!spec)
+        const std::optional<ListenEndpoint> endpoint = ParseListenEndpoint(c.text);
+        ASSERT_EQ(endpoint.has_value(), c.valid) << c.text;
+        if (!endpoint)
             continue;
-        EXPECT_EQ(spec->address, c.address) << c.text;
-        EXPECT_EQ(spec->port, c.port) << c.text;
+        EXPECT_EQ(endpoint->address, c.address) << c.text;
+        EXPECT_EQ(endpoint->port, c.port) << c.text;
     }
 }
 

@@ -20,9 +20,9 @@ TEST(ServeListenAddress, LoopbackUnlessAnAddressIsNamed) {
         {"receiver-box:8073", ""},   {"300.1.1.1:8073", ""},
     };
     for (const auto& c : cases) {
-        const std::optional<ListenSpec> spec = ParseListenSpec(c.text);
-        ASSERT_TRUE(spec) << c.text;
-        const std::optional<QHostAddress> address = ListenAddress(*spec);
+        const std::optional<ListenEndpoint> endpoint = ParseListenEndpoint(c.text);
+        ASSERT_TRUE(endpoint) << c.text;
+        const std::optional<QHostAddress> address = ListenAddress(*endpoint);
         if (*c.address == '\0') {
             EXPECT_FALSE(address) << c.text;
             continue;

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-struct ListenSpec {
+struct ListenEndpoint {
     std::string address; // empty: the loopback address
     int port = 0;        // 0 to 65535; 0 lets the system pick one
 };
 
-std::optional<ListenSpec> ParseListenSpec(std::string_view text);
+std::optional<ListenEndpoint> ParseListenEndpoint(std::string_view text);

@@ -1,4 +1,4 @@
-#include "serve/listenspec.h"
+#include "serve/listenendpoint.h"
 
 #include <charconv>
 
@@ -15,25 +15,25 @@ std::optional<int> ParsePort(std::string_view text) {
 
 } // namespace
 
-std::optional<ListenSpec> ParseListenSpec(std::string_view text) {
-    ListenSpec spec;
+std::optional<ListenEndpoint> ParseListenEndpoint(std::string_view text) {
+    ListenEndpoint endpoint;
     std::string_view portText = text;
     if (!text.empty() && text.front() == '[') {
         const std::size_t close = text.find("]:");
         if (close == std::string_view::npos || close == 1)
             return std::nullopt;
-        spec.address = std::string(text.substr(1, close - 1));
+        endpoint.address = std::string(text.substr(1, close - 1));
         portText = text.substr(close + 2);
     } else if (const std::size_t colon = text.rfind(':'); colon != std::string_view::npos) {
-        spec.address = std::string(text.substr(0, colon));
+        endpoint.address = std::string(text.substr(0, colon));
         // An unbracketed IPv6 literal would be ambiguous with its port.
-        if (spec.address.empty() || spec.address.find(':') != std::string::npos)
+        if (endpoint.address.empty() || endpoint.address.find(':') != std::string::npos)
             return std::nullopt;
         portText = text.substr(colon + 1);
     }
     const std::optional<int> port = ParsePort(portText);
     if (!port)
         return std::nullopt;
-    spec.port = *port;
-    return spec;
+    endpoint.port = *port;
+    return endpoint;
 }
