@@ -1,7 +1,7 @@
 // vantor-server: the receiver's spectrum for browsers and its raw stream for
 // other programs, on a box without a screen. Links Qt's core, network and
 // WebSockets modules only.
-#include "app/quitsignals.h"
+#include "app/jobs/quitsignals.h"
 #include "link/capture_playback.h"
 #include "remote/net/remoteserver.h"
 #include "serve/listenendpoint.h"

@@ -1,7 +1,7 @@
 #include "server/service.h"
 
 #include "app/stream/failuretext.h"
-#include "app/title.h"
+#include "app/stream/title.h"
 #include "link/capture_playback.h"
 #include "plot/binrange.h"
 #include "serve/lineformat.h"

@@ -7,7 +7,7 @@
 // with the time scale the rows its labels enter and leave. The waterfall's
 // history is full and the marks on view from the start. The goals: the time
 // scale within 10 % of the plain paint, the instrument within 20 %.
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "bench/median_ratio.h"
 #include "window_support.h"
 

@@ -2,7 +2,7 @@
 // 1920 x 1080 logical pixels at a scale of 2, so 3840 x 2160 device pixels
 // drawn, with every fixed size of the views doubled. The goal is below 5 ms
 // on one core.
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "bench/median_ratio.h"
 #include "window_support.h"
 

@@ -4,7 +4,7 @@
 // platform (here the offscreen one). The goal is below 3 ms at 1920 x 1080
 // on one core. No frame arrives between these paints, so none works a
 // transform out: the "transforms" counter says how many each paint made.
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "bench/median_ratio.h"
 #include "window_support.h"
 

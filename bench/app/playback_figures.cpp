@@ -7,7 +7,7 @@
 //   playback_figures FILE [SECONDS] [SPEED...]
 //
 // Defaults: 3 seconds each at 1, 10, 100 and 1000 times the line rate.
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "link/capture_playback.h"
 #include "window_support.h"
 

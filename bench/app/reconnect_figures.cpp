@@ -7,7 +7,7 @@
 // restarts on the same port.
 //
 //   reconnect_figures [--rounds N]
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "sim/frames.h"
 #include "sim/line_pacer.h"
 #include "sim/tcp_server.h"

@@ -8,8 +8,8 @@
 // reply within 50 ms.
 //
 //   remote_reply_figures FILE [QUESTIONS]
-#include "app/remotecontrol.h"
-#include "app/vantordlg.h"
+#include "app/program/remotecontrol.h"
+#include "app/window/vantordlg.h"
 #include "link/capture_playback.h"
 #include "window_support.h"
 

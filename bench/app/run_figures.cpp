@@ -11,7 +11,7 @@
 // Stops after S seconds (default 60), or once N frames have arrived; a
 // stream that brings no frame for --stall seconds (default 10) before then
 // is reported and ends the run with status 1.
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "process_figures.h"
 #include "window_support.h"
 

@@ -12,7 +12,7 @@
 // --size is in logical pixels; QT_SCALE_FACTOR gives the device pixels per
 // logical one. Measures for S seconds (default 30) after the first frame and
 // a further settling time (default 3 s, so that start-up is not counted).
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "process_figures.h"
 #include "window_support.h"
 

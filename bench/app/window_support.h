@@ -2,7 +2,7 @@
 // What the programs that measure the Qt window share: the program's own
 // application object on Qt's offscreen platform, a shown and exposed window,
 // and the device's byte stream as the simulator makes it.
-#include "app/vantor.h"
+#include "app/program/vantor.h"
 #include "plot/viewoptions.h"
 #include "sim/demo_signal.h"
 

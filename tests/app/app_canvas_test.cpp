@@ -2,7 +2,7 @@
 // size, a frame repaints the three views, what reaches the widget's picture is
 // the reference picture, and the mouse's readout follows the span of the frame
 // shown.
-#include "app/viewcanvas.h"
+#include "app/window/viewcanvas.h"
 #include "app_frames.h"
 #include "app_support.h"
 #include "plot/labels.h"

@@ -2,7 +2,7 @@
 // reach their commands while the COM box has the focus and type nothing
 // into it, the menu opens from the keyboard and from the strip and shows
 // each option's state, and Shift+clicks set the markers on strong bins.
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "app_frames.h"
 #include "app_support.h"
 

@@ -2,7 +2,7 @@
 // to connected, the timer's polling of the port, and a capture played until
 // a device is there to take its place.
 #include "app/strings.h"
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "app_english.h"
 #include "app_frames.h"
 #include "app_support.h"

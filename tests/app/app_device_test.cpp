@@ -1,11 +1,11 @@
 // The window and real-world devices: the reason a port does not open, a
 // device lost and found again, switching ports, Enter in the COM box, the
 // ports offered, and the network source.
-#include "app/commandline.h"
-#include "app/listports.h"
+#include "app/program/commandline.h"
+#include "app/program/listports.h"
 #include "app/stream/failuretext.h"
 #include "app/strings.h"
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "app_frames.h"
 #include "app_support.h"
 #include "link/capture_writer.h"

@@ -2,7 +2,7 @@
 // While alive, windows speak English, the translation shipped with the
 // program; the tests that read the texts of recording, playback and hold
 // read them in English. The program's own Japanese returns after.
-#include "app/vantor.h"
+#include "app/program/vantor.h"
 
 #include <QCoreApplication>
 #include <QLocale>

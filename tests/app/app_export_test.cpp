@@ -1,12 +1,12 @@
 // Taking the data elsewhere: a recording made in the window carries its
 // frames' times into the SigMF export; the export's command line; bad input
 // ends with one line, exit status 2 and no file left behind.
-#include "app/caption.h"
-#include "app/commandline.h"
+#include "app/program/caption.h"
+#include "app/program/commandline.h"
 #include "app/jobs/dump.h"
 #include "app/jobs/export.h"
-#include "app/screenshot.h"
-#include "app/vantordlg.h"
+#include "app/program/screenshot.h"
+#include "app/window/vantordlg.h"
 #include "app_english.h"
 #include "app_frames.h"
 #include "app_support.h"

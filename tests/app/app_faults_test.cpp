@@ -1,7 +1,7 @@
 // The window under faults: a device that disappears while connected, streams
 // of junk, sizes down to nothing while frames arrive, and mouse positions far
 // outside the window.
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "app_frames.h"
 #include "app_support.h"
 #include "link/tick.h"

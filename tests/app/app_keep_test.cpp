@@ -1,12 +1,12 @@
 // Keeping what was seen, in the window: recording the stream from a device,
 // playing a capture, holding the live picture and saving it.
-#include "app/aboutdlg.h"
-#include "app/commandline.h"
+#include "app/window/aboutdlg.h"
+#include "app/program/commandline.h"
 #include "app/jobs/dump.h"
-#include "app/screenshot.h"
-#include "app/startcaptures.h"
-#include "app/vantordlg.h"
-#include "app/windowpicture.h"
+#include "app/program/screenshot.h"
+#include "app/program/startcaptures.h"
+#include "app/window/vantordlg.h"
+#include "app/window/windowpicture.h"
 #include "app_english.h"
 #include "app_frames.h"
 #include "app_support.h"
@@ -469,7 +469,7 @@ TEST(KeepCommandLine, ReadsPlayRecordSpeedAndLoop) {
 
 } // namespace
 
-#include "app/quitsignals.h"
+#include "app/jobs/quitsignals.h"
 
 #include <csignal>
 

@@ -1,6 +1,6 @@
 // The keys the manual page and README list are those of the command table:
 // every key a command or a marker is reached by is named in both.
-#include "app/keys.h"
+#include "app/window/keys.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // window's languages: its name, the frame rate, the bytes skipped, a stall,
 // and bytes that make no frames; then the same seen on a pseudo-terminal.
 #include "app/strings.h"
-#include "app/title.h"
-#include "app/vantordlg.h"
+#include "app/stream/title.h"
+#include "app/window/vantordlg.h"
 #include "app_english.h"
 #include "app_frames.h"
 #include "app_support.h"

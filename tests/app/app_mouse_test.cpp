@@ -1,6 +1,6 @@
 // The mouse: scope gain, zoom in and out around the bin under the pointer,
 // and the frequency readout, with the spectrum 600 pixels wide.
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "app_frames.h"
 #include "app_support.h"
 #include "plot/viewstate.h"

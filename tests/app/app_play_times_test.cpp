@@ -1,7 +1,7 @@
 // The time the waterfall gives a played capture's lines: the time the
 // capture's recording kept for each frame where it has one, else the time
 // into the capture at the frame's end, both per frame and not per read.
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "app_english.h"
 #include "app_frames.h"
 #include "app_support.h"

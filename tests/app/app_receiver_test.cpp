@@ -1,6 +1,6 @@
 // The frame receiver: a byte stream in any split, with damage, becomes the
 // frames the views show.
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "app_frames.h"
 #include "app_support.h"
 

@@ -1,7 +1,7 @@
 // New files named by date and time, and the window's recording built on them.
 #include "app/stream/datedfile.h"
 #include "app/stream/recording.h"
-#include "app/title.h"
+#include "app/stream/title.h"
 #include "app_english.h"
 
 #include <QDir>

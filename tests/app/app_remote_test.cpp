@@ -2,10 +2,10 @@
 // the window shows, what it sets the window does, the centre frequency in
 // the title, the rig followed; and the command line that asks for them.
 #include "../remotenet/rig_daemon.h"
-#include "app/commandline.h"
+#include "app/program/commandline.h"
 #include "app/jobs/dump.h"
-#include "app/remotecontrol.h"
-#include "app/vantordlg.h"
+#include "app/program/remotecontrol.h"
+#include "app/window/vantordlg.h"
 #include "app_english.h"
 #include "app_frames.h"
 #include "app_support.h"

@@ -1,7 +1,7 @@
 // The window on a screen of any scale: the ScreenScale tests hold at the
 // scale they run at, and the test command runs them at 1, 1.25, 1.5, 2 and 3
 // (QT_SCALE_FACTOR). Layout is in logical pixels, the views in device pixels.
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "app_frames.h"
 #include "app_support.h"
 #include "plot/colours.h"

@@ -5,7 +5,7 @@
 // down and sending only its new top line. Run on the offscreen platform, and
 // on an X server where the test set-up has one (Xvfb), at scales 1 and 2
 // (what a Wayland compositor shows: app_wayland_screen_test.cpp).
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "app_frames.h"
 #include "app_support.h"
 #include "plot/timescale.h"

@@ -1,6 +1,6 @@
 // The --screenshot mode: the window drawn offscreen after a replayed
 // capture, one paint per frame, saved with its controls.
-#include "app/screenshot.h"
+#include "app/program/screenshot.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The simulator's signals that a user meets first (its defaults and every
 // command in README and the manual pages) draw their dots inside the scope
 // of a window at its start size and gain.
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "plot/plotlayout.h"
 #include "sim/frames.h"
 #include "sim/options.h"

@@ -3,7 +3,7 @@
 // keeps the newest frame, and a capture plays at its speed, pauses, ends or
 // loops on a clock the test moves.
 #include "app/stream/livestream.h"
-#include "app/title.h"
+#include "app/stream/title.h"
 #include "app_english.h"
 #include "app_frames.h"
 #include "app_support.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Helpers for the window's tests: showing a window offscreen, the spectrum's
 // strongest bin, answering modal boxes, a pseudo-terminal to connect to.
-#include "app/readoutbox.h"
-#include "app/vantordlg.h"
+#include "app/window/readoutbox.h"
+#include "app/window/vantordlg.h"
 #include "gdi/types.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 // The ways to run the program, as --help, the manual page and README give
 // them, are the same: each form with the same options.
-#include "app/commandline.h"
+#include "app/program/commandline.h"
 
 #include <gtest/gtest.h>
 

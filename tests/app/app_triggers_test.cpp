@@ -2,7 +2,7 @@
 // in the title and written to events.csv in the capture folder with the row
 // the log job writes; an event still under way when the window closes is
 // written then.
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "app_english.h"
 #include "app_support.h"
 #include "link/frame_times.h"

@@ -1,7 +1,7 @@
 // The window drawn with the spectrum's options from the command line: each
 // shows in the spectrum, none touches the waterfall, and with all off the
 // picture is the plain one.
-#include "app/screenshot.h"
+#include "app/program/screenshot.h"
 #include "plot/colours.h"
 
 #include <QImage>

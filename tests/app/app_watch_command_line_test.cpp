@@ -1,6 +1,6 @@
 // --log and --heatmap on the command line: what each option sets, and one
 // line for each thing the jobs cannot use.
-#include "app/commandline.h"
+#include "app/program/commandline.h"
 
 #include <gtest/gtest.h>
 

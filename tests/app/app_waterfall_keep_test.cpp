@@ -2,7 +2,7 @@
 // shows the lines it had, in order, as if each had been drawn at the new
 // size, and every pixel the views put into the window's image is opaque
 // (a new surface starts out transparent).
-#include "app/viewcanvas.h"
+#include "app/window/viewcanvas.h"
 #include "app_frames.h"
 #include "app_support.h"
 

@@ -2,7 +2,7 @@
 // new lines and names it in the title, Ctrl+T shows the time scale over the
 // waterfall, and Ctrl+F moves the colour slider to the fitted offset, which
 // the views then draw with.
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "app_frames.h"
 #include "app_support.h"
 

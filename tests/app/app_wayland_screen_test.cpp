@@ -9,7 +9,7 @@
 // X11 test, CViewCanvas::ViewsPicture), the control strip as the buffer the
 // window committed. That buffer is opaque: no client pixel the compositor
 // could blend with what lies behind (a magenta background).
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "app_frames.h"
 #include "app_support.h"
 #include "link/capture_playback.h"

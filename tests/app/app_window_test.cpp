@@ -1,8 +1,8 @@
 // The main window: its state at start, controls, layout, painting, slider,
 // keys and about box.
-#include "app/aboutdlg.h"
+#include "app/window/aboutdlg.h"
 #include "app/strings.h"
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "app_frames.h"
 #include "app_support.h"
 #include "plot/plotlayout.h"

@@ -3,7 +3,7 @@
 // screen name their platform in VANTOR_TEST_PLATFORM (xcb under Xvfb,
 // wayland under weston); QT_QPA_PLATFORM alone is not followed, so that a
 // desktop session's setting never puts the tests' windows on the screen.
-#include "app/vantor.h"
+#include "app/program/vantor.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // What a screen shows of the window against the picture a full paint would
 // show: the part of each view that picture defines, and the first pixel
 // where the two disagree.
-#include "app/vantordlg.h"
+#include "app/window/vantordlg.h"
 #include "gdi/types.h"
 
 #include <QImage>

@@ -1,8 +1,8 @@
 // The window, its message box and the about box in the language the locale
 // asks for. VANTOR_EXPECT_LANGUAGE names the language the test command
 // expects for the locale it set: "en" or "ja".
-#include "app/aboutdlg.h"
-#include "app/vantordlg.h"
+#include "app/window/aboutdlg.h"
+#include "app/window/vantordlg.h"
 #include "app_support.h"
 
 #include <QAction>

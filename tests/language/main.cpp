@@ -1,7 +1,7 @@
 // Runs the interface-language tests in a program that starts like vantor:
 // the application object takes its language from the locale the test
 // command set in the environment (LANG, LC_ALL, LANGUAGE ...).
-#include "app/vantor.h"
+#include "app/program/vantor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,77 @@
+#include "app/program/screenshot.h"
+
+#include "app/program/caption.h"
+#include "app/program/imagefile.h"
+#include "app/jobs/bytefeed.h"
+#include "app/window/vantordlg.h"
+#include "app/window/windowpicture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QWindow>
+
+namespace {
+
+// How long the platform may take to put the new window on its (offscreen)
+// screen before painting it anyway.
+constexpr int EXPOSE_WAIT_MS = 5000;
+
+void WaitForExposure(QWidget& widget) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < EXPOSE_WAIT_MS) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (widget.windowHandle() && widget.windowHandle()->isExposed())
+            return;
+    }
+}
+
+} // namespace
+
+int RunScreenshot(const std::string& outPath, const std::string& replayPath, int width, int height,
+                  std::FILE* err, const ViewOptions& options, bool annotate, ColorMap map,
+                  bool timeScale) {
+    const QString path = QString::fromLocal8Bit(outPath.c_str());
+    QString why;
+    const QByteArray format = ImageFormatFor(path, &why);
+    if (format.isEmpty()) {
+        std::fprintf(err, "vantor: cannot write %s: %s\n", outPath.c_str(), qPrintable(why));
+        return 2;
+    }
+    CVantorDlg dlg;
+    dlg.SetViewOptions(options);
+    // The picture has the size asked for, even one below the least size a
+    // user can give the window.
+    dlg.setMinimumSize(0, 0);
+    dlg.SetWaterfallLook(map, timeScale);
+    dlg.resize(width, height);
+    dlg.show();
+    WaitForExposure(dlg);
+    if (!replayPath.empty()) {
+        dlg.SetFrameObserver([&dlg] { dlg.repaint(); });
+        std::string error;
+        const bool ok = FeedCapture(
+            replayPath, [&](const unsigned char* bytes, int count) { dlg.Feed(bytes, count); },
+            &error);
+        dlg.SetFrameObserver(nullptr);
+        if (!ok) {
+            std::fprintf(err, "vantor: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    const QPixmap shot = WindowPicture(dlg);
+    const QImage picture =
+        annotate
+            ? WithCaption(
+                  shot,
+                  CaptionLines(dlg.Stream(), dlg.Canvas(),
+                               QFileInfo(QString::fromLocal8Bit(replayPath.c_str())).fileName()))
+            : shot.toImage();
+    if (!WriteImageFile(picture, path, format, &why)) {
+        std::fprintf(err, "vantor: cannot write %s: %s\n", outPath.c_str(), qPrintable(why));
+        return 2;
+    }
+    return 0;
+}

@@ -1,0 +1,55 @@
+#include "app/program/vantor.h"
+
+#include "app/window/appicon.h"
+#include "app/program/language.h"
+#include "app/jobs/quitsignals.h"
+#include "app/strings.h"
+#include "app/window/vantordlg.h"
+#include "app/version.h"
+
+#include <clocale>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+CVantorApp::CVantorApp(int& argc, char** argv) : QApplication(argc, argv) {
+    // No display name: X11 would append it to every title that does not end
+    // with it ("Vantor — hold — Vantor"); the titles already name the program.
+    setApplicationName(QStringLiteral("vantor"));
+    setApplicationVersion(QStringLiteral(VANTOR_VERSION));
+    // Lets desktops match the window to the installed vantor.desktop.
+    setDesktopFileName(QStringLiteral("vantor"));
+    setWindowIcon(VantorIcon());
+    // Qt takes the user's locale for the C library as well; the readout,
+    // the peak list and --dump print numbers with printf, which must keep
+    // the decimal point whatever the locale.
+    std::setlocale(LC_NUMERIC, "C");
+    UseLanguageOf(QLocale::system());
+}
+
+void CVantorApp::UseLanguageOf(const QLocale& locale) {
+    removeTranslator(&m_translator);
+    const QString file = TranslationFor(locale);
+    if (!file.isEmpty() && m_translator.load(file))
+        installTranslator(&m_translator);
+}
+
+int CVantorApp::InitInstance() {
+    CVantorDlg dlg;
+    dlg.SetPortMap(m_ports);
+    dlg.SetViewOptions(m_view);
+    dlg.SetTriggers(m_triggers.triggers, m_triggers.triggerFrames, m_triggers.centreHz);
+    ApplyStartCaptures(std::move(m_start), dlg);
+    std::optional<CWindowRemote> remote;
+    if (m_remote.Any()) {
+        remote.emplace(dlg, m_remote);
+        std::string error;
+        if (!remote->Start(&error)) {
+            std::fprintf(stderr, "vantor: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    const CQuitOnSignals quitOnSignals([&dlg] { dlg.reject(); });
+    dlg.exec();
+    return 0;
+}
