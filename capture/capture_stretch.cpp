@@ -2,48 +2,46 @@
 
 #include "capture/capture_bytes.h"
 #include "link/frame_receiver.h"
-#include "watch/capture_clock.h"
+#include "watch/utc_time.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <sys/stat.h>
 
 namespace {
 
-using Seconds = std::chrono::duration<double>;
+// Times are whole microseconds since the Unix epoch, the times file's own
+// resolution, so that a bound written as a frame's time names that frame
+// exactly, and a week of frames carried on at the line rate does not drift.
+using Micros = long long;
 
-// Times this close are one time: the times file keeps microseconds, and a
-// bound written as a frame's time names that frame whatever the rounding on
-// the way.
-constexpr double kSameTime = 1e-6;
+Micros MicrosOf(WallClock::time_point time) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(time.time_since_epoch()).count();
+}
 
-double SecondsOf(WallClock::time_point time) {
-    return std::chrono::duration_cast<Seconds>(time.time_since_epoch()).count();
+// Bytes at the line rate, to the nearest microsecond.
+Micros LineMicros(long long bytes) {
+    return (bytes * 1000000 + LINE_BYTES_PER_SECOND / 2) / LINE_BYTES_PER_SECOND;
 }
 
 struct FrameAt {
     long long end;
-    // Seconds since the Unix epoch; for a capture without times, since
-    // its start, which the clock puts there.
-    double time;
+    Micros time;
 };
 
-// A bound as seconds on the frames' clock.
-double OnClock(const CaptureTime& time, double start) {
-    return time.kind == CaptureTime::Kind::Recorded ? SecondsOf(time.when) : start + time.seconds;
+// A bound on the frames' clock.
+Micros OnClock(const CaptureTime& time, Micros start) {
+    return time.kind == CaptureTime::Kind::Recorded ? MicrosOf(time.when)
+                                                    : start + std::llround(time.seconds * 1e6);
 }
 
-// The bound as the user reads it back: into the capture, and for a capture
+// A time as the user reads it back: into the capture, and for a capture
 // with times, the recorded time too.
-std::string Describe(double clock, double start, bool recorded) {
-    std::string text = FormatIntoCapture(clock - start);
+std::string Describe(Micros time, Micros start, bool recorded) {
+    std::string text = FormatIntoCapture(static_cast<double>(time - start) / 1e6);
     if (recorded)
-        text += " (" +
-                FormatUtc(WallClock::time_point(
-                    std::chrono::duration_cast<WallClock::duration>(Seconds(clock)))) +
-                ")";
+        text += " (" + FormatUtc(WallClock::time_point(std::chrono::microseconds(time))) + ")";
     return text;
 }
 
@@ -73,12 +71,22 @@ std::optional<CaptureStretch> SelectStretch(const std::string& path, const CFram
         }
     }
 
-    // Every frame's end and time, a few bytes each.
+    // Every frame's end and time, a few bytes each: the times file's time
+    // where it has one, else carried on from the last one at the line rate.
     std::vector<FrameAt> frames;
-    CCaptureClock clock(times);
+    // Counted from the last time kept, never from one carried on, so that
+    // rounding does not add up.
+    Micros known = 0;
+    long long knownEnd = 0;
     CFrameReceiver receiver;
     receiver.SetFrameHandler([&](const SampleBlock&, int) {
-        frames.push_back({receiver.FrameEnd(), SecondsOf(clock.At(receiver.FrameEnd()))});
+        const long long end = receiver.FrameEnd();
+        const std::string kept = times.At(end);
+        if (const auto time = kept.empty() ? std::nullopt : ParseUtc(kept)) {
+            known = MicrosOf(*time);
+            knownEnd = end;
+        }
+        frames.push_back({end, known + LineMicros(end - knownEnd)});
     });
     struct stat status {};
     if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -94,26 +102,25 @@ std::optional<CaptureStretch> SelectStretch(const std::string& path, const CFram
         return std::nullopt;
     }
 
-    const double start =
-        frames.front().time - static_cast<double>(frames.front().end) / LINE_BYTES_PER_SECOND;
-    const double firstTime = frames.front().time;
-    const double lastTime = frames.back().time;
-    double from = request.from ? OnClock(*request.from, start) : firstTime;
-    double to = request.to ? OnClock(*request.to, start) : lastTime;
-    if (from > to + kSameTime) {
+    const Micros start = frames.front().time - LineMicros(frames.front().end);
+    const Micros firstTime = frames.front().time;
+    const Micros lastTime = frames.back().time;
+    Micros from = request.from ? OnClock(*request.from, start) : firstTime;
+    Micros to = request.to ? OnClock(*request.to, start) : lastTime;
+    if (from > to) {
         *error = "--from " + Describe(from, start, recorded) + " lies after --to " +
                  Describe(to, start, recorded);
         return std::nullopt;
     }
     // A bound beyond the capture is taken at its edge: its start, or its
     // last frame.
-    const auto clamp = [&](double* bound, const char* name) {
-        if (*bound < start - kSameTime) {
+    const auto clamp = [&](Micros* bound, const char* name) {
+        if (*bound < start) {
             notes->push_back(std::string(name) + " " + Describe(*bound, start, recorded) +
                              " lies before the capture's start; taken as its first frame, at " +
                              Describe(firstTime, start, recorded));
             *bound = firstTime;
-        } else if (*bound > lastTime + kSameTime) {
+        } else if (*bound > lastTime) {
             notes->push_back(std::string(name) + " " + Describe(*bound, start, recorded) +
                              " lies past the capture's end; taken as its last frame, at " +
                              Describe(lastTime, start, recorded));
@@ -123,10 +130,10 @@ std::optional<CaptureStretch> SelectStretch(const std::string& path, const CFram
     clamp(&from, "--from");
     clamp(&to, "--to");
 
-    const auto first = std::lower_bound(frames.begin(), frames.end(), from - kSameTime,
-                                        [](const FrameAt& f, double t) { return f.time < t; });
-    const auto past = std::upper_bound(frames.begin(), frames.end(), to + kSameTime,
-                                       [](double t, const FrameAt& f) { return t < f.time; });
+    const auto first = std::lower_bound(frames.begin(), frames.end(), from,
+                                        [](const FrameAt& f, Micros t) { return f.time < t; });
+    const auto past = std::upper_bound(frames.begin(), frames.end(), to,
+                                       [](Micros t, const FrameAt& f) { return t < f.time; });
     if (first >= past) {
         *error = "no frame of " + path + " completes from " + Describe(from, start, recorded) +
                  " to " + Describe(to, start, recorded);
