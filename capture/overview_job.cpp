@@ -111,7 +111,9 @@ int RunCaptureHeatmap(const OverviewJob& job, std::FILE* err) {
         if (const std::optional<TriggerEvent> event = trigger.Finish())
             events.push_back(Framed(*event, job.centreHz));
 
-    const HeatmapPicture picture = DrawHeatmap(overview.Rows(), events, job.map);
+    const HeatmapPicture picture =
+        DrawHeatmap(overview.Rows(), events, job.map,
+                    times.Empty() ? HeatmapTimeAxis::IntoCapture : HeatmapTimeAxis::Utc);
     if (!picture.surface)
         return fail("no frame in " + job.capture);
     if (!WritePng(picture.surface->Bitmap(), job.out, &error))

@@ -117,6 +117,23 @@ TEST(OverviewJob, DrawsTheCaptureIntoAPng) {
     // A frame a second, two a row: twenty rows of two seconds, one pixel each.
     EXPECT_GE(image.height, 20u);
 
+    // A trigger over the bins the tone crosses in frames 10 to 14 (one
+    // bin is the span's 1024th): one event.
+    const double binKHz = SPAN_WIDE_KHZ / 1024;
+    TriggerRule rule;
+    rule.lowKHz = (kFirstBin + 10 - 512 - 0.4) * binKHz;
+    rule.highKHz = (kFirstBin + 14 - 512 + 0.4) * binKHz;
+    rule.level = 20;
+    rule.overFloor = true;
+    job.triggers = {rule};
+    job.out = capture.Folder() + "/events.png";
+    err = std::tmpfile();
+    ASSERT_EQ(RunCaptureHeatmap(job, err), 0);
+    std::rewind(err);
+    ASSERT_TRUE(std::fgets(line, sizeof line, err));
+    std::fclose(err);
+    EXPECT_STREQ(line, "vantor: 40 frames in 20 rows of 2, 1 events\n");
+
     job.out = capture.Folder() + "/none.png";
     job.capture = capture.Folder() + "/missing.cap";
     err = std::tmpfile();
