@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -120,6 +121,30 @@ TEST(CaptureStretch, RecordedTimesAndTimesIntoATimedCapture) {
         EXPECT_EQ(stretch->lastNumber, c.last) << c.from;
         EXPECT_TRUE(notes.empty()) << notes.front();
     }
+}
+
+// Past a times file's last line, frames are timed on from it at the line
+// rate, as the log times them.
+TEST(CaptureStretch, TimesCutShortAreCarriedOnAtTheLineRate) {
+    CNumberedCapture capture(kFrames, kLeading);
+    capture.WriteTimes();
+    const std::string path = FrameTimesPath(capture.Path());
+    std::string text = ReadText(path);
+    // The heading and the first ten frames' lines.
+    std::size_t at = 0;
+    for (int line = 0; line < 11; ++line)
+        at = text.find('\n', at) + 1;
+    std::ofstream(path) << text.substr(0, at);
+    // Frame 15 comes five frames' bytes after frame 10, at 03:12:09.
+    const double after = 5.0 * FRAME_BYTES / LINE_BYTES_PER_SECOND;
+    char f15[40];
+    std::snprintf(f15, sizeof f15, "2026-12-15T03:12:%09.6fZ", 9 + after);
+    std::vector<std::string> notes;
+    std::string error;
+    const auto stretch = Select(capture, "2026-12-15T03:12:09Z", f15, &notes, &error);
+    ASSERT_TRUE(stretch) << error;
+    EXPECT_EQ(stretch->firstNumber, 10);
+    EXPECT_EQ(stretch->lastNumber, 15) << f15;
 }
 
 TEST(CaptureStretch, BoundsBeyondTheCaptureAreTakenAtItsEdgesAndSaidSo) {

@@ -121,6 +121,12 @@ check(status == 0 and "60 frames" in err, err)
 check(open(os.path.join(WORK, "overview.png"), "rb").read(8) == b"\x89PNG\r\n\x1a\n", "a PNG")
 
 refused(["--dump", plain, "--from", "2026-12-15 03:12:00"], "has no times")
+# Times that belong to another capture are refused whole, and say why.
+foreign = os.path.join(WORK, "foreign.cap")
+shutil.copy(plain, foreign)
+with open(foreign + ".times", "w") as times:
+    times.write("6000 %s\n" % recorded(1))
+refused(["--dump", foreign, "--from", recorded(2)], "line 1")
 refused(["--dump", plain, "--from", "1:61:00"], "--from")
 refused(["--dump", plain, "--to", "25:00:00x"], "--to")
 refused(["--dump", plain, "--from", ""], "--from")
