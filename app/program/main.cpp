@@ -105,7 +105,14 @@ int RunCut(const CommandLine& line) {
 }
 
 int RunHeatmapOf(const CommandLine& line) {
-    const bool capture = line.heatmapLogs.size() == 1 && LooksLikeCapture(line.heatmapLogs[0]);
+    const bool capture = LooksLikeCapture(line.heatmapLogs[0]);
+    if (capture && line.heatmapLogs.size() > 1) {
+        std::fprintf(stderr,
+                     "vantor: --heatmap draws one capture, or rtl_power logs; %s is a "
+                     "capture\n",
+                     line.heatmapLogs[0].c_str());
+        return 2;
+    }
     if (!capture) {
         if (!line.log.triggers.empty() || line.centerFrequency) {
             std::fprintf(stderr, "vantor: --trigger and --center-frequency belong to the overview "

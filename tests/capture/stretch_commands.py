@@ -140,4 +140,5 @@ with open(log, "w") as f:
     f.write("2026-12-15, 03:12:00, -126953, 126953, 247.96, 37, 12.34, 12.56\n")
 refused(["--heatmap", log, "-o", os.path.join(WORK, "log.png"), "--trigger", "1:2:3"],
         "belong to the overview of a capture")
+refused(["--heatmap", timed, plain, "-o", os.path.join(WORK, "two.png")], "one capture")
 print("stretch commands: all checks passed")
