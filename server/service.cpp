@@ -3,6 +3,8 @@
 #include "app/stream/failuretext.h"
 #include "app/stream/title.h"
 #include "link/capture_playback.h"
+#include "link/frame_times.h"
+#include "link/linkfailure.h"
 #include "plot/binrange.h"
 #include "serve/lineformat.h"
 
@@ -28,7 +30,7 @@ CService::CService(const ServiceOptions& options, CWebServer& web, CRelayServer*
             m_relay->Feed(reinterpret_cast<const char*>(bytes), count);
     });
     m_stream.SetFrameHandler([this](const Frame& frame) { OnFrame(frame); });
-    m_stream.SetChangeHandler([this] { PublishState(); });
+    m_stream.SetChangeHandler([this] { OnChange(); });
     m_stream.SetFailureHandler([this](const LinkFailure& failure) {
         m_failure = FailureText(failure);
         PublishState();
@@ -40,10 +42,20 @@ CService::CService(const ServiceOptions& options, CWebServer& web, CRelayServer*
         }
     });
     m_stateTimer.setInterval(kStateIntervalMs);
-    connect(&m_stateTimer, &QTimer::timeout, this, [this] { PublishState(); });
+    connect(&m_stateTimer, &QTimer::timeout, this, [this] {
+        NoteSource();
+        PublishState();
+    });
+    m_noticeTimer.setSingleShot(true);
+    connect(&m_noticeTimer, &QTimer::timeout, this, [this] {
+        m_notice.clear();
+        PublishState();
+    });
 }
 
 bool CService::Start(QString* error) {
+    if (m_options.watch && !StartWatch(error))
+        return false;
     const QString source = QFile::decodeName(m_options.source.c_str());
     if (QFileInfo(source).isFile()) {
         auto playback = std::make_unique<CCapturePlayback>();
@@ -66,8 +78,70 @@ bool CService::Start(QString* error) {
     return true;
 }
 
+bool CService::StartWatch(QString* error) {
+    BandWatchOptions watch = *m_options.watch;
+    watch.source = m_options.source;
+    if (QFileInfo(QFile::decodeName(m_options.source.c_str())).isFile()) {
+        CFrameTimes times;
+        times.ReadFor(m_options.source);
+        watch.timing = times.Empty() ? "time into the capture" : "capture times";
+    } else {
+        watch.timing = "received";
+    }
+    std::string why;
+    m_watch = CBandWatch::Open(
+        watch,
+        [](const std::string& line) { std::fprintf(stderr, "vantor-server: %s\n", line.c_str()); },
+        &why);
+    if (!m_watch)
+        *error = QString::fromLocal8Bit(why.c_str());
+    return m_watch != nullptr;
+}
+
+bool CService::FinishWatch() {
+    if (!m_watch)
+        return false;
+    m_watch->Finish();
+    return m_watch->Incomplete();
+}
+
+void CService::OnChange() {
+    NoteSource();
+    PublishState();
+}
+
+void CService::NoteSource() {
+    const CLiveStream::State state = m_stream.GetState();
+    const LinkHealthStatus::State health = m_stream.Health().state;
+    if (m_watch) {
+        const CConnection& link = m_stream.Link();
+        if (state == CLiveStream::State::Lost && m_noted != CLiveStream::State::Lost)
+            m_watch->Note(
+                LostNote(DescribeFailure(link.Failure()),
+                         link.IsWatching() ? kWaitingToReconnect : "it cannot be watched for"),
+                WallClock::now());
+        else if (state == CLiveStream::State::Receiving && m_noted == CLiveStream::State::Lost)
+            m_watch->Note(ReconnectedNote(link.Name()), WallClock::now());
+        else if (state == CLiveStream::State::Receiving && health != m_notedHealth &&
+                 m_noted == CLiveStream::State::Receiving)
+            if (const std::optional<SourceNote> note = HealthNote(m_stream.Health()))
+                m_watch->Note(*note, WallClock::now());
+    }
+    m_noted = state;
+    m_notedHealth = health;
+}
+
+void CService::ShowNotice(const QString& text) {
+    m_notice = text;
+    m_noticeTimer.start(kNoticeMs);
+    std::fprintf(stderr, "vantor-server: %s\n", text.toLocal8Bit().constData());
+    PublishState();
+}
+
 QString CService::State() const {
-    QString state = WordTitle(m_stream.Title(QFile::decodeName(m_options.source.c_str())));
+    TitleState title = m_stream.Title(QFile::decodeName(m_options.source.c_str()));
+    title.notice = m_notice;
+    QString state = WordTitle(title);
     if (!m_failure.isEmpty() && m_stream.GetState() != CLiveStream::State::Receiving)
         state += QStringLiteral(" \u2014 ") + m_failure;
     return state;
@@ -89,4 +163,9 @@ void CService::OnFrame(const Frame& frame) {
     line.floorDb = result.floor;
     line.levels = result.shown.data();
     m_web.AddFrame(line);
+    if (m_watch) {
+        const std::vector<TriggerEvent> started = m_watch->Frame(result, EventTimeOf(frame.time));
+        if (!started.empty())
+            ShowNotice(TriggerNotice(started.back(), m_options.watch->centreHz));
+    }
 }
