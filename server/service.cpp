@@ -16,8 +16,11 @@
 
 namespace {
 
-// How often the state is worded again while nothing else changes it.
-constexpr int kStateIntervalMs = 1000;
+// How often the link's state is looked at while nothing else changes it: as
+// often as the window's title, so that the page tells a stall as soon.
+constexpr int kStateIntervalMs = 500;
+// Between the title's parts.
+const QString kPartSeparator = QStringLiteral(" \u2014 ");
 static_assert(BIN_COUNT == kLineBins, "a line carries one byte per bin");
 
 } // namespace
@@ -141,14 +144,24 @@ void CService::ShowNotice(const QString& text) {
 QString CService::State() const {
     TitleState title = m_stream.Title(QFile::decodeName(m_options.source.c_str()));
     title.notice = m_notice;
+    // The title's parts without the program's name, which the page shows
+    // on its own.
+    const QString name = WordTitle(TitleState());
     QString state = WordTitle(title);
+    if (state.startsWith(name + kPartSeparator))
+        state.remove(0, name.size() + kPartSeparator.size());
     if (!m_failure.isEmpty() && m_stream.GetState() != CLiveStream::State::Receiving)
-        state += QStringLiteral(" \u2014 ") + m_failure;
+        state += kPartSeparator + m_failure;
     return state;
 }
 
 void CService::PublishState() {
-    m_web.SetState(State());
+    // The web server repeats the state to every viewer by itself.
+    const QString state = State();
+    if (state != m_publishedState) {
+        m_publishedState = state;
+        m_web.SetState(state);
+    }
 }
 
 void CService::OnFrame(const Frame& frame) {

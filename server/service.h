@@ -74,7 +74,7 @@ private:
     CRelayServer* m_relay;
     CLiveStream m_stream;
     CFramePipeline m_pipeline;
-    // The state is told again while nothing changes, so that a stall's
+    // The state is looked at again while nothing changes, so that a stall's
     // growing seconds and the frame rate reach the page.
     QTimer m_stateTimer;
     QString m_failure;
@@ -84,4 +84,5 @@ private:
     LinkHealthStatus::State m_notedHealth = LinkHealthStatus::Idle;
     QString m_notice;
     QTimer m_noticeTimer;
+    QString m_publishedState;
 };
