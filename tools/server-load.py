@@ -2,7 +2,9 @@
 """Load figures of vantor-server itself, on loopback. Not a test: it prints
 figures.
 
-First a soak: the service plays a capture in a loop at the line rate, with
+First the service plays a capture in a loop at the line rate for WARM_UP
+seconds, alone, so that its ten minutes of lines fill (a full ring is what
+a service that has run a while keeps). Then a soak, with
 VIEWERS reading the page's stream, one more viewer that has stopped reading,
 and RELAY_CLIENTS taking the raw bytes, for SECONDS. Printed: the bytes per
 viewer and per relay client each second, the service's CPU share of one
@@ -12,10 +14,13 @@ viewers (the service's own notices).
 Then a flood: CONNECTIONS connections to the page's port, each asking for
 the stream and held open together, then as many to the relay's port; each
 is tallied by what it got (taken, or refused and the reason), all are
-dropped, and a new viewer must still get lines.
+dropped, and a new viewer must still get lines; ROUNDS times, the
+service's memory read after each, so that a leak shows as growth from
+round to round.
 
-Usage: server-load.py VANTOR_SERVER CAPTURE [--seconds S] [--viewers N]
-                      [--relay-clients R] [--connections C]
+Usage: server-load.py VANTOR_SERVER CAPTURE [--warm-up W] [--seconds S]
+                      [--viewers N] [--relay-clients R] [--connections C]
+                      [--rounds ROUNDS]
 """
 import argparse
 import base64
@@ -54,8 +59,13 @@ def upgrade_request(port):
             f"Sec-WebSocket-Version: 13\r\n\r\n").encode()
 
 
-def open_viewer(port):
-    s = socket.create_connection(("127.0.0.1", port), timeout=10)
+def open_viewer(port, receive_buffer=None):
+    s = socket.socket()
+    if receive_buffer:
+        # Before the connect, so that the window offered stays small.
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_buffer)
+    s.settimeout(10)
+    s.connect(("127.0.0.1", port))
     s.sendall(upgrade_request(port))
     head = b""
     while b"\r\n\r\n" not in head:
@@ -113,8 +123,7 @@ def soak(service, seconds, viewers, relay_clients):
         s = open_viewer(service.web)
         counts[s] = 0
         selector.register(s, selectors.EVENT_READ)
-    stalled = open_viewer(service.web)  # never read again
-    stalled.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    stalled = open_viewer(service.web, 4096)  # never read again
 
     def pump(until):
         while time.monotonic() < until:
@@ -216,7 +225,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("server")
     parser.add_argument("capture")
+    parser.add_argument("--warm-up", type=float, default=600)
     parser.add_argument("--seconds", type=float, default=600)
+    parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--viewers", type=int, default=20)
     parser.add_argument("--relay-clients", type=int, default=5)
     parser.add_argument("--connections", type=int, default=1000)
@@ -227,16 +238,20 @@ def main():
 
     service = Service(arguments.server, arguments.capture)
     try:
+        pid = service.process.pid
+        rss_start = rss_kib(pid)
+        time.sleep(arguments.warm_up)
+        print(f"warm-up: {arguments.warm_up:.0f} s alone, resident memory {rss_start} KiB at the "
+              f"start, {rss_kib(pid)} KiB at the end", flush=True)
         if arguments.seconds > 0:
             soak(service, arguments.seconds, arguments.viewers, arguments.relay_clients)
-        if arguments.connections > 0:
-            pid = service.process.pid
+        for round in range(1, arguments.rounds + 1 if arguments.connections > 0 else 1):
             rss0, cpu0 = rss_kib(pid), cpu_seconds(pid)
             for name, port, ask in (("page", service.web, upgrade_request),
                                     ("relay", service.relay, None)):
                 started = time.monotonic()
                 tally = flood(service, port, arguments.connections, ask)
-                print(f"flood: {arguments.connections} connections to the {name} port, "
+                print(f"flood {round}: {arguments.connections} connections to the {name} port, "
                       f"{time.monotonic() - started:.1f} s")
                 for what, n in tally.most_common():
                     print(f"  {n:5d}  {what}")
@@ -250,9 +265,9 @@ def main():
             viewer.settimeout(10)
             first = viewer.recv(65536)
             viewer.close()
-            print(f"after the floods: a new viewer got {len(first)} bytes at once; service "
+            print(f"after flood {round}: a new viewer got {len(first)} bytes at once; service "
                   f"resident memory {rss0} KiB before, {rss_kib(pid)} KiB after; CPU "
-                  f"{cpu_seconds(pid) - cpu0:.2f} s for both floods")
+                  f"{cpu_seconds(pid) - cpu0:.2f} s for both floods", flush=True)
     finally:
         status = service.stop()
         print(f"SIGTERM: status {status}")
