@@ -3,7 +3,6 @@
 #include "app/stream/failuretext.h"
 #include "app/stream/title.h"
 #include "link/capture_playback.h"
-#include "link/frame_times.h"
 #include "link/linkfailure.h"
 #include "plot/binrange.h"
 #include "serve/lineformat.h"
@@ -84,13 +83,11 @@ bool CService::Start(QString* error) {
 bool CService::StartWatch(QString* error) {
     BandWatchOptions watch = *m_options.watch;
     watch.source = m_options.source;
-    if (QFileInfo(QFile::decodeName(m_options.source.c_str())).isFile()) {
-        CFrameTimes times;
-        times.ReadFor(m_options.source);
-        watch.timing = times.Empty() ? "time into the capture" : "capture times";
-    } else {
-        watch.timing = "received";
-    }
+    if (QFileInfo(QFile::decodeName(m_options.source.c_str())).isFile())
+        m_watchClock = std::make_unique<CWatchClock>(m_options.source);
+    else
+        m_watchClock = std::make_unique<CWatchClock>();
+    watch.timing = m_watchClock->Timing();
     std::string why;
     m_watch = CBandWatch::Open(
         watch,
@@ -177,7 +174,7 @@ void CService::OnFrame(const Frame& frame) {
     line.levels = result.shown.data();
     m_web.AddFrame(line);
     if (m_watch) {
-        const std::vector<TriggerEvent> started = m_watch->Frame(result, EventTimeOf(frame.time));
+        const std::vector<TriggerEvent> started = m_watch->Frame(result, m_watchClock->At(frame));
         if (!started.empty())
             ShowNotice(TriggerNotice(started.back(), m_options.watch->centreHz));
     }

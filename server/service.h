@@ -9,6 +9,7 @@
 #include "serve/net/relayserver.h"
 #include "serve/net/webserver.h"
 #include "server/bandwatch.h"
+#include "server/watchclock.h"
 
 #include <QObject>
 #include <QString>
@@ -80,6 +81,7 @@ private:
     QString m_failure;
     bool m_started = false;
     std::unique_ptr<CBandWatch> m_watch;
+    std::unique_ptr<CWatchClock> m_watchClock;
     CLiveStream::State m_noted = CLiveStream::State::Idle;
     LinkHealthStatus::State m_notedHealth = LinkHealthStatus::Idle;
     QString m_notice;

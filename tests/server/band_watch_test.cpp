@@ -1,10 +1,12 @@
 // The service's spectrum log and triggers: a capture served gives the rows
-// and the trigger's events that `vantor --log` gives of the same capture,
-// and the log's options are refused, each with its reason, as the log job
-// refuses them.
+// and the trigger's events that `vantor --log` gives of the same capture, a
+// capture's frames are timed on from pass to pass of a loop, and the log's
+// options are refused, each with its reason, as the log job refuses them.
 #include "link/capture_playback.h"
+#include "link/wireformat.h"
 #include "serve/net/webserver.h"
 #include "server/service.h"
+#include "server/watchclock.h"
 #include "server/watchoptions.h"
 #include "watch/log_job.h"
 
@@ -13,7 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -83,17 +85,30 @@ TEST(ServiceLog, RowsAndEventsAreTheLogJobsOfTheSameCapture) {
     const auto theirs = Files(logged.path());
     ASSERT_EQ(ours.size(), 3u); // the rows, events.csv and log.json
     for (const auto& [name, bytes] : theirs) {
-        if (name == QLatin1String("log.json"))
-            continue; // names the frames' timing in its own words; read below
         ASSERT_TRUE(ours.count(name)) << name.toStdString();
-        // The service times frames as the window does, to the millisecond;
-        // the log job to the microsecond.
-        const QString wanted = QString::fromUtf8(bytes).replace(
-            QRegularExpression(QStringLiteral("(\\.\\d{3})\\d{3}Z")), QStringLiteral("\\1000Z"));
-        EXPECT_EQ(ours.at(name).toStdString(), wanted.toStdString()) << name.toStdString();
+        EXPECT_EQ(ours.at(name).toStdString(), bytes.toStdString()) << name.toStdString();
     }
     EXPECT_EQ(ours.at(QStringLiteral("events.csv")).count("\ntrigger,"), 1);
-    EXPECT_TRUE(ours.at(QStringLiteral("log.json")).contains("\"time into the capture\""));
+}
+
+TEST(ServiceLog, ACapturesFramesAreTimedOnAcrossTheLoopsPasses) {
+    const long long captureBytes = QFileInfo(QString::fromStdString(kCapture)).size();
+    CWatchClock clock(kCapture);
+    EXPECT_STREQ(clock.Timing(), "time into the capture");
+    const auto since = [](WallClock::time_point time) {
+        return std::chrono::duration<double>(time.time_since_epoch()).count();
+    };
+    Frame frame;
+    frame.end = FRAME_BYTES;
+    EXPECT_NEAR(since(clock.At(frame)), double(FRAME_BYTES) / LINE_BYTES_PER_SECOND, 1e-6);
+    frame.end = captureBytes;
+    const double lastOfFirstPass = since(clock.At(frame));
+    EXPECT_NEAR(lastOfFirstPass, double(captureBytes) / LINE_BYTES_PER_SECOND, 1e-6);
+    // The next pass's first frame: its end counts from the pass's start.
+    frame.end = FRAME_BYTES;
+    EXPECT_NEAR(since(clock.At(frame)), double(captureBytes + FRAME_BYTES) / LINE_BYTES_PER_SECOND,
+                1e-6);
+    EXPECT_STREQ(CWatchClock().Timing(), "received");
 }
 
 struct Refusal {
