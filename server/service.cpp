@@ -123,9 +123,10 @@ void CService::NoteSource() {
         else if (state == CLiveStream::State::Receiving && m_noted == CLiveStream::State::Lost)
             m_watch->Note(ReconnectedNote(link.Name()), WallClock::now());
         else if (state == CLiveStream::State::Receiving && health != m_notedHealth &&
-                 m_noted == CLiveStream::State::Receiving)
+                 m_noted == CLiveStream::State::Receiving) {
             if (const std::optional<SourceNote> note = HealthNote(m_stream.Health()))
                 m_watch->Note(*note, WallClock::now());
+        }
     }
     m_noted = state;
     m_notedHealth = health;
