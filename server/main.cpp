@@ -12,6 +12,7 @@
 #include "server/pagecommands.h"
 #include "server/service.h"
 #include "server/serviceremote.h"
+#include "server/watchoptions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -89,6 +90,7 @@ int main(int argc, char* argv[]) {
         {remote, QStringLiteral("Answer the remote-control protocol on [ADDR:]PORT."),
          QStringLiteral("[ADDR:]PORT")},
     });
+    AddWatchOptions(parser);
     if (!parser.parse(QCoreApplication::arguments()))
         return Fail(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
@@ -120,6 +122,8 @@ int main(int argc, char* argv[]) {
         if (!ok || *options.centreHz <= 0.0)
             return Fail(QStringLiteral("--center-frequency takes a frequency in Hz"));
     }
+    if (std::string why; !ReadWatchOptions(parser, options.centreHz, &options.watch, &why))
+        return Fail(QString::fromStdString(why));
 
     CWebServer::Options webOptions;
     if (parser.isSet(tokenFile)) {
@@ -185,8 +189,10 @@ int main(int argc, char* argv[]) {
                      .arg(remoteServer->Port());
     std::fprintf(stderr, "vantor-server: %s\n", bound.toLocal8Bit().constData());
     std::fflush(stderr);
-    const int status = app.exec();
+    int status = app.exec();
     // The handler refers to the remote target, which goes before the server.
     web.SetCommandHandler({});
+    if (service.FinishWatch() && status == 0)
+        status = CService::kExitLogIncomplete;
     return status;
 }

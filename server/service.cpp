@@ -3,6 +3,7 @@
 #include "app/stream/failuretext.h"
 #include "app/stream/title.h"
 #include "link/capture_playback.h"
+#include "link/linkfailure.h"
 #include "plot/binrange.h"
 #include "serve/lineformat.h"
 
@@ -14,8 +15,11 @@
 
 namespace {
 
-// How often the state is worded again while nothing else changes it.
-constexpr int kStateIntervalMs = 1000;
+// How often the link's state is looked at while nothing else changes it: as
+// often as the window's title, so that the page tells a stall as soon.
+constexpr int kStateIntervalMs = 500;
+// Between the title's parts.
+const QString kPartSeparator = QStringLiteral(" \u2014 ");
 static_assert(BIN_COUNT == kLineBins, "a line carries one byte per bin");
 
 } // namespace
@@ -28,7 +32,7 @@ CService::CService(const ServiceOptions& options, CWebServer& web, CRelayServer*
             m_relay->Feed(reinterpret_cast<const char*>(bytes), count);
     });
     m_stream.SetFrameHandler([this](const Frame& frame) { OnFrame(frame); });
-    m_stream.SetChangeHandler([this] { PublishState(); });
+    m_stream.SetChangeHandler([this] { OnChange(); });
     m_stream.SetFailureHandler([this](const LinkFailure& failure) {
         m_failure = FailureText(failure);
         PublishState();
@@ -40,10 +44,20 @@ CService::CService(const ServiceOptions& options, CWebServer& web, CRelayServer*
         }
     });
     m_stateTimer.setInterval(kStateIntervalMs);
-    connect(&m_stateTimer, &QTimer::timeout, this, [this] { PublishState(); });
+    connect(&m_stateTimer, &QTimer::timeout, this, [this] {
+        NoteSource();
+        PublishState();
+    });
+    m_noticeTimer.setSingleShot(true);
+    connect(&m_noticeTimer, &QTimer::timeout, this, [this] {
+        m_notice.clear();
+        PublishState();
+    });
 }
 
 bool CService::Start(QString* error) {
+    if (m_options.watch && !StartWatch(error))
+        return false;
     const QString source = QFile::decodeName(m_options.source.c_str());
     if (QFileInfo(source).isFile()) {
         auto playback = std::make_unique<CCapturePlayback>();
@@ -66,15 +80,86 @@ bool CService::Start(QString* error) {
     return true;
 }
 
+bool CService::StartWatch(QString* error) {
+    BandWatchOptions watch = *m_options.watch;
+    watch.source = m_options.source;
+    if (QFileInfo(QFile::decodeName(m_options.source.c_str())).isFile())
+        m_watchClock = std::make_unique<CWatchClock>(m_options.source);
+    else
+        m_watchClock = std::make_unique<CWatchClock>();
+    watch.timing = m_watchClock->Timing();
+    std::string why;
+    m_watch = CBandWatch::Open(
+        watch,
+        [](const std::string& line) { std::fprintf(stderr, "vantor-server: %s\n", line.c_str()); },
+        &why);
+    if (!m_watch)
+        *error = QString::fromLocal8Bit(why.c_str());
+    return m_watch != nullptr;
+}
+
+bool CService::FinishWatch() {
+    if (!m_watch)
+        return false;
+    m_watch->Finish();
+    return m_watch->Incomplete();
+}
+
+void CService::OnChange() {
+    NoteSource();
+    PublishState();
+}
+
+void CService::NoteSource() {
+    const CLiveStream::State state = m_stream.GetState();
+    const LinkHealthStatus::State health = m_stream.Health().state;
+    if (m_watch) {
+        const CConnection& link = m_stream.Link();
+        if (state == CLiveStream::State::Lost && m_noted != CLiveStream::State::Lost)
+            m_watch->Note(
+                LostNote(DescribeFailure(link.Failure()),
+                         link.IsWatching() ? kWaitingToReconnect : "it cannot be watched for"),
+                WallClock::now());
+        else if (state == CLiveStream::State::Receiving && m_noted == CLiveStream::State::Lost)
+            m_watch->Note(ReconnectedNote(link.Name()), WallClock::now());
+        else if (state == CLiveStream::State::Receiving && health != m_notedHealth &&
+                 m_noted == CLiveStream::State::Receiving) {
+            if (const std::optional<SourceNote> note = HealthNote(m_stream.Health()))
+                m_watch->Note(*note, WallClock::now());
+        }
+    }
+    m_noted = state;
+    m_notedHealth = health;
+}
+
+void CService::ShowNotice(const QString& text) {
+    m_notice = text;
+    m_noticeTimer.start(kNoticeMs);
+    std::fprintf(stderr, "vantor-server: %s\n", text.toLocal8Bit().constData());
+    PublishState();
+}
+
 QString CService::State() const {
-    QString state = WordTitle(m_stream.Title(QFile::decodeName(m_options.source.c_str())));
+    TitleState title = m_stream.Title(QFile::decodeName(m_options.source.c_str()));
+    title.notice = m_notice;
+    // The title's parts without the program's name, which the page shows
+    // on its own.
+    const QString name = WordTitle(TitleState());
+    QString state = WordTitle(title);
+    if (state.startsWith(name + kPartSeparator))
+        state.remove(0, name.size() + kPartSeparator.size());
     if (!m_failure.isEmpty() && m_stream.GetState() != CLiveStream::State::Receiving)
-        state += QStringLiteral(" \u2014 ") + m_failure;
+        state += kPartSeparator + m_failure;
     return state;
 }
 
 void CService::PublishState() {
-    m_web.SetState(State());
+    // The web server repeats the state to every viewer by itself.
+    const QString state = State();
+    if (state != m_publishedState) {
+        m_publishedState = state;
+        m_web.SetState(state);
+    }
 }
 
 void CService::OnFrame(const Frame& frame) {
@@ -89,4 +174,9 @@ void CService::OnFrame(const Frame& frame) {
     line.floorDb = result.floor;
     line.levels = result.shown.data();
     m_web.AddFrame(line);
+    if (m_watch) {
+        const std::vector<TriggerEvent> started = m_watch->Frame(result, m_watchClock->At(frame));
+        if (!started.empty())
+            ShowNotice(TriggerNotice(started.back(), m_options.watch->centreHz));
+    }
 }

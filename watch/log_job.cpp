@@ -13,6 +13,7 @@
 #include "watch/job_signals.h"
 #include "watch/log_meta.h"
 #include "watch/power_row.h"
+#include "watch/source_notes.h"
 #include "watch/timed_stream.h"
 #include "watch/trigger.h"
 #include "watch/trigger_program.h"
@@ -97,7 +98,7 @@ private:
     void WriteMeta();
     bool ReadCapture(int fd);
     void Feed(const unsigned char* bytes, int count);
-    void Event(const std::string& kind, const std::string& text);
+    void Event(const SourceNote& note);
     int RunLive();
     void Finish();
 
@@ -306,9 +307,9 @@ void CLogJob::Feed(const unsigned char* bytes, int count) {
     m_timed.EndRead();
 }
 
-void CLogJob::Event(const std::string& kind, const std::string& text) {
-    Say(m_options.source + ": " + text);
-    Note(kind, text);
+void CLogJob::Event(const SourceNote& note) {
+    Say(m_options.source + ": " + note.text);
+    Note(note.kind, note.text);
 }
 
 bool CLogJob::ReadCapture(int fd) {
@@ -434,7 +435,7 @@ int CLogJob::RunLive() {
             m_receiver.Reset();
             health.Start(CountsOf(m_receiver));
             shown = health.Status().state;
-            Event("back", "reconnected to " + connection.Name());
+            Event(ReconnectedNote(connection.Name()));
         }
         bool got = false;
         if (connection.IsOpen()) {
@@ -448,9 +449,9 @@ int CLogJob::RunLive() {
                 health.Stop();
                 shown = health.Status().state;
                 const bool watched = connection.IsWatching();
-                Event("lost", DescribeFailure(connection.Failure()) +
-                                  (watched ? "; waiting to reconnect"
-                                           : "; it cannot be watched for, so the log ends"));
+                Event(LostNote(DescribeFailure(connection.Failure()),
+                               watched ? kWaitingToReconnect
+                                       : "it cannot be watched for, so the log ends"));
                 if (!watched) {
                     m_incomplete = true;
                     ended = true;
@@ -459,14 +460,8 @@ int CLogJob::RunLive() {
         }
         const LinkHealthStatus status = health.Status();
         if (status.state != shown) {
-            if (status.state == LinkHealthStatus::Stalled)
-                Event("stall",
-                      "no frames for " + std::to_string(status.secondsWithoutFrames) + " s");
-            else if (status.state == LinkHealthStatus::NoFrames)
-                Event("stall", "bytes arrive without frames: another baud rate than 230400, or "
-                               "another device on the port?");
-            else if (status.state == LinkHealthStatus::Receiving)
-                Event("back", "frames again");
+            if (const std::optional<SourceNote> note = HealthNote(status))
+                Event(*note);
             shown = status.state;
         }
         if (m_programs)

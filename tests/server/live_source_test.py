@@ -2,13 +2,19 @@
 """vantor-server reading a live server on loopback, as the window reads one:
 the page's state gives the frame rate while frames come, a stall when they
 stop, the loss when the server closes, and the frame rate again once the
-service has reconnected by itself. The relay passes the live bytes on.
+service has reconnected by itself. The relay passes the live bytes on, and
+the spectrum log (--log) writes the loss, the stall and the returns to its
+events.csv, and its rows, as `vantor --log` does of a live source.
 
     live_source_test.py VANTOR_SERVER CAPTURE
 """
+import csv
+import gzip
+import glob
 import os
 import socket
 import sys
+import tempfile
 import threading
 import time
 
@@ -73,12 +79,31 @@ def wait_for_state(viewer, wanted):
     return None
 
 
+def log_failures(folder, port):
+    """What the log wrote of the source's story, in order: a stall and its
+    end, the loss, the reconnect; and rows of the frames."""
+    with open(os.path.join(folder, "events.csv"), newline="") as f:
+        notes = [(row["kind"], row["detail"]) for row in csv.DictReader(f)]
+    wanted = [("stall", "no frames for"), ("back", "frames again"),
+              ("lost", "waiting to reconnect"), ("back", "reconnected to tcp:127.0.0.1:%d" % port)]
+    got = iter(notes)
+    if not all(any(kind == k and detail in d for k, d in got) for kind, detail in wanted):
+        return ["the log's events in order %s: %s" % (wanted, notes)]
+    rows = [line for name in glob.glob(os.path.join(folder, "vantor-*.csv.gz"))
+            for line in gzip.open(name, "rt")]
+    if not rows:
+        return ["the log's rows"]
+    return []
+
+
 def main():
     with open(CAPTURE, "rb") as f:
         capture = f.read()
     source = Source(capture)
+    log_dir = tempfile.TemporaryDirectory()
     service = start(SERVER, "--serve", "127.0.0.1:0", "--relay", "127.0.0.1:0",
-                    "--source", "tcp:127.0.0.1:%d" % source.port)
+                    "--source", "tcp:127.0.0.1:%d" % source.port, "--log", log_dir.name,
+                    "--interval", "1")
     failures = []
     try:
         web_port, relay_port, _ = ports_of(service)
@@ -108,6 +133,7 @@ def main():
         service.terminate()
         if service.wait(timeout=DEADLINE) != 0:
             failures.append("SIGTERM ends with status 0")
+        failures += log_failures(log_dir.name, source.port)
     finally:
         source.stop.set()
         if service.poll() is None:

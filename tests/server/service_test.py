@@ -126,6 +126,9 @@ def refusal_checks():
         (["--serve", "127.0.0.1:0", "--source", CAPTURE, "--token-file", "/nonexistent/t"],
          "/nonexistent/t"),
         (["--serve", "127.0.0.1:0", "--source", CAPTURE, "--bogus"], "bogus"),
+        (["--serve", "127.0.0.1:0", "--source", CAPTURE, "--trigger", "-10:10:-40"], "--log"),
+        (["--serve", "127.0.0.1:0", "--source", CAPTURE, "--log", "/proc/no/such"],
+         "/proc/no/such"),
     ]
     for arguments, named in cases:
         result = subprocess.run([SERVER, *arguments], capture_output=True, timeout=DEADLINE)
