@@ -1,5 +1,7 @@
 #include "app/program/commandline.h"
 
+#include "app/program/argumentbytes.h"
+
 #include "app/window/keys.h"
 #include "link/capture_playback.h"
 #include "link/netaddress.h"
@@ -8,7 +10,6 @@
 #include "remote/net/remoteserver.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 
 #include <cerrno>
 #include <climits>
@@ -351,7 +352,7 @@ const char* const kExitStatus =
     "unreadable file, 3 when --log ran but could not write all it had to.\n";
 
 std::string Bytes(const QString& text) {
-    return QFile::encodeName(text).toStdString();
+    return ArgumentBytes(text);
 }
 
 // The one value of an option that may be given once; false when given twice.
@@ -569,7 +570,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
     options.AddTo(parser);
     QStringList arguments{QStringLiteral("vantor")};
     for (const std::string& arg : args)
-        arguments << QFile::decodeName(QByteArray::fromStdString(arg));
+        arguments << ArgumentText(arg);
     const bool parsed = parser.parse(arguments);
     // Help is given whatever else the line holds.
     if (parser.isSet(options.help)) {
@@ -778,6 +779,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
     line.csv = parser.isSet(options.csv);
     if (line.csv && !dump)
         return Fail(line, "--csv belongs to --dump");
+    // A hold is 1024 levels more per row; the JSON lines carry them.
+    if (line.csv && (line.view.maxHold || line.view.minHold))
+        return Fail(line, "--max-hold and --min-hold have no use with --csv; --dump without "
+                          "--csv writes the holds");
     line.annotate = parser.isSet(options.annotate);
     if (line.annotate && !shot)
         return Fail(line, "--annotate belongs to --screenshot");

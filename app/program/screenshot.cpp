@@ -1,8 +1,9 @@
 #include "app/program/screenshot.h"
 
+#include "app/jobs/bytefeed.h"
+#include "app/program/argumentbytes.h"
 #include "app/program/caption.h"
 #include "app/program/imagefile.h"
-#include "app/jobs/bytefeed.h"
 #include "app/window/vantordlg.h"
 #include "app/window/windowpicture.h"
 
@@ -33,7 +34,7 @@ void WaitForExposure(QWidget& widget) {
 int RunScreenshot(const std::string& outPath, const std::string& replayPath, int width, int height,
                   std::FILE* err, const ViewOptions& options, bool annotate, ColorMap map,
                   bool timeScale) {
-    const QString path = QString::fromLocal8Bit(outPath.c_str());
+    const QString path = ArgumentText(outPath);
     QString why;
     const QByteArray format = ImageFormatFor(path, &why);
     if (format.isEmpty()) {
@@ -69,7 +70,7 @@ int RunScreenshot(const std::string& outPath, const std::string& replayPath, int
                   CaptionLines(dlg.Stream(), dlg.Canvas(),
                                QFileInfo(QString::fromLocal8Bit(replayPath.c_str())).fileName()))
             : shot.toImage();
-    if (!WriteImageFile(picture, path, format, &why)) {
+    if (!WriteImageFile(picture, outPath, format, &why)) {
         std::fprintf(err, "vantor: cannot write %s: %s\n", outPath.c_str(), qPrintable(why));
         return 2;
     }
