@@ -47,7 +47,7 @@ struct Dumped {
     std::string err;
 };
 
-class DumpCsv : public testing::Test {
+class CsvDump : public testing::Test {
 protected:
     std::string Write(const Bytes& capture) {
         const std::string path = dir.filePath("capture.bin").toStdString();
@@ -103,7 +103,7 @@ double Number(const nlohmann::json& value) {
 
 // Frames of both spans, so a header per span would show; averaging over
 // three frames counts 1, 2, 3 and starts again at each change of span.
-TEST_F(DumpCsv, OneHeaderAndTheOptionsColumnsAgreeWithTheJson) {
+TEST_F(CsvDump, OneHeaderAndTheOptionsColumnsAgreeWithTheJson) {
     const std::string path = Write(ToneFrame(100) + ToneFrame(100) + ToneFrame(-50, true) +
                                    ToneFrame(100) + ToneFrame(100) + ToneFrame(100) + ToneFrame(7));
     ViewOptions plain;
@@ -169,7 +169,7 @@ TEST_F(DumpCsv, OneHeaderAndTheOptionsColumnsAgreeWithTheJson) {
 
 // One span throughout: the level columns keep their frequencies' names. A
 // capture with no frame still names its columns.
-TEST_F(DumpCsv, LevelColumnsNamedByFrequencyWhenTheSpanHoldsAndAHeaderWithoutFrames) {
+TEST_F(CsvDump, LevelColumnsNamedByFrequencyWhenTheSpanHoldsAndAHeaderWithoutFrames) {
     std::vector<std::string> names;
     const std::string path = Write(ToneFrame(100) + ToneFrame(100));
     EXPECT_EQ(Records(Csv(path, true, ViewOptions()).out, &names).size(), 2u);
@@ -179,7 +179,7 @@ TEST_F(DumpCsv, LevelColumnsNamedByFrequencyWhenTheSpanHoldsAndAHeaderWithoutFra
     const Dumped none = Csv(Write(Head(ToneFrame(100), 100)), false, ViewOptions());
     EXPECT_EQ(Records(none.out, &names).size(), 0u);
     EXPECT_EQ(names.at(0), "frame");
-    EXPECT_EQ(none.err, "vantor: 0 frames, 100 bytes read, 100 bytes skipped\n");
+    EXPECT_EQ(none.err, "vantor: 0 frames, 100 bytes read, 0 bytes skipped\n");
 }
 
 // Options that would add a column per bin to every row are refused; the

@@ -307,7 +307,9 @@ TEST(ForeignTimes, DumpCsvAndExportSayWhyAndUseNone) {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     ASSERT_EQ(RunDumpCsv(capture.toStdString(), false, out, err), 0);
-    EXPECT_EQ(Read(err), "vantor: " + reason + "; the rows have no times\n");
+    EXPECT_EQ(Read(err), "vantor: " + reason +
+                             "; the rows have no times\nvantor: 2 frames, 12295 bytes read, 1 "
+                             "bytes skipped\n");
     const QStringList lines = QString::fromStdString(Read(out)).split('\n');
     std::fclose(out);
     std::fclose(err);

@@ -77,18 +77,17 @@ TEST(ArgumentBytes, JobsReadAndWriteSuchNames) {
     std::fclose(out);
     std::fclose(err);
 
-    const CommandLine exported = ParseCommandLine({"--export", capture, "-o",
-                                                   folder + "\xff"
-                                                            "out"},
-                                                  468, 478);
+    // "\xff" then "out": a hex escape ends at the first letter past f.
+    const std::string base = folder + "\xffout";
+    const CommandLine exported = ParseCommandLine({"--export", capture, "-o", base}, 468, 478);
     ASSERT_EQ(exported.error, "");
     std::FILE* report = std::tmpfile();
     EXPECT_EQ(RunExport(exported.exportPath, ExportBase(exported.exportPath, exported.exportOut),
                         {}, report, stderr),
               0);
     std::fclose(report);
-    EXPECT_TRUE(Exists(folder + "\xff"
-                                "out.sigmf-data"));
+    EXPECT_TRUE(Exists(base + ".sigmf-data"));
+    EXPECT_TRUE(Exists(base + ".sigmf-meta")) << "its name's bytes written as U+FFFD";
 
     const CommandLine shot =
         ParseCommandLine({"--screenshot", folder + "\xe9t\xe9.png", "--replay", capture}, 468, 478);
