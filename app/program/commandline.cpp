@@ -209,7 +209,8 @@ struct Options {
         QStringLiteral("With --export: leave out the peaks' annotations.")};
     QCommandLineOption csv{QStringLiteral("csv"),
                            QStringLiteral("With --dump: comma-separated values, one row per frame "
-                                          "after a header row, in place of JSON.")};
+                                          "after one header row, in place of JSON; --average and "
+                                          "--snr add their columns, the holds are refused.")};
     QCommandLineOption annotate{
         QStringLiteral("annotate"),
         QStringLiteral("With --screenshot: add a caption strip under the picture with the time, "
@@ -333,7 +334,7 @@ const char* const kSynopsis =
     "       vantor --list-ports\n"
     "       vantor --dump FILE [--levels] [--average N] [--max-hold] [--min-hold] [--snr] "
     "[--center-frequency HZ]\n"
-    "       vantor --dump FILE --csv [--levels] [--center-frequency HZ]\n"
+    "       vantor --dump FILE --csv [--levels] [--average N] [--snr] [--center-frequency HZ]\n"
     "       vantor --screenshot OUT.png [--replay FILE] [--size WxH] [--scale S] [--annotate] "
     "[--colormap NAME] [--waterfall-time] [--center-frequency HZ]\n"
     "       vantor --export CAPTURE [-o OUT] [--center-frequency HZ] [--no-annotations]\n"
