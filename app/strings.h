@@ -52,10 +52,18 @@ inline constexpr char TEXT_BYTES_SKIPPED[] = QT_TRANSLATE_NOOP("Vantor", "%1 バ
 //: The title while a connected device sends no frames: %1 seconds since the last.
 inline constexpr char TEXT_NO_FRAMES_FOR[] =
     QT_TRANSLATE_NOOP("Vantor", "%1 秒間フレームがありません");
+//: The title while a device or server that was lost and came back sends no
+//: frames: %1 seconds since the last frame before the loss.
+inline constexpr char TEXT_NO_FRAMES_RECONNECTED[] =
+    QT_TRANSLATE_NOOP("Vantor", "%1 秒間フレームがありません(再接続しました)");
 //: The title while bytes arrive that make no frames: %1 the line's baud rate.
 inline constexpr char TEXT_BYTES_WITHOUT_FRAMES[] =
     QT_TRANSLATE_NOOP("Vantor", "バイトは届きますがフレームになりません: %1 "
                                 "以外のボーレートか、別の機器がつながっていませんか?");
+//: The same in a window too narrow for the whole title, its key words
+//: first: %1 the line's baud rate.
+inline constexpr char TEXT_BYTES_WITHOUT_FRAMES_SHORT[] =
+    QT_TRANSLATE_NOOP("Vantor", "フレームになりません: %1 ボー以外?");
 inline constexpr char TEXT_PORT_TIP[] =
     QT_TRANSLATE_NOOP("Vantor", "ポート番号、デバイスのパス、または tcp:ホスト:ポート");
 inline constexpr char TEXT_NO_PORTS[] =
@@ -165,6 +173,12 @@ inline constexpr char TEXT_MENU_AVERAGING[] = QT_TRANSLATE_NOOP("Vantor", "平�
 inline constexpr char TEXT_MENU_RANGE[] = QT_TRANSLATE_NOOP("Vantor", "レベル範囲: %1 〜 %2 dB");
 //: The title for a few seconds after the waterfall's colour map changed: %1 its name.
 inline constexpr char TEXT_COLOR_MAP[] = QT_TRANSLATE_NOOP("Vantor", "配色: %1");
+//: The title for a few seconds after the waterfall's time scale was switched
+//: on: %1 the new lines from one tick to the next, the first tick's wait.
+inline constexpr char TEXT_TIME_SCALE_ON[] =
+    QT_TRANSLATE_NOOP("Vantor", "時刻目盛り: %1 ラインごとに目盛りを付けます");
+//: The title for a few seconds after the waterfall's time scale was switched off.
+inline constexpr char TEXT_TIME_SCALE_OFF[] = QT_TRANSLATE_NOOP("Vantor", "時刻目盛りを消しました");
 
 // One of the texts above in the user's language.
 inline QString UiText(const char* text) {

@@ -31,6 +31,18 @@ void CLinkHealth::Start(const LinkCounts& counts) {
     m_bytesSince = now;
     m_anyBytes = false;
     m_frameTimes.clear();
+    m_started = true;
+    m_reconnected = false;
+}
+
+void CLinkHealth::Resume(const LinkCounts& counts) {
+    const bool started = m_started;
+    const TimePoint lastFrame = m_lastFrame;
+    Start(counts);
+    if (!started)
+        return;
+    m_lastFrame = lastFrame;
+    m_reconnected = true;
 }
 
 void CLinkHealth::Stop() {
@@ -51,6 +63,7 @@ void CLinkHealth::Observe(const LinkCounts& counts) {
     const long newFrames = std::max(0L, counts.frames - m_last.frames);
     if (newFrames > 0) {
         m_lastFrame = now;
+        m_reconnected = false;
         const long timed = std::min<long>(newFrames, static_cast<long>(MAX_TIMED_FRAMES));
         for (long k = 0; k < timed; ++k)
             m_frameTimes.push_back(now);
@@ -92,5 +105,6 @@ LinkHealthStatus CLinkHealth::Status() const {
         status.state = LinkHealthStatus::Receiving;
     if (status.state == LinkHealthStatus::Receiving)
         status.secondsWithoutFrames = 0;
+    status.reconnected = m_reconnected;
     return status;
 }

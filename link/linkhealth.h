@@ -40,6 +40,8 @@ struct LinkHealthStatus {
     int secondsWithoutFrames = 0;
     // Bytes thrown away while hunting for sync words since watching began.
     long long bytesSkipped = 0;
+    // The source came back after a loss and has sent no frame since.
+    bool reconnected = false;
 };
 
 class CLinkHealth {
@@ -63,6 +65,12 @@ public:
     // A device or server has connected: everything is counted from these
     // totals on, and the wait for the first frame begins.
     void Start(const LinkCounts& counts);
+    // The same device or server is back after it was lost: the counts start
+    // from these totals, but the time without frames runs on from the last
+    // frame before the loss (or from when watching first began), so that a
+    // source that keeps dropping and coming back silent shows how long it
+    // has really been silent. Without an earlier Start, the same as Start.
+    void Resume(const LinkCounts& counts);
     // Nothing live to watch any more.
     void Stop();
     bool IsWatching() const { return m_watching; }
@@ -76,6 +84,8 @@ public:
 private:
     Clock m_clock;
     bool m_watching = false;
+    bool m_started = false;
+    bool m_reconnected = false;
     LinkCounts m_start;
     LinkCounts m_last;
     // The last frame's arrival, or when watching began.

@@ -249,7 +249,10 @@ bool CSigmfWriter::FinishRun(Run& run, std::string* error) {
     global["core:description"] = m_settings.description;
     meta["captures"] = std::move(run.captures);
     meta["annotations"] = std::move(run.annotations);
-    const std::string text = meta.dump(2) + "\n";
+    // JSON is UTF-8: a name's bytes that are not (a file name need not be)
+    // are written as U+FFFD rather than failing the whole export.
+    const std::string text =
+        meta.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 
     const std::string metaName = m_base + SIGMF_META_EXT;
     const int fd = CreateTemporary(metaName, &run.metaTemp, error);

@@ -41,6 +41,7 @@ void CFramePipeline::Derive() {
     // reset) the frame's own levels stand in.
     const bool averaged = m_levels.Averaging() && !m_levels.Shown().empty();
     r.shown = averaged ? m_levels.Shown() : r.levels;
+    r.averaged = averaged ? m_levels.AveragedFrames() : 1;
     r.max = m_levels.MaxLevels();
     r.min = m_levels.MinLevels();
 

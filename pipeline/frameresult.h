@@ -36,6 +36,9 @@ struct FrameResult {
     // The levels the spectrum's trace, its peaks and its floor use: the
     // average while one is under way, else the frame's own.
     std::vector<double> shown;
+    // How many frames the shown levels are the mean of: 1 unless an
+    // average is under way.
+    int averaged = 1;
     // The holds; each empty while off or before its first frame.
     std::vector<double> max;
     std::vector<double> min;

@@ -25,6 +25,8 @@ public:
     // The average while averaging, else the last frame's levels; empty
     // before the first frame.
     const std::vector<double>& Shown() const;
+    // How many frames the average holds; 0 while averaging is off.
+    int AveragedFrames() const { return m_averaging ? m_average.FramesHeld() : 0; }
     // Empty while the hold is off or before its first frame.
     const std::vector<double>& MaxLevels() const { return m_max.Levels(); }
     const std::vector<double>& MinLevels() const { return m_min.Levels(); }

@@ -66,10 +66,11 @@ std::string FormatPeakNumber(int k) {
 
 namespace {
 
-// A level or a difference of levels in dB, one decimal; "--" for the
-// difference of two infinite levels, which is no number.
+// A level or a difference of levels in dB, one decimal; "--" for a level
+// that is not finite (a bin with no power, as before any signal) and for
+// the difference of two such levels, which is no number.
 std::string FormatDecibels(const char* format, double dB) {
-    if (std::isnan(dB))
+    if (!std::isfinite(dB))
         return "-- dB";
     return Format(format, dB);
 }

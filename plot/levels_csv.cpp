@@ -17,22 +17,33 @@ void AppendNumber(double value, std::string* row) {
     row->append(text, result.ptr);
 }
 
-std::string Header(const CsvFrame& frame) {
+} // namespace
+
+std::string CLevelsCsv::Header(int bins) const {
     std::string row = "frame,time,span kHz";
+    if (m_columns.averaged)
+        row += ",averaged frames";
+    if (m_columns.floor)
+        row += ",floor dB";
     for (int k = 0; k < CPlotArea::LISTED_PEAKS; ++k) {
         const std::string peak = ",peak " + std::to_string(k);
         row += peak + " kHz";
-        if (frame.centreHz)
+        if (m_columns.centreHz)
             row += peak + " Hz";
         row += peak + " dB";
+        if (m_columns.floor)
+            row += peak + " snr dB";
     }
-    if (frame.withLevels) {
-        const int bins = static_cast<int>(frame.levels.size());
+    if (m_columns.levels) {
         for (int j = 0; j < bins; ++j) {
             row += ',';
-            const double kHz = BinToKHz(j, frame.spanKHz, bins);
-            if (frame.centreHz) {
-                AppendNumber(AbsoluteHz(kHz, *frame.centreHz), &row);
+            if (!m_columns.spanKHz) {
+                row += "bin " + std::to_string(j);
+                continue;
+            }
+            const double kHz = BinToKHz(j, *m_columns.spanKHz, bins);
+            if (m_columns.centreHz) {
+                AppendNumber(AbsoluteHz(kHz, *m_columns.centreHz), &row);
                 row += " Hz";
             } else {
                 AppendNumber(kHz, &row);
@@ -43,41 +54,42 @@ std::string Header(const CsvFrame& frame) {
     return row + '\n';
 }
 
-} // namespace
-
-std::string CLevelsCsv::Rows(const CsvFrame& frame) {
-    std::string rows;
-    if (frame.spanKHz != m_headerSpan || frame.withLevels != m_headerLevels ||
-        frame.centreHz != m_headerCentre) {
-        rows = Header(frame);
-        m_headerSpan = frame.spanKHz;
-        m_headerLevels = frame.withLevels;
-        m_headerCentre = frame.centreHz;
-    }
+std::string CLevelsCsv::Row(const CsvFrame& frame) const {
     const int bins = static_cast<int>(frame.levels.size());
-    rows += std::to_string(frame.frame) + ',' + frame.time + ',';
-    AppendNumber(frame.spanKHz, &rows);
+    std::string row = std::to_string(frame.frame) + ',' + frame.time + ',';
+    AppendNumber(frame.spanKHz, &row);
+    if (m_columns.averaged)
+        row += ',' + std::to_string(frame.averagedFrames);
+    if (m_columns.floor) {
+        row += ',';
+        AppendNumber(frame.floor, &row);
+    }
     for (int k = 0; k < CPlotArea::LISTED_PEAKS; ++k) {
         const int bin = k < static_cast<int>(frame.peaks.size()) ? frame.peaks[k] : -1;
-        rows += ',';
         const bool there = bin >= 0 && bin < bins;
+        const double kHz = there ? BinToKHz(bin, frame.spanKHz, bins) : 0.0;
+        row += ',';
         if (there)
-            AppendNumber(BinToKHz(bin, frame.spanKHz, bins), &rows);
-        if (frame.centreHz) {
-            rows += ',';
+            AppendNumber(kHz, &row);
+        if (m_columns.centreHz) {
+            row += ',';
             if (there)
-                AppendNumber(AbsoluteHz(BinToKHz(bin, frame.spanKHz, bins), *frame.centreHz),
-                             &rows);
+                AppendNumber(AbsoluteHz(kHz, *m_columns.centreHz), &row);
         }
-        rows += ',';
+        row += ',';
         if (there)
-            AppendNumber(frame.levels[bin], &rows);
-    }
-    if (frame.withLevels) {
-        for (double level : frame.levels) {
-            rows += ',';
-            AppendNumber(level, &rows);
+            AppendNumber(frame.levels[bin], &row);
+        if (m_columns.floor) {
+            row += ',';
+            if (there)
+                AppendNumber(frame.levels[bin] - frame.floor, &row);
         }
     }
-    return rows + '\n';
+    if (m_columns.levels) {
+        for (double level : frame.levels) {
+            row += ',';
+            AppendNumber(level, &row);
+        }
+    }
+    return row + '\n';
 }

@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -88,6 +89,31 @@ bool FeedFrames(const std::string& path, const CaptureStretch* stretch, CFrameRe
                    : FeedCapture(path, sink, error);
 }
 
+// The closing line on err of both dumps.
+void PrintCounts(const CFrameReceiver& receiver, std::FILE* err) {
+    std::fprintf(err, "vantor: %ld frames, %lld bytes read, %lld bytes skipped\n",
+                 receiver.FramesCompleted(), receiver.BytesFed(), receiver.BytesSkipped());
+}
+
+// The span every frame of a capture file has, read beforehand so that the
+// CSV's level columns can be named by frequency; none when the spans
+// differ, when there is no frame, and for standard input, which cannot be
+// read twice.
+std::optional<double> OneSpan(const std::string& path) {
+    if (path == "-")
+        return std::nullopt;
+    bool seen[2] = {false, false};
+    CFrameReceiver receiver;
+    receiver.SetFrameHandler([&](const SampleBlock&, int narrow) { seen[narrow ? 1 : 0] = true; });
+    std::string error;
+    if (!FeedCapture(
+            path, [&](const unsigned char* bytes, int count) { receiver.Feed(bytes, count); },
+            &error) ||
+        seen[0] == seen[1])
+        return std::nullopt;
+    return SpanKHz(seen[1] ? 1 : 0);
+}
+
 } // namespace
 
 std::string FrameJson(const FrameReport& report) {
@@ -145,8 +171,7 @@ int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err
                      stretch->firstNumber, stretch->lastNumber, receiver.BytesFed(),
                      receiver.BytesSkipped());
     else
-        std::fprintf(err, "vantor: %ld frames, %lld bytes read, %lld bytes skipped\n",
-                     receiver.FramesCompleted(), receiver.BytesFed(), receiver.BytesSkipped());
+        PrintCounts(receiver, err);
     return 0;
 }
 
@@ -158,8 +183,20 @@ int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* 
             std::fprintf(err, "vantor: %s; the rows have no times\n",
                          DescribeTimesProblem(problem).c_str());
     }
-    std::string error;
-    CLevelsCsv csv;
+    CsvColumns columns;
+    columns.levels = levels;
+    if (levels)
+        columns.spanKHz = OneSpan(path);
+    columns.centreHz = options.centreHz;
+    columns.averaged = options.average > 0;
+    columns.floor = options.snr;
+    const CLevelsCsv csv(columns);
+    bool headed = false;
+    const auto head = [&] {
+        if (!headed)
+            std::fputs(csv.Header(BIN_COUNT).c_str(), out);
+        headed = true;
+    };
     CFramePipeline pipeline;
     pipeline.Configure(options);
     CFrameReceiver receiver;
@@ -176,15 +213,20 @@ int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* 
         // The peaks' levels are read from the levels, so they are always
         // there; only their columns depend on the option.
         frame.levels = result.shown;
-        frame.withLevels = levels;
-        frame.centreHz = options.centreHz;
-        std::fputs(csv.Rows(frame).c_str(), out);
+        frame.averagedFrames = result.averaged;
+        frame.floor = result.floor;
+        head();
+        std::fputs(csv.Row(frame).c_str(), out);
         std::fflush(out);
     });
+    std::string error;
     const bool ok = FeedFrames(path, stretch, receiver, &error);
     if (!ok) {
         std::fprintf(err, "vantor: %s\n", error.c_str());
         return 2;
     }
+    // A capture without a frame still names its columns.
+    head();
+    PrintCounts(receiver, err);
     return 0;
 }

@@ -48,9 +48,12 @@ int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err
             const ViewOptions& options = ViewOptions(), const CaptureStretch* stretch = nullptr);
 
 // --dump --csv: the same frames as comma-separated values
-// (plot/levels_csv.h): frame, time where the capture has times
-// (link/frame_times.h), span, the listed peaks, and with levels the 1024
-// levels, on the levels the options' averaging gives; the options' centre
-// adds the absolute columns. Exit code as RunDump's.
+// (plot/levels_csv.h) under one header row: frame, time where the capture
+// has times (link/frame_times.h), span, the listed peaks, and with levels
+// the 1024 levels, on the levels the options' averaging gives. Averaging
+// adds the count of frames each row averages, the noise floor adds the
+// floor and each peak's height above it, the centre adds the absolute
+// columns. The same closing line as RunDump's goes to err. Exit code as
+// RunDump's.
 int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* err,
                const ViewOptions& options = ViewOptions(), const CaptureStretch* stretch = nullptr);

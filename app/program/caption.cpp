@@ -16,9 +16,31 @@ namespace {
 // The strip's margin around its text, in logical pixels.
 constexpr int CAPTION_MARGIN = 4;
 
+// Between the items of a caption's line.
+const QString kItemGap = QStringLiteral("   ");
+
 // A number in the C locale's spelling, without a trailing zero.
 QString Number(double value) {
     return QString::number(value, 'g', 10);
+}
+
+// A frequency offset to the hertz, finer than a bin of either span.
+QString KHz(double value) {
+    return QString::number(value, 'f', 3);
+}
+
+// Pieces joined by `gap` into rows no wider than `width`, greedily; a piece
+// wider than a row stands alone in its own.
+QStringList Fill(const QStringList& pieces, const QString& gap, const QFontMetrics& metrics,
+                 int width) {
+    QStringList rows;
+    for (const QString& piece : pieces) {
+        if (!rows.isEmpty() && metrics.horizontalAdvance(rows.last() + gap + piece) <= width)
+            rows.last() += gap + piece;
+        else
+            rows << piece;
+    }
+    return rows;
 }
 
 } // namespace
@@ -43,7 +65,7 @@ QStringList CaptionLines(const CLiveStream& stream, const CViewCanvas& canvas,
     first << UiText(TEXT_CAPTION_SPAN).arg(Number(span));
     QStringList second{
         UiText(TEXT_CAPTION_SHOWN)
-            .arg(Number(BinToKHz(view.bins.first, span)), Number(BinToKHz(view.bins.last, span))),
+            .arg(KHz(BinToKHz(view.bins.first, span)), KHz(BinToKHz(view.bins.last, span))),
         UiText(TEXT_CAPTION_SCOPE_GAIN).arg(Number(view.scopeGain)),
         UiText(TEXT_CAPTION_COLOUR).arg(canvas.Plot(CViewCanvas::WATERFALL).GetColorOffset())};
     // The default map goes without saying, as everything else left as it is.
@@ -51,8 +73,22 @@ QStringList CaptionLines(const CLiveStream& stream, const CViewCanvas& canvas,
         second << UiText(TEXT_COLOR_MAP).arg(QString::fromUtf8(ColorMapName(canvas.GetColorMap())));
     if (stream.Hold().IsHeld())
         second << UiText(TEXT_CAPTION_HELD);
-    const QString gap = QStringLiteral("   ");
-    return {first.join(gap), second.join(gap)};
+    return {first.join(kItemGap), second.join(kItemGap)};
+}
+
+QStringList CaptionRows(const QStringList& lines, const QFontMetrics& metrics, int width) {
+    QStringList rows;
+    for (const QString& line : lines) {
+        for (const QString& row : Fill(line.split(kItemGap), kItemGap, metrics, width)) {
+            if (metrics.horizontalAdvance(row) <= width) {
+                rows << row;
+                continue;
+            }
+            for (const QString& part : Fill(row.split(u' '), QStringLiteral(" "), metrics, width))
+                rows << metrics.elidedText(part, Qt::ElideRight, width);
+        }
+    }
+    return rows;
 }
 
 QImage WithCaption(const QPixmap& picture, const QStringList& lines) {
@@ -60,7 +96,8 @@ QImage WithCaption(const QPixmap& picture, const QStringList& lines) {
     const QFontMetrics metrics{QFont()};
     const int logicalWidth = qRound(picture.width() / ratio);
     const int logicalHeight = qRound(picture.height() / ratio);
-    const int strip = static_cast<int>(lines.size()) * metrics.height() + 2 * CAPTION_MARGIN;
+    const QStringList rows = CaptionRows(lines, metrics, logicalWidth - 2 * CAPTION_MARGIN);
+    const int strip = static_cast<int>(rows.size()) * metrics.height() + 2 * CAPTION_MARGIN;
     QImage image(picture.width(), picture.height() + qCeil(strip * ratio), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::black);
@@ -68,10 +105,8 @@ QImage WithCaption(const QPixmap& picture, const QStringList& lines) {
     painter.drawPixmap(0, 0, picture);
     painter.setPen(Qt::white);
     int y = logicalHeight + CAPTION_MARGIN + metrics.ascent();
-    for (const QString& line : lines) {
-        painter.drawText(
-            CAPTION_MARGIN, y,
-            metrics.elidedText(line, Qt::ElideRight, logicalWidth - 2 * CAPTION_MARGIN));
+    for (const QString& row : rows) {
+        painter.drawText(CAPTION_MARGIN, y, row);
         y += metrics.height();
     }
     return image;

@@ -3,6 +3,7 @@
 // that says when it was taken, what it shows (the device or capture), the
 // span and the display settings, so that a saved picture can be read
 // without the program. The plain picture stays the window alone.
+#include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -16,8 +17,13 @@ class CViewCanvas;
 QStringList CaptionLines(const CLiveStream& stream, const CViewCanvas& canvas,
                          const QString& source);
 
-// The picture with the lines in a strip of the window's colours beneath it,
-// at the picture's own scale.
+// The caption's lines as rows no wider than `width` in `metrics`: a line too
+// long is broken between its items, an item too long for a row between its
+// words, and only a word longer than a row is cut, with an ellipsis.
+QStringList CaptionRows(const QStringList& lines, const QFontMetrics& metrics, int width);
+
+// The picture with the lines, wrapped to its width (CaptionRows), in a strip
+// of the window's colours beneath it, at the picture's own scale.
 QImage WithCaption(const QPixmap& picture, const QStringList& lines);
 
 // What the stream reads, for the caption: the capture it plays, else the

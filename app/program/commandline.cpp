@@ -1,5 +1,7 @@
 #include "app/program/commandline.h"
 
+#include "app/program/argumentbytes.h"
+
 #include "app/window/keys.h"
 #include "capture/capturetime.h"
 #include "link/capture_playback.h"
@@ -9,7 +11,6 @@
 #include "remote/net/remoteserver.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 
 #include <cerrno>
 #include <climits>
@@ -210,7 +211,8 @@ struct Options {
         QStringLiteral("With --export: leave out the peaks' annotations.")};
     QCommandLineOption csv{QStringLiteral("csv"),
                            QStringLiteral("With --dump: comma-separated values, one row per frame "
-                                          "after a header row, in place of JSON.")};
+                                          "after one header row, in place of JSON; --average and "
+                                          "--snr add their columns, the holds are refused.")};
     QCommandLineOption annotate{
         QStringLiteral("annotate"),
         QStringLiteral("With --screenshot: add a caption strip under the picture with the time, "
@@ -355,8 +357,8 @@ const char* const kSynopsis =
     "       vantor --list-ports\n"
     "       vantor --dump FILE [--levels] [--average N] [--max-hold] [--min-hold] [--snr] "
     "[--center-frequency HZ] [--from TIME] [--to TIME]\n"
-    "       vantor --dump FILE --csv [--levels] [--center-frequency HZ] [--from TIME] "
-    "[--to TIME]\n"
+    "       vantor --dump FILE --csv [--levels] [--average N] [--snr] [--center-frequency HZ] "
+    "[--from TIME] [--to TIME]\n"
     "       vantor --screenshot OUT.png [--replay FILE [--from TIME] [--to TIME]] [--size WxH] "
     "[--scale S] [--annotate] [--colormap NAME] [--waterfall-time] [--center-frequency HZ]\n"
     "       vantor --export CAPTURE [-o OUT] [--center-frequency HZ] [--no-annotations] "
@@ -379,7 +381,7 @@ const char* const kExitStatus =
     "unreadable file, 3 when --log ran but could not write all it had to.\n";
 
 std::string Bytes(const QString& text) {
-    return QFile::encodeName(text).toStdString();
+    return ArgumentBytes(text);
 }
 
 // The one value of an option that may be given once; false when given twice.
@@ -648,7 +650,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
     options.AddTo(parser);
     QStringList arguments{QStringLiteral("vantor")};
     for (const std::string& arg : args)
-        arguments << QFile::decodeName(QByteArray::fromStdString(arg));
+        arguments << ArgumentText(arg);
     const bool parsed = parser.parse(arguments);
     // Help is given whatever else the line holds.
     if (parser.isSet(options.help)) {
@@ -861,6 +863,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
     line.csv = parser.isSet(options.csv);
     if (line.csv && !dump)
         return Fail(line, "--csv belongs to --dump");
+    // A hold is 1024 levels more per row; the JSON lines carry them.
+    if (line.csv && (line.view.maxHold || line.view.minHold))
+        return Fail(line, "--max-hold and --min-hold have no use with --csv; --dump without "
+                          "--csv writes the holds");
     line.annotate = parser.isSet(options.annotate);
     if (line.annotate && !shot)
         return Fail(line, "--annotate belongs to --screenshot");

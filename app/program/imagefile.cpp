@@ -5,6 +5,12 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 QByteArray ImageFormatFor(const QString& path, QString* error) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix.isEmpty())
@@ -16,18 +22,22 @@ QByteArray ImageFormatFor(const QString& path, QString* error) {
     return {};
 }
 
-bool WriteImageFile(const QImage& image, const QString& path, const QByteArray& format,
+bool WriteImageFile(const QImage& image, const std::string& path, const QByteArray& format,
                     QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = file.errorString();
+    // Opened by its bytes: a name need not be UTF-8 text.
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
+    QFile file;
+    file.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
     QImageWriter writer(&file, format);
     if (!writer.write(image) || !file.flush()) {
         *error = writer.error() != QImageWriter::UnknownError ? writer.errorString()
                                                               : file.errorString();
-        file.remove();
+        file.close();
+        ::unlink(path.c_str());
         return false;
     }
     return true;

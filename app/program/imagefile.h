@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
+
 class QImage;
 
 // The format Qt writes for the file's extension, lower case ("png", "jpg");
@@ -11,7 +13,8 @@ class QImage;
 // writes no such format.
 QByteArray ImageFormatFor(const QString& path, QString* error);
 
-// Writes the picture in that format. False, with the reason in *error (no
-// such folder, permission denied, the encoder's own), leaving no file behind.
-bool WriteImageFile(const QImage& image, const QString& path, const QByteArray& format,
+// Writes the picture in that format to the file of that name, given as the
+// system's bytes. False, with the reason in *error (no such folder,
+// permission denied, the encoder's own), leaving no file behind.
+bool WriteImageFile(const QImage& image, const std::string& path, const QByteArray& format,
                     QString* error);

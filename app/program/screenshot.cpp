@@ -1,6 +1,7 @@
 #include "app/program/screenshot.h"
 
 #include "app/jobs/bytefeed.h"
+#include "app/program/argumentbytes.h"
 #include "app/program/caption.h"
 #include "app/program/imagefile.h"
 #include "app/window/vantordlg.h"
@@ -34,7 +35,7 @@ void WaitForExposure(QWidget& widget) {
 int RunScreenshot(const std::string& outPath, const std::string& replayPath, int width, int height,
                   std::FILE* err, const ViewOptions& options, bool annotate, ColorMap map,
                   bool timeScale, const CaptureStretch* stretch) {
-    const QString path = QString::fromLocal8Bit(outPath.c_str());
+    const QString path = ArgumentText(outPath);
     QString why;
     const QByteArray format = ImageFormatFor(path, &why);
     if (format.isEmpty()) {
@@ -73,7 +74,7 @@ int RunScreenshot(const std::string& outPath, const std::string& replayPath, int
                   CaptionLines(dlg.Stream(), dlg.Canvas(),
                                QFileInfo(QString::fromLocal8Bit(replayPath.c_str())).fileName()))
             : shot.toImage();
-    if (!WriteImageFile(picture, path, format, &why)) {
+    if (!WriteImageFile(picture, outPath, format, &why)) {
         std::fprintf(err, "vantor: cannot write %s: %s\n", outPath.c_str(), qPrintable(why));
         return 2;
     }

@@ -50,7 +50,7 @@ void CLiveStream::Request(const std::string& text) {
     case CConnection::Result::Unchanged:
         return;
     case CConnection::Result::Opened:
-        StartReceiving();
+        StartReceiving(false);
         return;
     case CConnection::Result::Pending:
         m_deviceTimer.start(DEVICE_POLL_MS);
@@ -66,7 +66,7 @@ void CLiveStream::Request(const std::string& text) {
     }
 }
 
-void CLiveStream::StartReceiving() {
+void CLiveStream::StartReceiving(bool reconnected) {
     // A capture being played gives way to the device now that it is there.
     if (m_playback) {
         StopPolling();
@@ -76,7 +76,10 @@ void CLiveStream::StartReceiving() {
     m_receiver.Reset();
     m_passStart = m_receiver.BytesFed();
     m_frames = 0;
-    m_health.Start(CountsOf(m_receiver));
+    if (reconnected)
+        m_health.Resume(CountsOf(m_receiver));
+    else
+        m_health.Start(CountsOf(m_receiver));
     StartPolling();
     if (!m_link.IsPending() && !m_link.IsWatching())
         m_deviceTimer.stop();
@@ -88,8 +91,10 @@ void CLiveStream::OnDeviceTimer() {
     case CConnection::Event::None:
         break;
     case CConnection::Event::Connected:
+        StartReceiving(false);
+        break;
     case CConnection::Event::Reconnected:
-        StartReceiving();
+        StartReceiving(true);
         break;
     case CConnection::Event::ConnectFailed:
         m_deviceTimer.stop();

@@ -128,7 +128,9 @@ private:
     // capture (its bytes read at the line rate). Bytes handed in while the
     // stream reads nothing are a capture as well (--screenshot --replay).
     LineTime CompletedAt(long long end) const;
-    void StartReceiving();
+    // A source that opened; `reconnected` when it is the lost one back, whose
+    // time without frames runs on across the loss.
+    void StartReceiving(bool reconnected);
     void OnDeviceTimer();
     CByteSource* TickSource() const;
     void StartPolling();

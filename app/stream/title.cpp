@@ -14,10 +14,10 @@ const QString kPartSeparator = QStringLiteral(" \u2014 ");
 const QString kPieceSeparator = QStringLiteral(" \u00b7 ");
 
 // The source, then what befell it, then a connect under way.
-QString SourceTitlePart(const TitleState& state) {
+QString SourceTitlePart(const TitleState& state, TitleForm form) {
     QString note;
     if (const std::optional<SourceTitleState>& source = state.source) {
-        note = LinkTitlePart(source->name, source->health);
+        note = LinkTitlePart(source->name, source->health, form);
         if (source->lost) {
             const QString reason = FailureReasonText(source->failure);
             note += kPieceSeparator +
@@ -33,9 +33,9 @@ QString SourceTitlePart(const TitleState& state) {
 
 } // namespace
 
-QString WordTitle(const TitleState& state) {
+QString WordTitle(const TitleState& state, TitleForm form) {
     QStringList parts;
-    parts << SourceTitlePart(state) << state.tuning;
+    parts << SourceTitlePart(state, form) << state.tuning;
     if (state.playback)
         parts << PlaybackTitlePart(*state.playback);
     if (state.heldFrames)
@@ -81,7 +81,8 @@ QString RecordingTitlePart(const RecordingTitleState& recording) {
     return {};
 }
 
-QString LinkTitlePart(const QString& source, const LinkHealthStatus& health) {
+QString LinkTitlePart(const QString& source, const LinkHealthStatus& health, TitleForm form) {
+    const bool brief = form == TitleForm::Short;
     QStringList pieces{source};
     switch (health.state) {
     case LinkHealthStatus::Idle:
@@ -92,10 +93,12 @@ QString LinkTitlePart(const QString& source, const LinkHealthStatus& health) {
                 << UiText(TEXT_FRAME_RATE).arg(QLocale().toString(health.framesPerSecond, 'f', 1));
         break;
     case LinkHealthStatus::Stalled:
-        pieces << UiText(TEXT_NO_FRAMES_FOR).arg(health.secondsWithoutFrames);
+        pieces << UiText(health.reconnected ? TEXT_NO_FRAMES_RECONNECTED : TEXT_NO_FRAMES_FOR)
+                      .arg(health.secondsWithoutFrames);
         break;
     case LinkHealthStatus::NoFrames:
-        pieces << UiText(TEXT_BYTES_WITHOUT_FRAMES).arg(LINE_BAUD);
+        pieces << UiText(brief ? TEXT_BYTES_WITHOUT_FRAMES_SHORT : TEXT_BYTES_WITHOUT_FRAMES)
+                      .arg(LINE_BAUD);
         break;
     }
     if (health.bytesSkipped > 0)

@@ -8,14 +8,19 @@
 
 #include <QString>
 
+// The whole title, or the short form for a window too narrow to show it,
+// where a hint about the link is said in its key words alone.
+enum class TitleForm { Full, Short };
+
 // "Vantor", or "Vantor — part — part" for the parts that have something
 // to say.
-QString WordTitle(const TitleState& state);
+QString WordTitle(const TitleState& state, TitleForm form = TitleForm::Full);
 
 // The parts, as WordTitle words them.
 // The device or server the picture comes from: its name, then how it is
 // doing (the frame rate, a stall, bytes without frames, the bytes skipped).
-QString LinkTitlePart(const QString& source, const LinkHealthStatus& health);
+QString LinkTitlePart(const QString& source, const LinkHealthStatus& health,
+                      TitleForm form = TitleForm::Full);
 // The capture being played: its name, the speed unless it is the line rate,
 // and whether it loops, is paused or has ended.
 QString PlaybackTitlePart(const PlaybackTitleState& playback);

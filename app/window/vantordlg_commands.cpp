@@ -1,11 +1,12 @@
 // What the window's commands do (the keys and the menu share them), and the
 // menu itself: the context-menu key, Shift+F10, or a right click on the
 // controls' strip opens it, each item with its state and its key.
+#include "app/strings.h"
 #include "app/window/aboutdlg.h"
 #include "app/window/keys.h"
-#include "app/strings.h"
 #include "app/window/trackbar.h"
 #include "app/window/vantordlg.h"
+#include "plot/timescale.h"
 
 #include <QAction>
 #include <QMenu>
@@ -82,6 +83,10 @@ void CVantorDlg::Run(Command command) {
         return;
     case Command::TimeScale:
         m_canvas.SetTimeScale(!m_canvas.HasTimeScale());
+        // Its first tick comes only after a pitch of new lines: say so now.
+        ShowNotice(m_canvas.HasTimeScale()
+                       ? UiText(TEXT_TIME_SCALE_ON).arg(LinesPerMark(m_canvas.Scale()))
+                       : UiText(TEXT_TIME_SCALE_OFF));
         return;
     case Command::ColorFit:
         FitWaterfallColors();

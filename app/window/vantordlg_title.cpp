@@ -10,6 +10,9 @@ namespace {
 // How long a passing message stays in the title.
 constexpr int NOTICE_MS = 5000;
 constexpr int TITLE_REFRESH_MS = 500;
+// What a title bar keeps of the window's width for its icon and buttons,
+// in logical pixels.
+constexpr int TITLE_BAR_RESERVE = 120;
 
 } // namespace
 
@@ -35,7 +38,10 @@ void CVantorDlg::UpdateTitle() {
     if (m_titlePart)
         state.tuning = m_titlePart();
     state.notice = m_notice;
-    const QString title = WordTitle(state);
+    QString title = WordTitle(state);
+    // The title bar's own font is the desktop's; the window's is near it.
+    if (fontMetrics().horizontalAdvance(title) > width() - TITLE_BAR_RESERVE)
+        title = WordTitle(state, TitleForm::Short);
     if (title != windowTitle())
         setWindowTitle(title);
 }

@@ -287,7 +287,7 @@
     <message>
         <source>色オフセット %1</source>
         <extracomment>%1 the waterfall&apos;s colour offset (the slider).</extracomment>
-        <translation>color offset %1</translation>
+        <translation>colour offset %1</translation>
     </message>
     <message>
         <source>ホールド中</source>
@@ -394,6 +394,16 @@
         <translation>colour map: %1</translation>
     </message>
     <message>
+        <source>時刻目盛り: %1 ラインごとに目盛りを付けます</source>
+        <extracomment>The title for a few seconds after the waterfall&apos;s time scale was switched on: %1 the new lines from one tick to the next, the first tick&apos;s wait.</extracomment>
+        <translation>time scale on: a tick every %1 new lines</translation>
+    </message>
+    <message>
+        <source>時刻目盛りを消しました</source>
+        <extracomment>The title for a few seconds after the waterfall&apos;s time scale was switched off.</extracomment>
+        <translation>time scale off</translation>
+    </message>
+    <message>
         <source>接続中: %1</source>
         <extracomment>The title while a network connect is under way: %1 the address.</extracomment>
         <translation>connecting: %1</translation>
@@ -427,9 +437,19 @@
         <translation>no frames for %1 s</translation>
     </message>
     <message>
+        <source>%1 秒間フレームがありません(再接続しました)</source>
+        <extracomment>The title while a device or server that was lost and came back sends no frames: %1 seconds since the last frame before the loss.</extracomment>
+        <translation>no frames for %1 s (reconnected)</translation>
+    </message>
+    <message>
         <source>バイトは届きますがフレームになりません: %1 以外のボーレートか、別の機器がつながっていませんか?</source>
         <extracomment>The title while bytes arrive that make no frames: %1 the line&apos;s baud rate.</extracomment>
         <translation>bytes arrive without frames: another baud rate than %1, or another device on the port?</translation>
+    </message>
+    <message>
+        <source>フレームになりません: %1 ボー以外?</source>
+        <extracomment>The same in a window too narrow for the whole title, its key words first: %1 the line&apos;s baud rate.</extracomment>
+        <translation>bytes arrive without frames: not %1 baud?</translation>
     </message>
     <message>
         <source>%1 への記録は接続を待っています</source>

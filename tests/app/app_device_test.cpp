@@ -535,9 +535,17 @@ TEST_F(Device, ANetworkSourceIsLostAndFoundLikeADevice) {
     StreamServer back(port, -1, -30);
     ASSERT_TRUE(back.Ok());
     ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().IsLive(); }, 10000));
-    EXPECT_EQ(Title(),
-              QStringLiteral("Vantor \u2014 tcp:127.0.0.1:") + QString::fromStdString(port));
+    // Back, and until a frame comes the time without frames runs on from the
+    // last one before the loss.
+    const QString source =
+        QStringLiteral("Vantor \u2014 tcp:127.0.0.1:") + QString::fromStdString(port);
+    EXPECT_TRUE(Title() == source || Title().startsWith(source + QStringLiteral(" \u00b7 ")))
+        << Title().toStdString();
+    EXPECT_FALSE(Title().contains(QStringLiteral("再接続を待っています"))) << Title().toStdString();
     ASSERT_TRUE(WaitForFrames(4));
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return !Title().contains(QStringLiteral("再接続しました"));
+    })) << Title().toStdString();
     EXPECT_EQ(StrongestBin(dlg), 512 - 30);
 }
 

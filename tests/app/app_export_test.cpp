@@ -1,10 +1,10 @@
 // Taking the data elsewhere: a recording made in the window carries its
 // frames' times into the SigMF export; the export's command line; bad input
 // ends with one line, exit status 2 and no file left behind.
-#include "app/program/caption.h"
-#include "app/program/commandline.h"
 #include "app/jobs/dump.h"
 #include "app/jobs/export.h"
+#include "app/program/caption.h"
+#include "app/program/commandline.h"
 #include "app/program/screenshot.h"
 #include "app/window/vantordlg.h"
 #include "app_english.h"
@@ -283,11 +283,10 @@ TEST(DumpCsv, RowsCarryTheFramesTimesAndPeaks) {
     ASSERT_EQ(RunDumpCsv(capture.toStdString(), false, out, stderr), 0);
     const QStringList lines = QString::fromStdString(Read(out)).split('\n');
     std::fclose(out);
-    ASSERT_EQ(lines.size(), 5) << "two headers, two rows, the last newline";
+    ASSERT_EQ(lines.size(), 4) << "one header, two rows, the last newline";
     EXPECT_TRUE(lines[1].startsWith("1,2026-12-15T15:50:00.5Z,253.90625,24.7955322265625,"))
         << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].startsWith("frame,time,span kHz,")) << "the new span's header";
-    EXPECT_TRUE(lines[3].startsWith("2,,63.476563,-3.0994")) << lines[3].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("2,,63.476563,-3.0994")) << lines[2].toStdString();
 }
 
 // Times copied from another recording are refused by both jobs with one
@@ -308,7 +307,9 @@ TEST(ForeignTimes, DumpCsvAndExportSayWhyAndUseNone) {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     ASSERT_EQ(RunDumpCsv(capture.toStdString(), false, out, err), 0);
-    EXPECT_EQ(Read(err), "vantor: " + reason + "; the rows have no times\n");
+    EXPECT_EQ(Read(err), "vantor: " + reason +
+                             "; the rows have no times\nvantor: 2 frames, 12295 bytes read, 1 "
+                             "bytes skipped\n");
     const QStringList lines = QString::fromStdString(Read(out)).split('\n');
     std::fclose(out);
     std::fclose(err);
@@ -364,7 +365,7 @@ TEST(CaptionedPicture, IsThePlainPictureOverACaptionStrip) {
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].endsWith("UTC   source demo_tones.bin   span 63.476563 kHz"))
         << lines[0].toStdString();
-    EXPECT_EQ(lines[1], "shown -31.7382815 to 31.67629267 kHz   scope gain ×1   color offset " +
+    EXPECT_EQ(lines[1], "shown -31.738 to 31.676 kHz   scope gain ×1   colour offset " +
                             QString::number(color->value()));
     dlg.SetWaterfallLook(ColorMap::Viridis, false);
     EXPECT_TRUE(CaptionLines(dlg.Stream(), dlg.Canvas(), "x")[1].endsWith("   colour map: viridis"))

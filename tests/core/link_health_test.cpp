@@ -180,4 +180,38 @@ TEST(LinkHealth, CountsFromWhenWatchingBeganAndIsIdleOtherwise) {
     EXPECT_LT(status.framesPerSecond, 0);
 }
 
+// A server whose kernel still accepts: silent, given up after 10 s,
+// reconnected at once, silent again. The time without frames runs on from
+// the last frame across each reconnect and says it reconnected, until a
+// frame comes; a fresh connect starts the count afresh.
+TEST(LinkHealth, TheTimeWithoutFramesRunsOnAcrossReconnects) {
+    Link link;
+    link.health.Resume(link.counts);
+    EXPECT_FALSE(link.health.Status().reconnected) << "nothing before: a plain start";
+    link.Run(3000, LINE_BYTES_PER_TICK, true);
+    const long frames = link.counts.frames;
+    while (link.counts.frames == frames)
+        link.Run(TICK_MS, LINE_BYTES_PER_TICK, true);
+    for (int round = 1; round <= 3; ++round) {
+        link.now += 9600ms;
+        link.health.Stop();
+        link.now += 400ms;
+        link.health.Resume(link.counts);
+        const LinkHealthStatus status = link.health.Status();
+        EXPECT_EQ(status.state, State::Stalled) << "round " << round;
+        EXPECT_EQ(status.secondsWithoutFrames, 10 * round) << "round " << round;
+        EXPECT_TRUE(status.reconnected) << "round " << round;
+    }
+    link.Run(600, LINE_BYTES_PER_TICK, true);
+    EXPECT_EQ(link.health.Status().state, State::Receiving);
+    EXPECT_FALSE(link.health.Status().reconnected) << "frames again";
+
+    link.health.Stop();
+    link.now += 30s;
+    link.health.Start(link.counts);
+    link.now += 2s;
+    EXPECT_EQ(link.health.Status().secondsWithoutFrames, 2) << "a new connect";
+    EXPECT_FALSE(link.health.Status().reconnected);
+}
+
 } // namespace

@@ -1,6 +1,6 @@
-// Frames as comma-separated values: the header names every column, the
-// numbers keep a decimal point under any locale, and a change of span
-// brings a new header.
+// Frames as comma-separated values: one header names every column, the
+// numbers keep a decimal point under any locale, and the options' columns
+// sit where the header names them.
 #include "plot/levels_csv.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-CsvFrame Frame(long number, double span, bool withLevels) {
+CsvFrame Frame(long number, double span) {
     CsvFrame frame;
     frame.frame = number;
     frame.spanKHz = span;
@@ -42,7 +42,6 @@ CsvFrame Frame(long number, double span, bool withLevels) {
     frame.levels[612] = 41.5;
     frame.levels[100] = -std::numeric_limits<double>::infinity();
     frame.peaks = {612, 100};
-    frame.withLevels = withLevels;
     return frame;
 }
 
@@ -55,10 +54,13 @@ TEST(LevelsCsv, HeaderAndRowsUnderACommaLocale) {
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     const std::string commaProbe = probe;
-    CLevelsCsv csv;
-    CsvFrame first = Frame(1, 253.90625, true);
+    CsvColumns columns;
+    columns.levels = true;
+    columns.spanKHz = 253.90625;
+    const CLevelsCsv csv(columns);
+    CsvFrame first = Frame(1, 253.90625);
     first.time = "2026-12-15T15:50:00.123456Z";
-    const std::vector<std::string> lines = Lines(csv.Rows(first));
+    const std::vector<std::string> lines = Lines(csv.Header(1024) + csv.Row(first));
     std::setlocale(LC_ALL, saved.c_str());
     ASSERT_EQ(commaProbe, "1,5");
     ASSERT_EQ(lines.size(), 2u);
@@ -81,21 +83,45 @@ TEST(LevelsCsv, HeaderAndRowsUnderACommaLocale) {
     EXPECT_EQ(row[9 + 100], "");
 }
 
-TEST(LevelsCsv, ANewSpanBringsANewHeader) {
-    CLevelsCsv csv;
-    const struct {
-        double span;
-        bool header;
-    } frames[] = {{253.90625, true}, {253.90625, false}, {63.476563, true}, {253.90625, true}};
-    long number = 0;
-    for (const auto& f : frames) {
-        const std::vector<std::string> lines = Lines(csv.Rows(Frame(++number, f.span, false)));
-        ASSERT_EQ(lines.size(), f.header ? 2u : 1u) << "frame " << number;
-        if (f.header) {
-            EXPECT_EQ(Split(lines[0], ',').size(), 9u) << "without levels, no level columns";
-        }
-        EXPECT_EQ(lines.back().substr(0, lines.back().find(',')), std::to_string(number));
+// Where the span may change, the level columns are named by bin, and each
+// row's span says what its bins mean.
+TEST(LevelsCsv, LevelColumnsAreNamedByBinWhenTheSpanIsNotKnown) {
+    CsvColumns columns;
+    columns.levels = true;
+    const CLevelsCsv csv(columns);
+    const std::vector<std::string> header = Split(Lines(csv.Header(1024))[0], ',');
+    ASSERT_EQ(header.size(), 9u + 1024u);
+    EXPECT_EQ(header[9], "bin 0");
+    EXPECT_EQ(header[9 + 1023], "bin 1023");
+    for (double span : {253.90625, 63.476563}) {
+        const std::vector<std::string> row = Split(Lines(csv.Row(Frame(1, span)))[0], ',');
+        ASSERT_EQ(row.size(), header.size());
+        EXPECT_EQ(row[2], span == 253.90625 ? "253.90625" : "63.476563");
+        EXPECT_EQ(row[9 + 612], "41.5");
     }
+}
+
+// The averaging count and the floor add columns; each peak's height above
+// the floor follows its level, and a missing peak leaves it empty.
+TEST(LevelsCsv, AveragingAndFloorColumns) {
+    CsvColumns columns;
+    columns.averaged = true;
+    columns.floor = true;
+    columns.centreHz = 433.92e6;
+    const CLevelsCsv csv(columns);
+    EXPECT_EQ(csv.Header(1024), "frame,time,span kHz,averaged frames,floor dB,"
+                                "peak 0 kHz,peak 0 Hz,peak 0 dB,peak 0 snr dB,"
+                                "peak 1 kHz,peak 1 Hz,peak 1 dB,peak 1 snr dB,"
+                                "peak 2 kHz,peak 2 Hz,peak 2 dB,peak 2 snr dB\n");
+    CsvFrame frame = Frame(7, 253.90625);
+    frame.averagedFrames = 5;
+    frame.floor = -20.25;
+    // Bin 612 lies 24.7955322265625 kHz above the centre: 61.75 dB above a
+    // floor of -20.25 dB at 41.5 dB; bin 100's level is not finite.
+    EXPECT_EQ(csv.Row(frame), "7,,253.90625,5,-20.25,"
+                              "24.7955322265625,433944795.53222656,41.5,61.75,"
+                              "-102.1575927734375,433817842.40722656,,,"
+                              ",,,\n");
 }
 
 } // namespace

@@ -68,7 +68,7 @@ TEST(PlotMarkers, TextOfKnownTones) {
               "B\u2212A: -34.71375kHz -20.0 dB");
     EXPECT_EQ(FormatMarkerDelta(0.0, 12.34), "B\u2212A:  +0.00000kHz +12.3 dB");
     // A bin with no power, and the difference of two such bins.
-    EXPECT_EQ(FormatMarker('A', 0.0, -kInf), "A:  +0.00000kHz -inf dB");
+    EXPECT_EQ(FormatMarker('A', 0.0, -kInf), "A:  +0.00000kHz -- dB");
     EXPECT_EQ(FormatMarkerDelta(0.0, -kInf - -kInf), "B\u2212A:  +0.00000kHz -- dB");
 }
 

@@ -214,7 +214,7 @@ TEST(PlotSpectrumOverlay, RowTexts) {
          none,
          true,
          {612, 362},
-         {"floor -inf dB", "A: +24.79553kHz -inf dB", "B: -37.19330kHz -inf dB",
+         {"floor -- dB", "A: +24.79553kHz -- dB", "B: -37.19330kHz -- dB",
           "B−A: -61.98883kHz -- dB"}},
     };
     for (const auto& c : cases) {
