@@ -1,15 +1,15 @@
 // The program's entry: reads the command line, then runs the window, the
 // offscreen --screenshot mode, or --dump and --log, which need no Qt at all.
-#include "app/program/commandline.h"
-#include "app/program/displaycheck.h"
 #include "app/jobs/dump.h"
 #include "app/jobs/export.h"
+#include "app/program/commandline.h"
+#include "app/program/displaycheck.h"
 #include "app/program/listports.h"
 #include "app/program/screenshot.h"
 #include "app/program/startcaptures.h"
 #include "app/program/vantor.h"
-#include "app/window/vantordlg.h"
 #include "app/version.h"
+#include "app/window/vantordlg.h"
 #include "watch/heatmap_job.h"
 #include "watch/log_job.h"
 
@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
     case CommandLine::Dump:
         // The core alone: no application object, no display platform.
         if (line.csv)
-            return RunDumpCsv(line.dumpPath, line.levels, stdout, stderr, line.view);
-        return RunDump(line.dumpPath, line.levels, stdout, stderr, line.view);
+            return RunDumpCsv(line.dumpPath, line.levels, stdout, stderr, line.display.view);
+        return RunDump(line.dumpPath, line.levels, stdout, stderr, line.display.view);
     case CommandLine::Export: {
         ExportOptions options;
         options.centreHz = line.centerFrequency;
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         // The core alone, as --dump: no application object, no display.
         return RunLog(line.log, stdout, stderr);
     case CommandLine::Heatmap:
-        return RunHeatmap(line.heatmapLogs, line.heatmapOut, line.colorMap, stderr);
+        return RunHeatmap(line.heatmapLogs, line.heatmapOut, line.display.colorMap, stderr);
     case CommandLine::Screenshot:
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         qInstallMessageHandler(QuietQtNotes);
@@ -93,11 +93,11 @@ int main(int argc, char** argv) {
         }
         break;
     }
-    if (line.scale > 0) {
+    if (line.display.scale > 0) {
         // Qt reads the scale when the application starts: the given one
         // alone, the screen's own left out.
         char factor[32];
-        std::snprintf(factor, sizeof factor, "%.6g", line.scale);
+        std::snprintf(factor, sizeof factor, "%.6g", line.display.scale);
         setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
         setenv("QT_SCALE_FACTOR", factor, 1);
     }
@@ -114,12 +114,12 @@ int main(int argc, char** argv) {
     displayCheck.reset();
     app.SetPortMap(line.portMap);
     app.SetStartCaptures(std::move(start));
-    app.SetViewOptions(line.view);
+    app.SetDisplay(line.display);
     app.SetTriggers(line.log);
     app.SetRemoteOptions(
-        {line.remote, line.followRig, line.rigOffset, line.view.centreHz.has_value()});
+        {line.remote, line.followRig, line.rigOffset, line.display.view.centreHz.has_value()});
     if (line.mode == CommandLine::Screenshot)
         return RunScreenshot(line.screenshotPath, line.replayPath, line.width, line.height, stderr,
-                             line.view, line.annotate, line.colorMap, line.waterfallTime);
+                             line.display, line.annotate);
     return app.InitInstance();
 }

@@ -1,8 +1,8 @@
 #include "app/program/screenshot.h"
 
+#include "app/jobs/bytefeed.h"
 #include "app/program/caption.h"
 #include "app/program/imagefile.h"
-#include "app/jobs/bytefeed.h"
 #include "app/window/vantordlg.h"
 #include "app/window/windowpicture.h"
 
@@ -31,8 +31,7 @@ void WaitForExposure(QWidget& widget) {
 } // namespace
 
 int RunScreenshot(const std::string& outPath, const std::string& replayPath, int width, int height,
-                  std::FILE* err, const ViewOptions& options, bool annotate, ColorMap map,
-                  bool timeScale) {
+                  std::FILE* err, const DisplaySettings& display, bool annotate) {
     const QString path = QString::fromLocal8Bit(outPath.c_str());
     QString why;
     const QByteArray format = ImageFormatFor(path, &why);
@@ -41,11 +40,10 @@ int RunScreenshot(const std::string& outPath, const std::string& replayPath, int
         return 2;
     }
     CVantorDlg dlg;
-    dlg.SetViewOptions(options);
+    dlg.ApplyDisplay(display);
     // The picture has the size asked for, even one below the least size a
     // user can give the window.
     dlg.setMinimumSize(0, 0);
-    dlg.SetWaterfallLook(map, timeScale);
     dlg.resize(width, height);
     dlg.show();
     WaitForExposure(dlg);
@@ -66,7 +64,7 @@ int RunScreenshot(const std::string& outPath, const std::string& replayPath, int
         annotate
             ? WithCaption(
                   shot,
-                  CaptionLines(dlg.Stream(), dlg.Canvas(),
+                  CaptionLines(dlg.Stream(), dlg.Canvas().View(), dlg.Display(),
                                QFileInfo(QString::fromLocal8Bit(replayPath.c_str())).fileName()))
             : shot.toImage();
     if (!WriteImageFile(picture, path, format, &why)) {

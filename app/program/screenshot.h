@@ -3,17 +3,16 @@
 // optionally fed a capture frame by frame with one paint after each frame (so
 // the waterfall holds the history), saved with its controls as a PNG, or in
 // the format the output's extension names.
-#include "plot/colormap.h"
-#include "plot/viewoptions.h"
+#include "plot/displaysettings.h"
 
 #include <cstdio>
 #include <string>
 
 // Needs a QApplication. Returns the exit code: 0, or 2 when the capture
 // cannot be read or the picture cannot be written (after one line on err).
-// With annotate, a caption strip goes under the picture (app/caption.h).
-// The waterfall's lines take `map`'s colours, and with timeScale it shows
-// their times into the capture.
+// The views are drawn as `display` says (its scale is the application's,
+// set before it started); with annotate, a caption strip goes under the
+// picture (app/program/caption.h).
 int RunScreenshot(const std::string& outPath, const std::string& replayPath, int width, int height,
-                  std::FILE* err, const ViewOptions& options = ViewOptions(), bool annotate = false,
-                  ColorMap map = ColorMap::Classic, bool timeScale = false);
+                  std::FILE* err, const DisplaySettings& display = DisplaySettings(),
+                  bool annotate = false);
