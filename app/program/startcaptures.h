@@ -1,10 +1,11 @@
 #pragma once
-// What the command line gives the window to start with besides a device: a
-// recording (--record) and a capture to play (--play). Both are checked before the window shows, so
-// that a file that cannot be used ends the program with its reason instead of opening a window that
-// cannot do what was asked. The capture is opened then; the recording's file
-// is made only when the first bytes come, so that a run that receives
-// nothing leaves none behind.
+// What the command line gives the window to start with besides a device
+// and the display settings: a recording (--record) and a capture to play
+// (--play). Both are checked before the window shows, so that a file that
+// cannot be used ends the program with its reason instead of opening a
+// window that cannot do what was asked. The capture is opened then; the
+// recording's file is made only when the first bytes come, so that a run
+// that receives nothing leaves none behind.
 #include "app/program/commandline.h"
 #include "link/capture_playback.h"
 #include "link/capture_writer.h"
