@@ -2,7 +2,6 @@
 
 #include "app/stream/livestream.h"
 #include "app/strings.h"
-#include "app/window/viewcanvas.h"
 #include "plot/labels.h"
 
 #include <QDateTime>
@@ -51,12 +50,11 @@ QString ShownSource(const CLiveStream& stream) {
     return QFile::decodeName(stream.Link().Name().c_str());
 }
 
-QStringList CaptionLines(const CLiveStream& stream, const CViewCanvas& canvas,
-                         const QString& source) {
+QStringList CaptionLines(const CLiveStream& stream, const ViewState& view,
+                         const DisplaySettings& display, const QString& source) {
     // While held the views show the span of the held frame, not the
     // receiver's latest.
     const double span = SpanKHz(stream.ShownSpan());
-    const ViewState& view = canvas.View();
     const QString when =
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"));
     QStringList first{when};
@@ -67,10 +65,10 @@ QStringList CaptionLines(const CLiveStream& stream, const CViewCanvas& canvas,
         UiText(TEXT_CAPTION_SHOWN)
             .arg(KHz(BinToKHz(view.bins.first, span)), KHz(BinToKHz(view.bins.last, span))),
         UiText(TEXT_CAPTION_SCOPE_GAIN).arg(Number(view.scopeGain)),
-        UiText(TEXT_CAPTION_COLOUR).arg(canvas.Plot(CViewCanvas::WATERFALL).GetColorOffset())};
+        UiText(TEXT_CAPTION_COLOUR).arg(display.colorOffset)};
     // The default map goes without saying, as everything else left as it is.
-    if (canvas.GetColorMap() != ColorMap::Classic)
-        second << UiText(TEXT_COLOR_MAP).arg(QString::fromUtf8(ColorMapName(canvas.GetColorMap())));
+    if (display.colorMap != ColorMap::Classic)
+        second << UiText(TEXT_COLOR_MAP).arg(QString::fromUtf8(ColorMapName(display.colorMap)));
     if (stream.Hold().IsHeld())
         second << UiText(TEXT_CAPTION_HELD);
     return {first.join(kItemGap), second.join(kItemGap)};

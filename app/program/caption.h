@@ -4,18 +4,21 @@
 // span and the display settings, so that a saved picture can be read
 // without the program. The plain picture stays the window alone.
 #include <QFontMetrics>
+#include "plot/displaysettings.h"
+#include "plot/viewstate.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
 
 class CLiveStream;
-class CViewCanvas;
 
-// The caption's lines for the views as they are now; `source` names what
-// they show (a capture's name or the port).
-QStringList CaptionLines(const CLiveStream& stream, const CViewCanvas& canvas,
-                         const QString& source);
+// The caption's lines for the views as they are now: the stream's span and
+// hold, the bins and scope gain of `view`, and `display`'s settings;
+// `source` names what they show (a capture's name or the port).
+QStringList CaptionLines(const CLiveStream& stream, const ViewState& view,
+                         const DisplaySettings& display, const QString& source);
 
 // The caption's lines as rows no wider than `width` in `metrics`: a line too
 // long is broken between its items, an item too long for a row between its

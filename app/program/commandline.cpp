@@ -497,7 +497,7 @@ std::string ReadWatchOptions(const QCommandLineParser& parser, const Options& op
             const std::optional<ColorMap> map = ColorMapByName(colorMap);
             if (!map)
                 return "--colormap wants one of" + ColorMapNames() + ", not '" + colorMap + "'";
-            line->colorMap = *map;
+            line->display.colorMap = *map;
         }
         line->mode = CommandLine::Heatmap;
         return {};
@@ -718,7 +718,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
     std::string scale;
     if (!Single(parser, options.scale, &scale))
         return Fail(line, "--scale is given twice");
-    if (parser.isSet(options.scale) && !ParseScale(scale, &line.scale))
+    if (parser.isSet(options.scale) && !ParseScale(scale, &line.display.scale))
         return Fail(line, "--scale wants a number from 0.5 to 4, not '" + scale + "'");
 
     if (!Single(parser, options.record, &line.recordPath))
@@ -744,27 +744,28 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
     std::string average;
     if (!Single(parser, options.average, &average))
         return Fail(line, "--average is given twice");
-    if (parser.isSet(options.average) &&
-        (!ParseInt(average, &line.view.average) || line.view.average < CLevelAverage::MIN_FRAMES ||
-         line.view.average > CLevelAverage::MAX_FRAMES))
+    if (parser.isSet(options.average) && (!ParseInt(average, &line.display.view.average) ||
+                                          line.display.view.average < CLevelAverage::MIN_FRAMES ||
+                                          line.display.view.average > CLevelAverage::MAX_FRAMES))
         return Fail(line, "--average wants a whole number from " +
                               std::to_string(CLevelAverage::MIN_FRAMES) + " to " +
                               std::to_string(CLevelAverage::MAX_FRAMES) + ", not '" + average +
                               "'");
-    line.view.maxHold = parser.isSet(options.maxHold);
-    line.view.minHold = parser.isSet(options.minHold);
-    line.view.snr = parser.isSet(options.snr);
+    line.display.view.maxHold = parser.isSet(options.maxHold);
+    line.display.view.minHold = parser.isSet(options.minHold);
+    line.display.view.snr = parser.isSet(options.snr);
     std::string range;
     if (!Single(parser, options.range, &range))
         return Fail(line, "--range is given twice");
-    if (parser.isSet(options.range) && !ParseLevelRange(range, &line.view.range))
+    if (parser.isSet(options.range) && !ParseLevelRange(range, &line.display.view.range))
         return Fail(line, "--range wants BOTTOM:TOP in dB, BOTTOM below TOP, each from " +
                               Decibels(LevelRange::LOWEST) + " to " +
                               Decibels(LevelRange::HIGHEST) + ", not '" + range + "'");
     std::string markers;
     if (!Single(parser, options.markers, &markers))
         return Fail(line, "--markers is given twice");
-    if (parser.isSet(options.markers) && !ParseMarkers(markers, BIN_COUNT, &line.view.markers))
+    if (parser.isSet(options.markers) &&
+        !ParseMarkers(markers, BIN_COUNT, &line.display.view.markers))
         return Fail(line, "--markers wants A or A,B, bins from 0 to " +
                               std::to_string(BIN_COUNT - 1) + ", not '" + markers + "'");
     std::string colorMap;
@@ -775,10 +776,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
         if (!map)
             return Fail(line,
                         "--colormap wants one of" + ColorMapNames() + ", not '" + colorMap + "'");
-        line.colorMap = *map;
+        line.display.colorMap = *map;
     }
-    line.waterfallTime = parser.isSet(options.waterfallTime);
-    if ((parser.isSet(options.colorMap) || line.waterfallTime) && parser.isSet(options.dump))
+    line.display.timeScale = parser.isSet(options.waterfallTime);
+    if ((parser.isSet(options.colorMap) || line.display.timeScale) && parser.isSet(options.dump))
         return Fail(line, "--colormap and --waterfall-time have no use with --dump");
 
     const bool dump = parser.isSet(options.dump);
@@ -792,7 +793,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
         return Fail(line, "--levels belongs to --dump");
     if ((!line.replayPath.empty() || sizeGiven) && !shot)
         return Fail(line, "--replay and --size belong to --screenshot");
-    if (line.scale > 0 && dump)
+    if (line.display.scale > 0 && dump)
         return Fail(line, "--scale has no use with --dump");
     if ((parser.isSet(options.range) || parser.isSet(options.markers)) && dump)
         return Fail(line, "--range and --markers have no use with --dump");
@@ -816,7 +817,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
         return Fail(line, "--output and --no-annotations belong to --export");
     // The views write absolute frequencies from it, in the window, its
     // pictures and the dumps alike.
-    line.view.centreHz = line.centerFrequency;
+    line.display.view.centreHz = line.centerFrequency;
     // The window's triggers: read as the log reads them, in MHz with a centre.
     line.log.centreHz = line.centerFrequency;
     if (const std::string why = ReadTriggers(parser, options, &line.log); !why.empty())
@@ -845,7 +846,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
         return Fail(line, "--rig-offset belongs to --follow-rig");
     if ((!line.remote.empty() || !line.followRig.empty()) && (dump || shot || exporting))
         return Fail(line, "--remote and --follow-rig belong to the window");
-    if (exporting && (dump || shot || play || parser.isSet(options.record) || line.scale > 0))
+    if (exporting &&
+        (dump || shot || play || parser.isSet(options.record) || line.display.scale > 0))
         return Fail(line, "--export stands alone: no --dump, --screenshot, --play, --record or "
                           "--scale with it");
     // The export writes the decoded samples as they are: what the window
@@ -864,7 +866,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
     if (line.csv && !dump)
         return Fail(line, "--csv belongs to --dump");
     // A hold is 1024 levels more per row; the JSON lines carry them.
-    if (line.csv && (line.view.maxHold || line.view.minHold))
+    if (line.csv && (line.display.view.maxHold || line.display.view.minHold))
         return Fail(line, "--max-hold and --min-hold have no use with --csv; --dump without "
                           "--csv writes the holds");
     line.annotate = parser.isSet(options.annotate);

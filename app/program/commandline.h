@@ -2,8 +2,7 @@
 // The program's command line.
 #include "capture/capture_stretch.h"
 #include "link/portmap.h"
-#include "plot/colormap.h"
-#include "plot/viewoptions.h"
+#include "plot/displaysettings.h"
 #include "watch/log_job.h"
 
 #include <optional>
@@ -23,19 +22,16 @@ struct CommandLine {
     std::string replayPath;
     int width = 0;
     int height = 0;
-    // --scale S: device pixels per logical pixel; 0 leaves it to the screen.
-    double scale = 0;
     // The window: --record FILE, --play FILE [--speed X] [--loop]
     std::string recordPath;
     std::string playPath;
     double speed = 1.0;
     bool loop = false;
-    // The window, --screenshot and --dump: --average N, --max-hold,
-    // --min-hold, --snr, --range BOTTOM:TOP (not with --dump).
-    ViewOptions view;
-    // The waterfall: --colormap NAME, --waterfall-time
-    ColorMap colorMap = ColorMap::Classic;
-    bool waterfallTime = false;
+    // How the window and --screenshot draw the views: --average N,
+    // --max-hold, --min-hold, --snr, --markers and --range BOTTOM:TOP (the
+    // view options, which --dump takes too, without --range), --colormap
+    // NAME (which --heatmap takes too), --waterfall-time and --scale S.
+    DisplaySettings display;
     // Taking the data elsewhere: --export CAPTURE [--output OUT]
     // [--center-frequency HZ] [--no-annotations]; --dump FILE --csv;
     // --screenshot OUT --annotate.

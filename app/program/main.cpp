@@ -119,12 +119,12 @@ int RunHeatmapOf(const CommandLine& line) {
                                  "of a capture; a log's events come from its events.csv\n");
             return 2;
         }
-        return RunHeatmap(line.heatmapLogs, line.heatmapOut, line.colorMap, stderr);
+        return RunHeatmap(line.heatmapLogs, line.heatmapOut, line.display.colorMap, stderr);
     }
     OverviewJob job;
     job.capture = line.heatmapLogs[0];
     job.out = line.heatmapOut;
-    job.map = line.colorMap;
+    job.map = line.display.colorMap;
     job.centreHz = line.centerFrequency;
     job.triggers = line.log.triggers;
     job.triggerFrames = line.log.triggerFrames;
@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
             return 2;
         const CaptureStretch* range = stretch ? &*stretch : nullptr;
         if (line.csv)
-            return RunDumpCsv(line.dumpPath, line.levels, stdout, stderr, line.view, range);
-        return RunDump(line.dumpPath, line.levels, stdout, stderr, line.view, range);
+            return RunDumpCsv(line.dumpPath, line.levels, stdout, stderr, line.display.view, range);
+        return RunDump(line.dumpPath, line.levels, stdout, stderr, line.display.view, range);
     }
     case CommandLine::Export: {
         ExportOptions options;
@@ -194,11 +194,11 @@ int main(int argc, char** argv) {
         }
         break;
     }
-    if (line.scale > 0) {
+    if (line.display.scale > 0) {
         // Qt reads the scale when the application starts: the given one
         // alone, the screen's own left out.
         char factor[32];
-        std::snprintf(factor, sizeof factor, "%.6g", line.scale);
+        std::snprintf(factor, sizeof factor, "%.6g", line.display.scale);
         setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
         setenv("QT_SCALE_FACTOR", factor, 1);
     }
@@ -218,13 +218,12 @@ int main(int argc, char** argv) {
     displayCheck.reset();
     app.SetPortMap(line.portMap);
     app.SetStartCaptures(std::move(start));
-    app.SetViewOptions(line.view);
+    app.SetDisplay(line.display);
     app.SetTriggers(line.log);
     app.SetRemoteOptions(
-        {line.remote, line.followRig, line.rigOffset, line.view.centreHz.has_value()});
+        {line.remote, line.followRig, line.rigOffset, line.display.view.centreHz.has_value()});
     if (line.mode == CommandLine::Screenshot)
         return RunScreenshot(line.screenshotPath, line.replayPath, line.width, line.height, stderr,
-                             line.view, line.annotate, line.colorMap, line.waterfallTime,
-                             stretch ? &*stretch : nullptr);
+                             line.display, line.annotate, stretch ? &*stretch : nullptr);
     return app.InitInstance();
 }

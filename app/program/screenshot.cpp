@@ -33,8 +33,8 @@ void WaitForExposure(QWidget& widget) {
 } // namespace
 
 int RunScreenshot(const std::string& outPath, const std::string& replayPath, int width, int height,
-                  std::FILE* err, const ViewOptions& options, bool annotate, ColorMap map,
-                  bool timeScale, const CaptureStretch* stretch) {
+                  std::FILE* err, const DisplaySettings& display, bool annotate,
+                  const CaptureStretch* stretch) {
     const QString path = ArgumentText(outPath);
     QString why;
     const QByteArray format = ImageFormatFor(path, &why);
@@ -43,11 +43,10 @@ int RunScreenshot(const std::string& outPath, const std::string& replayPath, int
         return 2;
     }
     CVantorDlg dlg;
-    dlg.SetViewOptions(options);
+    dlg.ApplyDisplay(display);
     // The picture has the size asked for, even one below the least size a
     // user can give the window.
     dlg.setMinimumSize(0, 0);
-    dlg.SetWaterfallLook(map, timeScale);
     dlg.resize(width, height);
     dlg.show();
     WaitForExposure(dlg);
@@ -71,7 +70,7 @@ int RunScreenshot(const std::string& outPath, const std::string& replayPath, int
         annotate
             ? WithCaption(
                   shot,
-                  CaptionLines(dlg.Stream(), dlg.Canvas(),
+                  CaptionLines(dlg.Stream(), dlg.Canvas().View(), dlg.Display(),
                                QFileInfo(QString::fromLocal8Bit(replayPath.c_str())).fileName()))
             : shot.toImage();
     if (!WriteImageFile(picture, outPath, format, &why)) {

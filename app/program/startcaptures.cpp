@@ -6,8 +6,6 @@
 #include <QFileInfo>
 
 bool OpenStartCaptures(const CommandLine& line, StartCaptures* start, std::string* error) {
-    start->colorMap = line.colorMap;
-    start->waterfallTime = line.waterfallTime;
     if (!line.playPath.empty()) {
         auto playback = std::make_unique<CCapturePlayback>();
         if (!playback->Open(line.playPath, line.speed, line.loop, error))
@@ -26,7 +24,6 @@ bool OpenStartCaptures(const CommandLine& line, StartCaptures* start, std::strin
 }
 
 void ApplyStartCaptures(StartCaptures start, CVantorDlg& dlg) {
-    dlg.SetWaterfallLook(start.colorMap, start.waterfallTime);
     if (!start.recordPath.empty())
         dlg.StartRecording(QFile::decodeName(start.recordPath.c_str()));
     if (start.playback)

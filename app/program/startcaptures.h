@@ -1,11 +1,11 @@
 #pragma once
-// What the command line gives the window to start with besides a device: a
-// recording (--record), a capture to play (--play) and the waterfall's look.
-// Both are checked before the window shows, so that a file that cannot be
-// used ends the program with its reason instead of opening a window that
-// cannot do what was asked. The capture is opened then; the recording's file
-// is made only when the first bytes come, so that a run that receives
-// nothing leaves none behind.
+// What the command line gives the window to start with besides a device
+// and the display settings: a recording (--record) and a capture to play
+// (--play). Both are checked before the window shows, so that a file that
+// cannot be used ends the program with its reason instead of opening a
+// window that cannot do what was asked. The capture is opened then; the
+// recording's file is made only when the first bytes come, so that a run
+// that receives nothing leaves none behind.
 #include "app/program/commandline.h"
 #include "link/capture_playback.h"
 #include "link/capture_writer.h"
@@ -19,9 +19,6 @@ struct StartCaptures {
     std::unique_ptr<CCapturePlayback> playback;
     // The played capture's file name, for the title.
     std::string playName;
-    // The waterfall's colours and time scale (--colormap, --waterfall-time).
-    ColorMap colorMap = ColorMap::Classic;
-    bool waterfallTime = false;
 };
 
 // False, with one line in *error, when the recording's file could not be

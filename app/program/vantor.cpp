@@ -1,11 +1,11 @@
 #include "app/program/vantor.h"
 
-#include "app/window/appicon.h"
-#include "app/program/language.h"
 #include "app/jobs/quitsignals.h"
+#include "app/program/language.h"
 #include "app/strings.h"
-#include "app/window/vantordlg.h"
 #include "app/version.h"
+#include "app/window/appicon.h"
+#include "app/window/vantordlg.h"
 
 #include <clocale>
 #include <cstdio>
@@ -37,7 +37,7 @@ void CVantorApp::UseLanguageOf(const QLocale& locale) {
 int CVantorApp::InitInstance() {
     CVantorDlg dlg;
     dlg.SetPortMap(m_ports);
-    dlg.SetViewOptions(m_view);
+    dlg.ApplyDisplay(m_display);
     dlg.SetTriggers(m_triggers.triggers, m_triggers.triggerFrames, m_triggers.centreHz);
     ApplyStartCaptures(std::move(m_start), dlg);
     std::optional<CWindowRemote> remote;

@@ -4,7 +4,7 @@
 #include "app/program/remotecontrol.h"
 #include "app/program/startcaptures.h"
 #include "link/portmap.h"
-#include "plot/viewoptions.h"
+#include "plot/displaysettings.h"
 #include "watch/log_job.h"
 
 #include <QApplication>
@@ -24,8 +24,8 @@ public:
     void SetPortMap(PortMap ports) { m_ports = std::move(ports); }
     // A recording and a capture to play that the window starts with.
     void SetStartCaptures(StartCaptures start) { m_start = std::move(start); }
-    // The spectrum's options the window starts with.
-    void SetViewOptions(const ViewOptions& options) { m_view = options; }
+    // How the window draws its views from the start.
+    void SetDisplay(const DisplaySettings& display) { m_display = display; }
     // The remote-control port, the centre frequency and the rig followed.
     void SetRemoteOptions(const RemoteOptions& options) { m_remote = options; }
     // The triggers over the frames shown (--trigger, --trigger-frames, with
@@ -41,7 +41,7 @@ private:
     QTranslator m_translator;
     PortMap m_ports;
     StartCaptures m_start;
-    ViewOptions m_view;
+    DisplaySettings m_display;
     RemoteOptions m_remote;
     LogJobOptions m_triggers;
 };

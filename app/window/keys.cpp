@@ -1,7 +1,31 @@
 #include "app/window/keys.h"
 
+#include "plot/levelrange.h"
+#include "plot/viewoptions.h"
+
+#include <QStringList>
+
 #include <algorithm>
 #include <cstring>
+
+QString AverageStepList() {
+    QStringList steps;
+    for (const int step : AVERAGE_STEPS)
+        steps << QString::number(step);
+    return steps.join(QStringLiteral(", "));
+}
+
+QString KeyHelpLine(const KeyHelp& key) {
+    const QString help = QString::fromUtf8(key.help);
+    switch (key.command) {
+    case Command::AverageStep:
+        return help.arg(AverageStepList());
+    case Command::RangeDefault:
+        return help.arg(LevelRange().bottom).arg(LevelRange().top);
+    default:
+        return help;
+    }
+}
 
 QString KeyHelpText(int indent) {
     int width = 0;
@@ -10,7 +34,7 @@ QString KeyHelpText(int indent) {
     QString text;
     for (const KeyHelp& key : KEY_HELP) {
         text += QString(indent, QLatin1Char(' ')) +
-                QString::fromUtf8(key.keys).leftJustified(width + 2) + QString::fromUtf8(key.help) +
+                QString::fromUtf8(key.keys).leftJustified(width + 2) + KeyHelpLine(key) +
                 QLatin1Char('\n');
     }
     return text;

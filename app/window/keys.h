@@ -38,7 +38,9 @@ struct KeyHelp {
     Command command;
     // In Qt's portable notation, which QKeySequence reads back.
     const char* keys;
-    const char* help; // for --help
+    // For --help; a %1 (and %2) stands for figures kept elsewhere, which
+    // KeyHelpLine fills in.
+    const char* help;
     const char* text; // for the about box and the menu, through UiText
 };
 
@@ -54,7 +56,7 @@ inline constexpr KeyHelp KEY_HELP[] = {
     {Command::Save, "Ctrl+S", "save the window as a PNG in the pictures folder", TEXT_KEY_SAVE},
     {Command::SaveCaptioned, "Ctrl+Shift+S",
      "the same with a caption: time, source, span and display settings", TEXT_KEY_SAVE_CAPTIONED},
-    {Command::AverageStep, "F2", "average the spectrum over 4, 16, 64 frames, then off, in turn",
+    {Command::AverageStep, "F2", "average the spectrum over %1 frames, then off, in turn",
      TEXT_KEY_AVERAGE},
     {Command::AverageOff, "Shift+F2", "averaging off", TEXT_KEY_AVERAGE_OFF},
     {Command::MaxHold, "F3", "max hold on or off", TEXT_KEY_MAX_HOLD},
@@ -63,7 +65,7 @@ inline constexpr KeyHelp KEY_HELP[] = {
     {Command::Snr, "F6", "noise floor and each listed peak's SNR on or off", TEXT_KEY_SNR},
     {Command::RangeFit, "F7", "fit the spectrum's level range to the noise floor and the peaks",
      TEXT_KEY_RANGE_FIT},
-    {Command::RangeDefault, "Shift+F7", "the spectrum's level range back to 0 to 150 dB",
+    {Command::RangeDefault, "Shift+F7", "the spectrum's level range back to %1 to %2 dB",
      TEXT_KEY_RANGE_DEFAULT},
     {Command::RangeUp, "Ctrl+Up", "the level range 10 dB up", TEXT_KEY_RANGE_UP},
     {Command::RangeDown, "Ctrl+Down", "the level range 10 dB down", TEXT_KEY_RANGE_DOWN},
@@ -85,6 +87,12 @@ inline constexpr KeyHelp KEY_HELP[] = {
 
 // The name of the command's action, by which it can be found.
 const char* CommandId(Command command);
+
+// The averaging key's steps as a list: "4, 16, 64".
+QString AverageStepList();
+// The key's --help text with its figures: the averaging steps, the default
+// level range.
+QString KeyHelpLine(const KeyHelp& key);
 
 // One line per key, "key  action", the keys padded to one column.
 QString KeyHelpText(int indent = 0);

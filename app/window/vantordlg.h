@@ -6,14 +6,15 @@
 // works out each frame's figures once; the canvas (app/viewcanvas.h) lays out
 // and paints the three views from them. The controls sit at logical positions, which Qt
 // scales to the screen.
+#include "app/stream/livestream.h"
 #include "app/window/dialogunits.h"
 #include "app/window/keys.h"
-#include "app/stream/livestream.h"
 #include "app/window/viewcanvas.h"
 #include "link/capture_playback.h"
 #include "link/capture_writer.h"
 #include "link/portmap.h"
 #include "pipeline/framepipeline.h"
+#include "plot/displaysettings.h"
 #include "watch/trigger_watch.h"
 
 #include <QDialog>
@@ -64,8 +65,12 @@ public:
     void StartRecording(const QString& path);
     // Bytes of the device's stream from elsewhere (--screenshot --replay).
     void Feed(const unsigned char* bytes, int count);
-    // The waterfall's colour map and whether it shows its time scale.
-    void SetWaterfallLook(ColorMap map, bool timeScale);
+    // Every display setting but the scale, which the application takes
+    // when it starts (plot/displaysettings.h).
+    void ApplyDisplay(const DisplaySettings& display);
+    // The display settings as the views are drawn now, with the ratio of
+    // device to logical pixels they are drawn at as the scale.
+    DisplaySettings Display() const;
     // Called after every frame the views were given.
     void SetFrameObserver(std::function<void()> observer) { m_frameObserver = std::move(observer); }
 

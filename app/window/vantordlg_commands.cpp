@@ -95,9 +95,22 @@ void CVantorDlg::Run(Command command) {
     m_canvas.SetViewOptions(options);
 }
 
-void CVantorDlg::SetWaterfallLook(ColorMap map, bool timeScale) {
-    m_canvas.SetColorMap(map);
-    m_canvas.SetTimeScale(timeScale);
+void CVantorDlg::ApplyDisplay(const DisplaySettings& display) {
+    SetViewOptions(display.view);
+    m_canvas.SetColorMap(display.colorMap);
+    m_canvas.SetTimeScale(display.timeScale);
+    // Through the slider, which shows the offset and hands it on.
+    m_sliderColor->setValue(display.colorOffset);
+}
+
+DisplaySettings CVantorDlg::Display() const {
+    DisplaySettings display;
+    display.view = m_canvas.GetViewOptions();
+    display.colorMap = m_canvas.GetColorMap();
+    display.timeScale = m_canvas.HasTimeScale();
+    display.colorOffset = m_sliderColor->value();
+    display.scale = devicePixelRatioF();
+    return display;
 }
 
 void CVantorDlg::CycleColorMap() {

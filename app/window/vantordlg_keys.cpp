@@ -2,11 +2,11 @@
 // (app/keys.h), and the commands that keep what is seen: Ctrl+R records the
 // stream, Ctrl+S saves the picture as a PNG and Ctrl+Shift+S the same with a
 // caption. What the commands do is in vantordlg_commands.cpp.
-#include "app/window/aboutdlg.h"
 #include "app/program/caption.h"
-#include "app/window/keys.h"
 #include "app/stream/datedfile.h"
 #include "app/strings.h"
+#include "app/window/aboutdlg.h"
+#include "app/window/keys.h"
 #include "app/window/trackbar.h"
 #include "app/window/vantordlg.h"
 #include "app/window/windowpicture.h"
@@ -122,9 +122,10 @@ QString CVantorDlg::PictureFolder() const {
 void CVantorDlg::SavePicture(bool captioned) {
     // The picture --screenshot saves: the client area with its controls.
     const QPixmap shot = WindowPicture(*this);
-    const QImage picture =
-        captioned ? WithCaption(shot, CaptionLines(m_stream, m_canvas, ShownSource(m_stream)))
-                  : shot.toImage();
+    const QImage picture = captioned
+                               ? WithCaption(shot, CaptionLines(m_stream, m_canvas.View(),
+                                                                Display(), ShownSource(m_stream)))
+                               : shot.toImage();
     const QString folder = PictureFolder();
     const bool hadFolder = QFileInfo(folder).isDir();
     QString path;

@@ -6,7 +6,7 @@
 // down where the platform can move pixels, as the offscreen one can), and
 // with the time scale the rows its labels enter and leave. The waterfall's
 // history is full and the marks on view from the start. The goals: the time
-// scale within 10 % of the plain paint, the instrument within 20 %.
+// scale and the instrument each within 10 % of the plain paint.
 #include "app/window/vantordlg.h"
 #include "bench/median_ratio.h"
 #include "window_support.h"
@@ -29,8 +29,10 @@ void BM_FramePaint(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     const int look = static_cast<int>(state.range(2));
-    window.SetWaterfallLook(ColorMap::Classic, look == 1);
-    window.SetViewOptions(look == 2 ? InstrumentOptions() : ViewOptions());
+    DisplaySettings display;
+    display.timeScale = look == 1;
+    display.view = look == 2 ? InstrumentOptions() : ViewOptions();
+    window.ApplyDisplay(display);
     window.resize(width, height);
     QCoreApplication::processEvents();
     if (window.width() != width || window.height() != height) {
@@ -101,7 +103,7 @@ int main(int argc, char** argv) {
     for (const auto& [width, height] :
          {std::pair{1920, 1080}, std::pair{CVantorDlg::START_WIDTH, CVantorDlg::START_HEIGHT}}) {
         PrintRatio(reporter, width, height, 1, "the time scale", 10);
-        PrintRatio(reporter, width, height, 2, "averaging 64, max hold and markers", 20);
+        PrintRatio(reporter, width, height, 2, "averaging 64, max hold and markers", 10);
     }
     return 0;
 }

@@ -28,7 +28,8 @@ QStringList Words(const QStringList& rows) {
 QStringList Lines(CVantorDlg& dlg) {
     const Bytes narrow = ToneFrame(30, true);
     dlg.Feed(narrow.data(), static_cast<int>(narrow.size()));
-    return CaptionLines(dlg.Stream(), dlg.Canvas(), QStringLiteral("demo_tones.bin"));
+    return CaptionLines(dlg.Stream(), dlg.Canvas().View(), dlg.Display(),
+                        QStringLiteral("demo_tones.bin"));
 }
 
 TEST(Caption, WrapsWholeAtEveryWidthInBothLanguages) {

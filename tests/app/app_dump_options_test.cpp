@@ -232,13 +232,14 @@ TEST(CommandLineOptions, ViewOptionsAndTheirErrors) {
     want.average = 16;
     want.maxHold = want.minHold = want.snr = true;
     want.range = LevelRange{-20, 100};
-    EXPECT_EQ(all.view, want);
-    EXPECT_EQ(
-        ParseCommandLine(V{"--dump", "-", "--average", "1000", "--snr"}, 468, 478).view.average,
-        1000);
-    EXPECT_EQ(ParseCommandLine(V{}, 468, 478).view, ViewOptions()) << "all off by default";
-    EXPECT_EQ(ParseCommandLine(V{"--markers", "612,0"}, 468, 478).view.markers, (Markers{612, 0}));
-    EXPECT_EQ(ParseCommandLine(V{"--markers", "1023"}, 468, 478).view.markers,
+    EXPECT_EQ(all.display.view, want);
+    EXPECT_EQ(ParseCommandLine(V{"--dump", "-", "--average", "1000", "--snr"}, 468, 478)
+                  .display.view.average,
+              1000);
+    EXPECT_EQ(ParseCommandLine(V{}, 468, 478).display.view, ViewOptions()) << "all off by default";
+    EXPECT_EQ(ParseCommandLine(V{"--markers", "612,0"}, 468, 478).display.view.markers,
+              (Markers{612, 0}));
+    EXPECT_EQ(ParseCommandLine(V{"--markers", "1023"}, 468, 478).display.view.markers,
               (Markers{1023, Markers::NONE}));
 
     const struct {

@@ -86,30 +86,32 @@ TEST(CommandLine, Parses) {
     const CommandLine plainShot = ParseCommandLine(V{"--screenshot", "o.png"}, START_W, START_H);
     EXPECT_EQ(plainShot.width, START_W);
     EXPECT_EQ(plainShot.height, START_H);
-    EXPECT_EQ(plainShot.scale, 0.0) << "the screen's own scale";
+    EXPECT_EQ(plainShot.display.scale, 0.0) << "the screen's own scale";
     for (const auto& [text, scale] :
          {std::pair{"2", 2.0}, {"1.25", 1.25}, {"0.5", 0.5}, {"4", 4.0}}) {
-        EXPECT_EQ(
-            ParseCommandLine(V{"--screenshot", "o.png", "--scale", text}, START_W, START_H).scale,
-            scale)
+        EXPECT_EQ(ParseCommandLine(V{"--screenshot", "o.png", "--scale", text}, START_W, START_H)
+                      .display.scale,
+                  scale)
             << text;
-        EXPECT_EQ(ParseCommandLine(V{"--scale", text}, START_W, START_H).scale, scale) << text;
+        EXPECT_EQ(ParseCommandLine(V{"--scale", text}, START_W, START_H).display.scale, scale)
+            << text;
     }
 
-    EXPECT_EQ(none.colorMap, ColorMap::Classic);
-    EXPECT_FALSE(none.waterfallTime);
+    EXPECT_EQ(none.display.colorMap, ColorMap::Classic);
+    EXPECT_FALSE(none.display.timeScale);
     for (const ColorMap map : kColorMaps) {
         const std::string name(ColorMapName(map));
-        EXPECT_EQ(ParseCommandLine(V{"--colormap", name}, START_W, START_H).colorMap, map) << name;
-        EXPECT_EQ(
-            ParseCommandLine(V{"--play", "c.bin", "--colormap=" + name}, START_W, START_H).colorMap,
-            map)
+        EXPECT_EQ(ParseCommandLine(V{"--colormap", name}, START_W, START_H).display.colorMap, map)
+            << name;
+        EXPECT_EQ(ParseCommandLine(V{"--play", "c.bin", "--colormap=" + name}, START_W, START_H)
+                      .display.colorMap,
+                  map)
             << name;
     }
     const CommandLine timed =
         ParseCommandLine(V{"--screenshot", "o.png", "--waterfall-time"}, START_W, START_H);
     EXPECT_TRUE(timed.error.empty());
-    EXPECT_TRUE(timed.waterfallTime);
+    EXPECT_TRUE(timed.display.timeScale);
 
     EXPECT_EQ(ParseCommandLine(V{"--dump", "x", "--help"}, START_W, START_H).mode,
               CommandLine::Help);

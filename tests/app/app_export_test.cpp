@@ -342,7 +342,8 @@ TEST(CaptionedPicture, IsThePlainPictureOverACaptionStrip) {
     const QString captionedPath = dir.filePath("captioned.png");
     ASSERT_EQ(RunScreenshot(plainPath.toStdString(), demo, 468, 478, stderr), 0);
     ASSERT_EQ(
-        RunScreenshot(captionedPath.toStdString(), demo, 468, 478, stderr, ViewOptions(), true), 0);
+        RunScreenshot(captionedPath.toStdString(), demo, 468, 478, stderr, DisplaySettings(), true),
+        0);
     const QImage plain(plainPath);
     const QImage captioned(captionedPath);
     ASSERT_FALSE(plain.isNull());
@@ -359,7 +360,8 @@ TEST(CaptionedPicture, IsThePlainPictureOverACaptionStrip) {
     CVantorDlg dlg;
     const Bytes narrow = ToneFrame(30, true);
     dlg.Feed(narrow.data(), static_cast<int>(narrow.size()));
-    const QStringList lines = CaptionLines(dlg.Stream(), dlg.Canvas(), "demo_tones.bin");
+    const QStringList lines =
+        CaptionLines(dlg.Stream(), dlg.Canvas().View(), dlg.Display(), "demo_tones.bin");
     auto* color = dlg.findChild<QSlider*>(QStringLiteral("color"));
     ASSERT_NE(color, nullptr);
     ASSERT_EQ(lines.size(), 2);
@@ -367,8 +369,11 @@ TEST(CaptionedPicture, IsThePlainPictureOverACaptionStrip) {
         << lines[0].toStdString();
     EXPECT_EQ(lines[1], "shown -31.738 to 31.676 kHz   scope gain ×1   colour offset " +
                             QString::number(color->value()));
-    dlg.SetWaterfallLook(ColorMap::Viridis, false);
-    EXPECT_TRUE(CaptionLines(dlg.Stream(), dlg.Canvas(), "x")[1].endsWith("   colour map: viridis"))
+    DisplaySettings display = dlg.Display();
+    display.colorMap = ColorMap::Viridis;
+    dlg.ApplyDisplay(display);
+    EXPECT_TRUE(CaptionLines(dlg.Stream(), dlg.Canvas().View(), dlg.Display(), "x")[1].endsWith(
+        "   colour map: viridis"))
         << "a colour map other than the default is named";
 }
 

@@ -46,7 +46,7 @@ TEST(RemoteCommandLine, OptionsForTheWindowOnly) {
           V{"--screenshot", "a.png", "--center-frequency", "433.92e6"}}) {
         const CommandLine line = ParseCommandLine(args, 100, 100);
         EXPECT_EQ(line.error, "") << args.front();
-        EXPECT_EQ(line.view.centreHz, 433.92e6) << args.front();
+        EXPECT_EQ(line.display.view.centreHz, 433.92e6) << args.front();
     }
 
     const struct {

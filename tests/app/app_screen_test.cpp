@@ -130,7 +130,9 @@ TEST(ScreenPicture, EveryPaintShowsTheViews) {
     // The time scale: new marks come in at the top and their labels move
     // down with their lines, over two marks' worth of lines.
     resize(600, 420);
-    dlg.SetWaterfallLook(ColorMap::Classic, true);
+    DisplaySettings display = dlg.Display();
+    display.timeScale = true;
+    dlg.ApplyDisplay(display);
     const int partialBeforeTimeScale = dlg.partialWaterfallPaints;
     frames(2 * LinesPerMark(dlg.Canvas().Scale()) + 10, "time scale");
     if (scrolls) {

@@ -20,7 +20,7 @@ constexpr int WATERFALL_TOP = H / 2;
 QImage Shot(const ViewOptions& options) {
     QTemporaryDir dir;
     const std::string out = dir.filePath("window.png").toStdString();
-    EXPECT_EQ(RunScreenshot(out, DEMO, W, H, stderr, options), 0);
+    EXPECT_EQ(RunScreenshot(out, DEMO, W, H, stderr, DisplaySettings{options}), 0);
     return QImage(QString::fromStdString(out)).convertToFormat(QImage::Format_RGB32);
 }
 

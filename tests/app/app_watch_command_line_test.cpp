@@ -81,7 +81,7 @@ TEST(WatchCommandLine, LogOptionsSetTheJob) {
     EXPECT_EQ(heatmap.mode, CommandLine::Heatmap);
     EXPECT_EQ(heatmap.heatmapLogs, (std::vector<std::string>{"a.csv.gz", "b.csv"}));
     EXPECT_EQ(heatmap.heatmapOut, "day.png");
-    EXPECT_EQ(heatmap.colorMap, ColorMap::Turbo);
+    EXPECT_EQ(heatmap.display.colorMap, ColorMap::Turbo);
 }
 
 TEST(WatchCommandLine, RejectsWhatTheJobsCannotUseWithTheReason) {

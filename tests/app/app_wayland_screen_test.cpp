@@ -212,7 +212,10 @@ TEST(WaylandScreen, ClientAreaIsWhatTheWindowPainted) {
     frames(12);
     ScreenShowsTheWindow(dlg, shooter, "larger");
 
-    dlg.SetWaterfallLook(ColorMap::Turbo, true);
+    DisplaySettings display = dlg.Display();
+    display.colorMap = ColorMap::Turbo;
+    display.timeScale = true;
+    dlg.ApplyDisplay(display);
     frames(12);
     ScreenShowsTheWindow(dlg, shooter, "turbo with the time scale");
 }
