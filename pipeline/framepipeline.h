@@ -21,7 +21,7 @@ public:
     CFramePipeline& operator=(const CFramePipeline&) = delete;
 
     // Averaging, holds, floor and markers. Switching a hold on starts it
-    // with the next frame, switching it off forgets it; a new averaging N
+    // from the last frame, switching it off forgets it; a new averaging N
     // keeps what the average holds. The result follows at once, from the
     // levels already worked out: no transform is made.
     void Configure(const ViewOptions& options);

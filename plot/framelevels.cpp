@@ -9,9 +9,15 @@ void CFrameLevels::Configure(const ViewOptions& options) {
     m_averaging = averaging;
     if (!options.maxHold)
         m_max.Reset();
+    // A hold switched on holds the frame on screen at once, rather than
+    // nothing until a frame comes (a paused capture may bring none).
+    if (options.maxHold && !m_maxHold && !m_last.empty())
+        m_max.Add(m_last.data(), static_cast<int>(m_last.size()));
     m_maxHold = options.maxHold;
     if (!options.minHold)
         m_min.Reset();
+    if (options.minHold && !m_minHold && !m_last.empty())
+        m_min.Add(m_last.data(), static_cast<int>(m_last.size()));
     m_minHold = options.minHold;
 }
 

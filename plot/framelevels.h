@@ -13,8 +13,9 @@
 class CFrameLevels {
 public:
     // Applies the averaging and hold options. Switching a hold on starts it
-    // with the next frame, switching it off forgets it; a new N keeps what
-    // the average holds (see CLevelAverage::SetFrames).
+    // from the last frame (the one on screen, even while nothing arrives),
+    // switching it off forgets it; a new N keeps what the average holds
+    // (see CLevelAverage::SetFrames).
     void Configure(const ViewOptions& options);
     // Starts the average and the holds afresh.
     void Reset();

@@ -16,6 +16,8 @@
 #include <iterator>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A level, which the library would print in a spelling of its own: null
@@ -97,10 +99,11 @@ void PrintCounts(const CFrameReceiver& receiver, std::FILE* err) {
 
 // The span every frame of a capture file has, read beforehand so that the
 // CSV's level columns can be named by frequency; none when the spans
-// differ, when there is no frame, and for standard input, which cannot be
-// read twice.
+// differ, when there is no frame, and for standard input or anything else
+// but a regular file (a pipe, a device), which cannot be read twice.
 std::optional<double> OneSpan(const std::string& path) {
-    if (path == "-")
+    struct stat info {};
+    if (path == "-" || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     bool seen[2] = {false, false};
     CFrameReceiver receiver;

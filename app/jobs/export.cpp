@@ -8,6 +8,7 @@
 #include "pipeline/framepipeline.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <sys/stat.h>
 #include <vector>
@@ -19,14 +20,24 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// How long a frame takes on the line, to the millisecond: "0.267".
+std::string FrameLineSeconds() {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.3f",
+                  static_cast<double>(FRAME_BYTES) / LINE_BYTES_PER_SECOND);
+    return text;
+}
+
 std::string Description(const std::string& capturePath, bool annotations) {
     const std::string source =
         capturePath == "-" ? "a Vantor capture" : "the Vantor capture " + NameOf(capturePath);
     return "Frames of " + source +
            ": every 1024 samples are one frame, a separate snapshot of the receiver's baseband "
            "with a gap of unknown length before the next, so the samples are continuous only "
-           "within a frame. One capture segment per frame, with the time it was received "
-           "where known." +
+           "within a frame. One capture segment per frame, with the time its last byte was "
+           "received where known; its samples were taken before the frame was sent, which "
+           "takes " +
+           FrameLineSeconds() + " s on the line." +
            (annotations ? " Annotations mark each frame's three strongest peaks, one bin wide."
                         : "");
 }

@@ -18,7 +18,10 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -143,9 +146,10 @@ TEST_F(CsvDump, OneHeaderAndTheOptionsColumnsAgreeWithTheJson) {
             const auto& row = records[i];
             const nlohmann::json frame = nlohmann::json::parse(frames.at(i));
             EXPECT_EQ(row.at("frame"), std::to_string(i + 1));
-            if (averageColumn)
+            if (averageColumn) {
                 EXPECT_EQ(row.at("averaged frames"), std::to_string(c.averagedFrames[i]))
                     << "row " << i;
+            }
             for (int k = 0; k < 3; ++k) {
                 const std::string peak = "peak " + std::to_string(k);
                 const int bin =
@@ -155,14 +159,17 @@ TEST_F(CsvDump, OneHeaderAndTheOptionsColumnsAgreeWithTheJson) {
                     continue;
                 }
                 EXPECT_EQ(Number(row.at(peak + " dB")), Number(frame["levels"][bin]));
-                if (c.options.snr)
+                if (c.options.snr) {
                     EXPECT_EQ(Number(row.at(peak + " snr dB")), Number(frame["snr"][k]));
+                }
             }
-            if (c.options.snr)
+            if (c.options.snr) {
                 EXPECT_EQ(Number(row.at("floor dB")), Number(frame["floor"]));
-            for (int bin : {0, 562, 612, 1023})
+            }
+            for (int bin : {0, 562, 612, 1023}) {
                 EXPECT_EQ(Number(row.at("bin " + std::to_string(bin))),
                           Number(frame["levels"][bin]));
+            }
         }
     }
 }
@@ -175,6 +182,18 @@ TEST_F(CsvDump, LevelColumnsNamedByFrequencyWhenTheSpanHoldsAndAHeaderWithoutFra
     EXPECT_EQ(Records(Csv(path, true, ViewOptions()).out, &names).size(), 2u);
     EXPECT_EQ(names.at(names.size() - 1024), "-126.953125 kHz");
     EXPECT_EQ(names.at(names.size() - 512), "0 kHz");
+
+    // A pipe is read once: its level columns go by bin, and no frame is lost.
+    const std::string fifo = dir.filePath("fifo").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        std::ofstream(fifo, std::ios::binary)
+            .write(reinterpret_cast<const char*>(ToneFrame(100).data()), FRAME_BYTES);
+    });
+    const Dumped piped = Csv(fifo, true, ViewOptions());
+    writer.join();
+    EXPECT_EQ(Records(piped.out, &names).size(), 1u);
+    EXPECT_EQ(names.at(names.size() - 1024), "bin 0");
 
     const Dumped none = Csv(Write(Head(ToneFrame(100), 100)), false, ViewOptions());
     EXPECT_EQ(Records(none.out, &names).size(), 0u);

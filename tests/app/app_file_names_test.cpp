@@ -49,8 +49,9 @@ TEST(ArgumentBytes, EveryByteComesBack) {
     for (const auto& c : cases) {
         const QString text = ArgumentText(c.bytes);
         EXPECT_EQ(ArgumentBytes(text), c.bytes) << c.name;
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(text, QString::fromUtf8(c.bytes.c_str())) << c.name;
+        }
     }
     const CommandLine line = ParseCommandLine({"--dump", "x\xff.bin", "--csv"}, 468, 478);
     EXPECT_EQ(line.error, "");

@@ -172,15 +172,23 @@ TEST(PlotFrameLevels, SwitchingAndResetting) {
     for (double level : {10.0, 20.0})
         levels.Add(&level, 1, kWide);
 
-    // Switching the max hold off forgets it; on again, it starts afresh.
+    // Switching the max hold off forgets it; on again, it starts from the
+    // last frame, the one on screen, before any other comes.
     options.maxHold = false;
     levels.Configure(options);
     EXPECT_TRUE(levels.MaxLevels().empty());
     options.maxHold = true;
     levels.Configure(options);
+    ExpectLevels(levels.MaxLevels(), {20});
     const double five = 5.0;
     levels.Add(&five, 1, kWide);
-    ExpectLevels(levels.MaxLevels(), {5});
+    ExpectLevels(levels.MaxLevels(), {20});
+    // The min hold likewise, from the last frame alone.
+    options.minHold = true;
+    levels.Configure(options);
+    ExpectLevels(levels.MinLevels(), {5});
+    options.minHold = false;
+    levels.Configure(options);
     ExpectLevels(levels.Shown(), {10 * std::log10((100.0 + 3.1622776601683795) / 2)});
 
     // A reset clears the average and the hold; the next frame is alone.
