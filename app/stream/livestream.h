@@ -99,6 +99,10 @@ public:
     const CHold& Hold() const { return m_hold; }
     CRecording& Recording() { return m_recording; }
     const CRecording& Recording() const { return m_recording; }
+    // Bytes read from the source since it opened (for a capture played,
+    // since this pass began), counted as a frame's end is: how far into its
+    // stream the reading is, frames completed or not.
+    long long BytesRead() const { return m_receiver.BytesFed() - m_passStart; }
     // The span the views are drawn for: the receiver's, or while held the
     // one they showed when the hold began.
     int ShownSpan() const;

@@ -85,6 +85,9 @@ public:
     std::optional<int> FitColorOffset() const;
 
     const CPlotArea& Plot(int index) const { return m_plot[index]; }
+    // Where a view lies in the pictures below, in device pixels, as last
+    // laid out.
+    CRect ViewRect(int index) const { return m_plot[index].GetRect(); }
     const ViewState& View() const { return m_view; }
     // The views' fixed sizes at the scale of the last layout.
     const ViewScale& Scale() const { return m_scale; }

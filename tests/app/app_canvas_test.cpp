@@ -63,9 +63,9 @@ TEST(Canvas, LaysTheViewsOutForTheWidgetsSize) {
         const double dpr = widget.devicePixelRatioF();
         const PlotLayout layout = ComputePlotLayout(
             Device(CRect{0, 0, size.width(), size.height()}, dpr), widget.canvas.Scale());
-        EXPECT_EQ(widget.canvas.Plot(CViewCanvas::SPECTRUM).GetRect(), layout.spectrum);
-        EXPECT_EQ(widget.canvas.Plot(CViewCanvas::SCOPE).GetRect(), layout.scope);
-        EXPECT_EQ(widget.canvas.Plot(CViewCanvas::WATERFALL).GetRect(), layout.waterfall);
+        EXPECT_EQ(widget.canvas.ViewRect(CViewCanvas::SPECTRUM), layout.spectrum);
+        EXPECT_EQ(widget.canvas.ViewRect(CViewCanvas::SCOPE), layout.scope);
+        EXPECT_EQ(widget.canvas.ViewRect(CViewCanvas::WATERFALL), layout.waterfall);
     }
 }
 
@@ -82,7 +82,7 @@ TEST(Canvas, AFrameRepaintsTheViewsAsTheReferencePictureShowsThem) {
     const double dpr = widget.devicePixelRatioF();
     for (int view : {CViewCanvas::SPECTRUM, CViewCanvas::SCOPE})
         EXPECT_TRUE(
-            (QRegion(Logical(widget.canvas.Plot(view).GetRect(), dpr)) - widget.painted).isEmpty())
+            (QRegion(Logical(widget.canvas.ViewRect(view), dpr)) - widget.painted).isEmpty())
             << view;
 
     const QImage grabbed = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -91,7 +91,7 @@ TEST(Canvas, AFrameRepaintsTheViewsAsTheReferencePictureShowsThem) {
 
 TEST(Canvas, MouseReadoutFollowsTheShownSpan) {
     CanvasWidget widget;
-    const CRect spectrum = widget.canvas.Plot(CViewCanvas::SPECTRUM).GetRect();
+    const CRect spectrum = widget.canvas.ViewRect(CViewCanvas::SPECTRUM);
     const double dpr = widget.devicePixelRatioF();
     const QPointF at((spectrum.left + 150) / dpr, (spectrum.top + 20) / dpr);
     const double bin =

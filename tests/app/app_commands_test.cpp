@@ -91,8 +91,7 @@ TEST(Commands, KeysChangeTheOptionsWithoutTypingIntoTheComBox) {
     const QString text = com->text();
     for (const Case& c : cases) {
         QTest::keyClick(com, c.key.key(), c.key.keyboardModifiers());
-        EXPECT_EQ(dlg.Canvas().GetViewOptions(), c.expected)
-            << QKeySequence(c.key).toString().toStdString();
+        EXPECT_EQ(dlg.Result().options, c.expected) << QKeySequence(c.key).toString().toStdString();
     }
     EXPECT_EQ(com->text(), text);
 }
@@ -102,10 +101,10 @@ TEST(Commands, FitKeyFitsTheRangeToTheSignal) {
     ShowAndExpose(dlg);
     QTest::keyClick(ComEdit(dlg), Qt::Key_F7);
     // Nothing to fit before a frame.
-    EXPECT_EQ(dlg.Canvas().GetViewOptions().range, LevelRange());
+    EXPECT_EQ(dlg.Result().options.range, LevelRange());
     ShowTone(dlg, 100);
     QTest::keyClick(ComEdit(dlg), Qt::Key_F7);
-    const LevelRange range = dlg.Canvas().GetViewOptions().range;
+    const LevelRange range = dlg.Result().options.range;
     EXPECT_NE(range, LevelRange());
     EXPECT_LT(range.bottom, range.top);
     EXPECT_EQ(std::fmod(range.bottom, LevelRange::STEP), 0.0);
@@ -144,13 +143,16 @@ TEST(Commands, MenuOpensFromKeysAndStripAndShowsStates) {
     ASSERT_NE(minHold, nullptr);
     minHold->trigger();
     menu->close();
-    EXPECT_TRUE(dlg.Canvas().GetViewOptions().minHold);
+    EXPECT_TRUE(dlg.Result().options.minHold);
     EXPECT_TRUE(ProcessEventsUntil([] { return QApplication::activePopupWidget() == nullptr; }))
         << "the menu stayed open";
 
+    const PaintCounter paints(dlg, [] { return true; });
     Click(dlg, Qt::RightButton, CPoint{100, 100});
     EXPECT_NE(dlg.Canvas().View().bins, zoomed);
-    IdleFor(50);
+    // The zoom's repaint comes through the event loop after anything the
+    // click asked for.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return paints.Count() > 0; }));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
@@ -160,7 +162,7 @@ TEST(Commands, ShiftClicksSetMarkersOnStrongBinsAndF8RemovesThem) {
     ShowTone(dlg, 100);
     const int tone = StrongestBin(dlg);
     ASSERT_EQ(tone, 512 + 100);
-    const CRect spectrum = dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect();
+    const CRect spectrum = dlg.Canvas().ViewRect(CViewCanvas::SPECTRUM);
     // The tone's column, a pixel off: the marker snaps onto it.
     const int x = spectrum.left + tone * spectrum.Width() / 1024 + 1;
     const int y = spectrum.top + spectrum.Height() / 2;
@@ -169,18 +171,32 @@ TEST(Commands, ShiftClicksSetMarkersOnStrongBinsAndF8RemovesThem) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, y), QPointF(), Qt::LeftButton,
                       Qt::LeftButton, Qt::ShiftModifier);
     QApplication::sendEvent(&dlg, &press);
-    EXPECT_EQ(dlg.Canvas().GetViewOptions().markers.a, tone);
-    EXPECT_EQ(dlg.Canvas().GetViewOptions().markers.b, Markers::NONE);
+    EXPECT_EQ(dlg.Result().options.markers.a, tone);
+    EXPECT_EQ(dlg.Result().options.markers.b, Markers::NONE);
     EXPECT_EQ(dlg.Canvas().View().bins, bins) << "a Shift+click does not zoom";
 
-    QMouseEvent right(QEvent::MouseButtonPress, QPointF(spectrum.left + 10, y), QPointF(),
-                      Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
+    // Another tone; marker A keeps its bin, and B goes onto the new tone's
+    // bin from a pixel beside its column.
+    ShowTone(dlg, -200);
+    const int other = 512 - 200;
+    ASSERT_EQ(StrongestBin(dlg), other);
+    const int xB = spectrum.left + other * spectrum.Width() / 1024 - 1;
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(xB, y), QPointF(), Qt::RightButton,
+                      Qt::RightButton, Qt::ShiftModifier);
     QApplication::sendEvent(&dlg, &right);
-    EXPECT_NE(dlg.Canvas().GetViewOptions().markers.b, Markers::NONE);
+    EXPECT_EQ(dlg.Result().options.markers.a, tone);
+    EXPECT_EQ(dlg.Result().options.markers.b, other);
     EXPECT_EQ(dlg.Canvas().View().bins, bins);
+    // Their readings are the levels shown at their bins.
+    const FrameResult& result = dlg.Result();
+    ASSERT_TRUE(result.markerA && result.markerB);
+    EXPECT_EQ(result.markerA->level, result.shown[tone]);
+    EXPECT_EQ(result.markerB->level, result.shown[other]);
+    EXPECT_GT(result.markerB->level - result.markerA->level, 50.0)
+        << "B on the tone shown, A where it was";
 
     QTest::keyClick(ComEdit(dlg), Qt::Key_F8);
-    EXPECT_FALSE(dlg.Canvas().GetViewOptions().markers.Any());
+    EXPECT_FALSE(dlg.Result().options.markers.Any());
 }
 
 } // namespace

@@ -50,9 +50,8 @@ protected:
     }
     // Frames go on arriving from the capture.
     bool PlaysOn() {
-        const long before = dlg.Stream().Receiver().FramesCompleted();
-        return ProcessEventsUntil(
-            [&] { return dlg.Stream().Receiver().FramesCompleted() > before; });
+        const long before = dlg.Result().frame.number;
+        return ProcessEventsUntil([&] { return dlg.Result().frame.number > before; });
     }
     void PressCtrlSpace() {
         if (QAction* action = ActionFor(dlg, QKeySequence(Qt::CTRL | Qt::Key_Space)))
@@ -100,17 +99,18 @@ TEST_F(ConnectWhilePlaying, ADeviceThatOpensTakesTheCapturesPlace) {
     ASSERT_TRUE(pty.IsOpen());
     EXPECT_TRUE(Press(QString::fromStdString(pty.SlavePath())).empty());
     EXPECT_EQ(dlg.Stream().GetState(), CLiveStream::State::Receiving);
-    EXPECT_EQ(dlg.Stream().Playback(), nullptr);
+    EXPECT_FALSE(StreamTitle(dlg).playback.has_value());
     EXPECT_TRUE(dlg.Stream().IsPolling());
     EXPECT_FALSE(dlg.windowTitle().contains("demo_tones.bin")) << dlg.windowTitle().toStdString();
-    const long before = dlg.Stream().Receiver().FramesCompleted();
-    IdleFor(100);
-    EXPECT_EQ(dlg.Stream().Receiver().FramesCompleted(), before) << "the capture is read no more";
-    const Bytes frame = ToneFrame(-200);
-    ASSERT_TRUE(pty.WriteAll(frame.data(), static_cast<int>(frame.size())));
-    ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return dlg.Stream().Receiver().FramesCompleted() == before + 1; }));
-    EXPECT_EQ(StrongestBin(dlg), 312) << "the device's frame, not the capture's";
+    // The device's frames are the first since it opened, one after the
+    // other: no frame of the capture came before or between them.
+    for (const int offset : {-200, -150}) {
+        const Bytes frame = ToneFrame(offset);
+        ASSERT_TRUE(pty.WriteAll(frame.data(), static_cast<int>(frame.size())));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return StrongestBin(dlg) == 512 + offset; }))
+            << "the device's frame was not shown";
+    }
+    EXPECT_EQ(dlg.Result().frame.number, 2) << "the capture is read no more";
 }
 
 TEST_F(Connect, FailureShowsTheBoxAndChangesNothing) {
@@ -125,8 +125,13 @@ TEST_F(Connect, FailureShowsTheBoxAndChangesNothing) {
         EXPECT_EQ(boxes[0].buttons, static_cast<int>(QMessageBox::Ok));
         EXPECT_FALSE(dlg.Stream().IsLive()) << text;
         EXPECT_FALSE(dlg.Stream().IsPolling()) << text;
-        EXPECT_EQ(dlg.Stream().Receiver().SyncShift(), 0x55030D) << text;
     }
+    // The receiver kept its place: the rest of a sync word and a payload
+    // complete the frame begun before the failures.
+    const Bytes frame = ToneFrame(60);
+    dlg.Feed(frame.data() + 2, FRAME_BYTES - 2);
+    EXPECT_EQ(dlg.Result().frame.number, 1);
+    EXPECT_EQ(StrongestBin(dlg), 512 + 60);
 }
 
 TEST_F(Connect, RetryAfterFailureThenTheSameTextDoesNothing) {
@@ -136,25 +141,29 @@ TEST_F(Connect, RetryAfterFailureThenTheSameTextDoesNothing) {
     PortMap ports;
     ports.Map(7, pty.SlavePath());
     dlg.SetPortMap(ports);
-    const unsigned char partial[] = {0x03, 0x0D};
-    dlg.Feed(partial, 2);
+    // A frame begun before the connect: its first two bytes.
+    const Bytes frame = ToneFrame(60);
+    dlg.Feed(frame.data(), 2);
 
     EXPECT_TRUE(Press(" 7").empty());
     EXPECT_TRUE(dlg.Stream().IsLive());
     EXPECT_TRUE(dlg.Stream().IsPolling());
-    EXPECT_EQ(dlg.Stream().Receiver().SyncShift(), 0) << "the receiver starts afresh";
-    EXPECT_EQ(dlg.Stream().Receiver().State(), RX_HUNT);
+    // The receiver starts afresh: the frame's rest is no frame.
+    dlg.Feed(frame.data() + 2, FRAME_BYTES - 2);
+    EXPECT_EQ(dlg.Result().frame.number, 0) << "the receiver starts afresh";
 
     // Connected: the same port again does nothing, by number or by path.
-    dlg.Feed(partial, 2);
+    dlg.Feed(frame.data(), 2);
     EXPECT_TRUE(Press("7").empty());
     EXPECT_TRUE(Press(QString::fromStdString(pty.SlavePath())).empty());
-    EXPECT_EQ(dlg.Stream().Receiver().SyncShift(), 0x030D) << "nothing was reset";
+    dlg.Feed(frame.data() + 2, FRAME_BYTES - 2);
+    EXPECT_EQ(dlg.Result().frame.number, 1) << "nothing was reset";
+    EXPECT_EQ(StrongestBin(dlg), 512 + 60);
     // A port that does not open says so, and the open one stays.
     EXPECT_EQ(Press("0").size(), 1u);
     EXPECT_TRUE(dlg.Stream().IsLive());
     EXPECT_TRUE(dlg.Stream().IsPolling());
-    EXPECT_EQ(dlg.Stream().Link().Name(), pty.SlavePath());
+    EXPECT_EQ(StreamTitle(dlg).source->name.toStdString(), pty.SlavePath());
 }
 
 TEST_F(Connect, FramesFromThePortReachTheViews) {
@@ -165,14 +174,14 @@ TEST_F(Connect, FramesFromThePortReachTheViews) {
     EXPECT_TRUE(Press(QString::fromStdString(pty.SlavePath())).empty());
     ASSERT_TRUE(dlg.Stream().IsLive());
 
-    const PaintCounter paints(dlg, [&] { return dlg.Stream().Receiver().FramesCompleted() == 2; });
+    const PaintCounter paints(dlg, [&] { return dlg.Result().frame.number == 2; });
     const Bytes stream = Bytes{0x41, 0x42} + ToneFrame(100) + ToneFrame(100);
     ASSERT_TRUE(pty.WriteAll(stream.data(), static_cast<int>(stream.size())));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().Receiver().FramesCompleted() == 2; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Result().frame.number == 2; }));
     EXPECT_EQ(StrongestBin(dlg), 612);
     // The paint that follows lists the tone as the strongest peak.
     ASSERT_TRUE(ProcessEventsUntil([&] { return paints.Count() > 0; }));
-    const CRect spectrum = dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect();
+    const CRect spectrum = dlg.Canvas().ViewRect(CViewCanvas::SPECTRUM);
     const QImage& image = dlg.Canvas().BackingImage();
     bool text = false;
     for (int y = spectrum.top; y < spectrum.top + 14; ++y)

@@ -96,18 +96,22 @@ protected:
     bool Send(PtyMaster& pty, const Bytes& bytes) {
         return pty.WriteAll(bytes.data(), static_cast<int>(bytes.size()));
     }
+    // Waits until the views were given `count` frames in all, whatever the
+    // source.
     bool WaitForFrames(long count) {
-        return ProcessEventsUntil(
-            [&] { return dlg.Stream().Receiver().FramesCompleted() >= count; }, 10000);
+        return ProcessEventsUntil([&] { return framesShown >= count; }, 10000);
     }
-    // Waits until the receiver has left the hunt: it is inside a frame.
+    // Waits until bytes of a frame after the last one shown were read.
     bool WaitForMidFrame() {
-        return ProcessEventsUntil([&] { return dlg.Stream().Receiver().State() != RX_HUNT; },
-                                  10000);
+        return ProcessEventsUntil([&] { return ReadsInsideAFrame(dlg); }, 10000);
     }
     QString Title() const { return dlg.windowTitle(); }
 
     CVantorDlg dlg;
+    long framesShown = 0;
+    void SetUp() override {
+        dlg.SetFrameObserver([this] { ++framesShown; });
+    }
 };
 
 TEST_F(Device, TheFailureBoxGivesTheReason) {
@@ -227,15 +231,21 @@ TEST_F(Device, ALostDeviceIsClosedAndReportedOnce) {
         << Title().toStdString();
     EXPECT_TRUE(Title().endsWith(QStringLiteral("、再接続を待っています")))
         << "the title says the name is watched for: " << Title().toStdString();
-    EXPECT_TRUE(dlg.Stream().Link().IsWatching());
+    EXPECT_TRUE(WatchesForTheDevice(dlg));
 
     // Several looks for the name; what the watch costs is measured in the
-    // faults' tests, with a bare terminal lost at the same time.
+    // faults' tests, with a bare terminal lost at the same time. Looks leave
+    // no trace outside, so their time is waited out.
     IdleFor(6 * CConnection::SERIAL_RETRY_MS);
-    EXPECT_EQ(titleChanges, 1) << "reported once";
-    EXPECT_TRUE(answerer.Boxes().empty()) << "no box for a loss";
-    EXPECT_EQ(dlg.Stream().Receiver().FramesCompleted(), 2);
+    EXPECT_EQ(framesShown, 2);
     EXPECT_EQ(StrongestBin(dlg), 512 - 40) << "the views keep the last block";
+    // Then the name comes back: the reconnect shows that the watch went on,
+    // and anything the looks would have said came before it.
+    auto back = std::make_unique<PtyMaster>();
+    std::filesystem::create_symlink(back->SlavePath(), link);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().IsLive(); }));
+    EXPECT_EQ(titleChanges, 2) << "the loss reported once, then the reconnect";
+    EXPECT_TRUE(answerer.Boxes().empty()) << "no box for a loss";
     std::filesystem::remove_all(pattern);
 }
 
@@ -253,7 +263,12 @@ TEST_F(Device, ReconnectsWhenTheSameNameComesBack) {
     first.reset();
     std::filesystem::remove(link);
     ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg.Stream().IsLive(); }));
-    IdleFor(600); // a few looks for a name that is not there
+    int titleChanges = 0;
+    QObject::connect(&dlg, &QWidget::windowTitleChanged, [&] { ++titleChanges; });
+    ModalAnswerer answerer;
+    // A few looks for a name that is not there; they leave no trace outside,
+    // so their time is waited out.
+    IdleFor(600);
 
     // The device comes back at a new node, under the same name.
     PtyMaster second;
@@ -263,11 +278,16 @@ TEST_F(Device, ReconnectsWhenTheSameNameComesBack) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().IsLive(); }));
     RecordProperty("reconnected_after_ms", static_cast<int>(clock.elapsed()));
     EXPECT_TRUE(dlg.Stream().IsPolling());
-    // The loss is no longer told; the device is named.
+    // The loss is no longer told; the device is named. The looks before
+    // said nothing.
     EXPECT_EQ(Title(), QStringLiteral("Vantor \u2014 ") + QString::fromStdString(link));
-    EXPECT_EQ(dlg.Stream().Receiver().State(), RX_HUNT) << "the receive state starts afresh";
+    EXPECT_EQ(titleChanges, 1);
+    EXPECT_TRUE(answerer.Boxes().empty());
     ASSERT_TRUE(Send(second, ToneFrame(-60)));
     ASSERT_TRUE(WaitForFrames(2));
+    // The receive state starts afresh: the frame cut by the loss is no part
+    // of the new device's first.
+    EXPECT_EQ(dlg.Result().frame.number, 1);
     EXPECT_EQ(StrongestBin(dlg), 512 - 60);
     std::filesystem::remove_all(pattern);
 }
@@ -286,7 +306,7 @@ TEST_F(Device, ARecordingGoesOnAcrossALossAndTheReconnect) {
     const int fd = open(capture.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     dlg.StartRecording(CCaptureWriter::Adopt(fd, capture));
-    ASSERT_TRUE(dlg.Stream().Recording().IsRecording());
+    ASSERT_TRUE(IsRecording(dlg));
 
     const Bytes before = ToneFrame(100) + Head(ToneFrame(5), 2000);
     ASSERT_TRUE(Send(*first, before));
@@ -295,7 +315,7 @@ TEST_F(Device, ARecordingGoesOnAcrossALossAndTheReconnect) {
     first.reset();
     std::filesystem::remove(link);
     ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg.Stream().IsLive(); }));
-    EXPECT_TRUE(dlg.Stream().Recording().IsRecording()) << "a loss does not end the recording";
+    EXPECT_TRUE(IsRecording(dlg)) << "a loss does not end the recording";
 
     PtyMaster second;
     std::filesystem::create_symlink(second.SlavePath(), link);
@@ -304,8 +324,8 @@ TEST_F(Device, ARecordingGoesOnAcrossALossAndTheReconnect) {
     ASSERT_TRUE(Send(second, after));
     ASSERT_TRUE(WaitForFrames(2));
     EXPECT_EQ(StrongestBin(dlg), 512 - 60) << "live, the new stream starts afresh";
-    EXPECT_TRUE(dlg.Stream().Recording().IsRecording());
-    EXPECT_EQ(dlg.Stream().Recording().Path().toStdString(), capture) << "still the same file";
+    EXPECT_TRUE(IsRecording(dlg));
+    EXPECT_EQ(StreamTitle(dlg).recording.fileName, "across.cap") << "still the same file";
 
     const Bytes all = before + after;
     auto read = [&] {
@@ -338,11 +358,13 @@ TEST_F(Device, TypingAnotherPortAndEnterSwitchesToIt) {
     ComEdit(dlg)->setText(QString::fromStdString(second.SlavePath()));
     PressEnterIn(ComEdit(dlg));
     EXPECT_TRUE(dlg.Stream().IsLive());
-    EXPECT_EQ(dlg.Stream().Link().Name(), second.SlavePath());
-    EXPECT_EQ(dlg.Stream().Receiver().State(), RX_HUNT) << "the half frame is dropped";
+    EXPECT_EQ(StreamTitle(dlg).source->name.toStdString(), second.SlavePath());
     EXPECT_TRUE(Free(first.SlavePath())) << "the first port is released";
     ASSERT_TRUE(Send(second, ToneFrame(-90)));
     ASSERT_TRUE(WaitForFrames(2));
+    // The half frame is dropped: the second port's frame is whole, and its
+    // first.
+    EXPECT_EQ(dlg.Result().frame.number, 1);
     EXPECT_EQ(StrongestBin(dlg), 512 - 90);
     EXPECT_TRUE(dlg.isVisible());
 }
@@ -414,8 +436,9 @@ TEST(PortList, LongNamesShowWholeInThePopupAndTheTooltip) {
     box->completer()->complete();
     QAbstractItemView* popup = box->completer()->popup();
     ASSERT_TRUE(ProcessEventsUntil([&] { return popup->isVisible(); }));
-    IdleFor(100);
-    EXPECT_GE(popup->width(), popup->fontMetrics().horizontalAdvance(longest));
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return popup->width() >= popup->fontMetrics().horizontalAdvance(longest);
+    })) << popup->width();
     EXPECT_EQ(box->geometry(), boxGeometry);
 
     const struct {
@@ -518,23 +541,24 @@ TEST_F(Device, ANetworkSourceIsLostAndFoundLikeADevice) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return !dlg.Stream().IsLive(); }));
     EXPECT_TRUE(Title().contains(QStringLiteral("サーバーが接続を閉じました")))
         << Title().toStdString();
-    EXPECT_EQ(dlg.Stream().Receiver().FramesCompleted(), 2);
+    EXPECT_EQ(framesShown, 2);
     EXPECT_TRUE(Title().endsWith(QStringLiteral("、再接続を待っています")))
         << Title().toStdString();
     server.reset();
-    {
-        // A look or two finds the port refusing: neither a box nor a new title.
-        const QString lost = Title();
-        ModalAnswerer answerer;
-        IdleFor(CConnection::NETWORK_RETRY_MS + 500);
-        EXPECT_TRUE(answerer.Boxes().empty()) << "refused attempts go unreported";
-        EXPECT_EQ(Title(), lost);
-    }
+    // A look or two finds the port refusing: neither a box nor a new title
+    // until the server is back. Looks leave no trace outside, so their time
+    // is waited out; the reconnect then shows the watch went on.
+    int titleChanges = 0;
+    QObject::connect(&dlg, &QWidget::windowTitleChanged, [&] { ++titleChanges; });
+    ModalAnswerer answerer;
+    IdleFor(CConnection::NETWORK_RETRY_MS + 500);
 
     // The server comes back on the same port.
     StreamServer back(port, -1, -30);
     ASSERT_TRUE(back.Ok());
     ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().IsLive(); }, 10000));
+    EXPECT_TRUE(answerer.Boxes().empty()) << "refused attempts go unreported";
+    EXPECT_EQ(titleChanges, 1) << "only the reconnect";
     // Back, and until a frame comes the time without frames runs on from the
     // last one before the loss.
     const QString source =
@@ -601,9 +625,9 @@ TEST_F(Device, ASilentServerIsGivenUpAndConnectedAgain) {
     // Not before the limit of 10 s: the silence began with the frame's last
     // byte, at most a moment before the frame showed here.
     EXPECT_GE(silent.elapsed(), 9500) << "given up before the silence limit";
-    EXPECT_EQ(CauseOf(dlg.Stream().Link().Failure()), FailureCause::Silent);
-    EXPECT_TRUE(Title().endsWith(QStringLiteral(" \u00b7 ") +
-                                 FailureReasonText(dlg.Stream().Link().Failure()) +
+    const LinkFailure failure = StreamTitle(dlg).source->failure;
+    EXPECT_EQ(CauseOf(failure), FailureCause::Silent);
+    EXPECT_TRUE(Title().endsWith(QStringLiteral(" \u00b7 ") + FailureReasonText(failure) +
                                  QStringLiteral("、再接続を待っています")))
         << Title().toStdString();
     ASSERT_TRUE(WaitForFrames(2)) << "connected again, and the next client's frame shown";

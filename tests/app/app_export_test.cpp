@@ -67,29 +67,32 @@ TEST(ExportRecording, EveryFrameOfAWindowRecordingHasItsTime) {
     ASSERT_EQ(dlg.Stream().GetState(), CLiveStream::State::Receiving);
     const auto send = [&](const Bytes& bytes, long frames) {
         ASSERT_TRUE(pty.WriteAll(bytes.data(), static_cast<int>(bytes.size())));
-        ASSERT_TRUE(ProcessEventsUntil(
-            [&] { return dlg.Stream().Receiver().FramesCompleted() == frames; }, 10000));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Result().frame.number == frames; }, 10000));
     };
     // Half a frame before the recording starts: its end is in the capture
     // but it is no frame there.
     const Bytes first = ToneFrame(5);
     ASSERT_TRUE(pty.WriteAll(first.data(), 3000));
-    const long long fedBefore = dlg.Stream().Receiver().BytesFed();
-    ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return dlg.Stream().Receiver().BytesFed() >= fedBefore + 3000; }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().BytesRead() >= 3000; }, 10000));
 
     QAction* record = ActionFor(dlg, QKeySequence(Qt::CTRL | Qt::Key_R));
     ASSERT_NE(record, nullptr);
     const QDateTime before = QDateTime::currentDateTimeUtc();
     record->trigger();
-    ASSERT_TRUE(dlg.Stream().Recording().IsRecording());
-    const QString capture = dlg.Stream().Recording().Path();
+    ASSERT_TRUE(IsRecording(dlg));
+    const QString capture = RecordingPath(dlg);
+    // Each frame completes on a later millisecond of the clock than the one
+    // before it, so the times recorded rise.
+    const auto clockPassesTheLastFrame = [&] {
+        const qint64 last = dlg.Result().frame.time.ms;
+        ASSERT_TRUE(ProcessEventsUntil([&] { return QDateTime::currentMSecsSinceEpoch() > last; }));
+    };
     send(Bytes(first.begin() + 3000, first.end()) + ToneFrame(40), 2);
-    IdleFor(60);
+    clockPassesTheLastFrame();
     send(ToneFrame(-80, true), 3);
-    IdleFor(60);
+    clockPassesTheLastFrame();
     send(ToneFrame(-81, true), 4);
-    IdleFor(60);
+    clockPassesTheLastFrame();
     send(ToneFrame(120), 5);
     record->trigger();
     const QDateTime after = QDateTime::currentDateTimeUtc();

@@ -41,13 +41,6 @@ void FeedInTicks(CVantorDlg& dlg, const Bytes& stream) {
     }
 }
 
-// Every paint adds a waterfall line and steps its row: a paint went through.
-bool Repaints(CVantorDlg& dlg) {
-    const int row = dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetRow();
-    dlg.repaint();
-    return dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetRow() != row;
-}
-
 void ExpectSaneViewState(const CVantorDlg& dlg, const std::string& where) {
     const BinRange bins = dlg.Canvas().View().bins;
     EXPECT_LE(0, bins.first) << where;
@@ -69,11 +62,10 @@ void ConnectAndStopMidFrame(CVantorDlg& dlg, PtyMaster& pty, const std::string& 
     ASSERT_TRUE(dlg.Stream().IsLive());
     const Bytes frames = ToneFrame(100) + ToneFrame(-40);
     ASSERT_TRUE(pty.WriteAll(frames.data(), static_cast<int>(frames.size())));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().Receiver().FramesCompleted() == 2; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Result().frame.number == 2; }));
     const Bytes half = Head(ToneFrame(7), 3000);
     ASSERT_TRUE(pty.WriteAll(half.data(), static_cast<int>(half.size())));
-    ASSERT_TRUE(
-        ProcessEventsUntil([&] { return dlg.Stream().Receiver().State() != RX_HUNT; }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ReadsInsideAFrame(dlg); }, 10000));
 }
 
 TEST(DeviceGone, WindowStaysQuietAndResponsive) {
@@ -95,7 +87,7 @@ TEST(DeviceGone, WindowStaysQuietAndResponsive) {
     named.reset();
     std::filesystem::remove(name);
     ASSERT_TRUE(ProcessEventsUntil([&] { return !watching.Stream().IsLive(); }));
-    ASSERT_TRUE(watching.Stream().Link().IsWatching());
+    ASSERT_TRUE(WatchesForTheDevice(watching));
 
     bool timerFired = false;
     QTimer::singleShot(2500, [&] { timerFired = true; });
@@ -104,16 +96,15 @@ TEST(DeviceGone, WindowStaysQuietAndResponsive) {
     // loop spinning on the port's hang-up would use the whole core.
     EXPECT_LT(cpuUsed, 0.5 * 5.0) << "CPU seconds over 5 s without a device";
     RecordProperty("cpu_ms_over_5s", static_cast<int>(cpuUsed * 1000));
-    EXPECT_TRUE(watching.Stream().Link().IsWatching()) << "still watching";
-    EXPECT_EQ(watching.Stream().Receiver().FramesCompleted(), 2);
+    EXPECT_TRUE(WatchesForTheDevice(watching)) << "still watching";
+    EXPECT_EQ(watching.Result().frame.number, 2);
     EXPECT_TRUE(timerFired) << "events are still processed";
     EXPECT_TRUE(Repaints(dlg));
     // The loss ends the connection; the views keep their picture.
     EXPECT_FALSE(dlg.Stream().IsLive());
     EXPECT_FALSE(dlg.Stream().IsPolling());
-    EXPECT_FALSE(dlg.Stream().Link().IsWatching())
-        << "a pseudo-terminal's number goes to the next one";
-    EXPECT_EQ(dlg.Stream().Receiver().FramesCompleted(), 2);
+    EXPECT_FALSE(WatchesForTheDevice(dlg)) << "a pseudo-terminal's number goes to the next one";
+    EXPECT_EQ(dlg.Result().frame.number, 2);
     EXPECT_TRUE(Repaints(dlg));
     EXPECT_EQ(StrongestBin(dlg), 512 - 40) << "the views keep the last block";
 
@@ -128,7 +119,8 @@ TEST(DeviceGone, WindowStaysQuietAndResponsive) {
     }
     const Bytes more = ToneFrame(3);
     ASSERT_TRUE(other.WriteAll(more.data(), static_cast<int>(more.size())));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().Receiver().FramesCompleted() == 3; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Result().frame.number == 1; }))
+        << "the new device's first frame";
     EXPECT_TRUE(Repaints(dlg));
     EXPECT_EQ(StrongestBin(dlg), 512 + 3);
 }
@@ -188,15 +180,23 @@ TEST(Junk, StreamsGiveTheFramesTheRulesSay) {
         CVantorDlg dlg;
         ShowAndExpose(dlg);
         FeedInTicks(dlg, c.stream);
-        EXPECT_EQ(dlg.Stream().Receiver().FramesCompleted(), c.frames) << c.name;
-        if (c.narrow >= 0) {
-            EXPECT_EQ(dlg.Stream().Receiver().NarrowSpan(), c.narrow) << c.name;
-        }
-        // The views show the last block decoded, or silence when none was.
-        static const SampleBlock silence{};
-        const SampleBlock& last = c.frames > 0 ? dlg.Stream().Receiver().Samples() : silence;
-        const SampleBlock& shown = dlg.Result().frame.samples;
         EXPECT_EQ(dlg.Result().frame.number, c.frames) << c.name;
+        if (c.narrow >= 0) {
+            EXPECT_EQ(dlg.Result().frame.narrow, c.narrow) << c.name;
+        }
+        // The views show the last block decoded, or silence when none was:
+        // the frame's bytes alone, given to another window, decode to it.
+        SampleBlock last{};
+        if (c.frames > 0) {
+            const long long end = dlg.Result().frame.end;
+            ASSERT_GE(end, FRAME_BYTES) << c.name;
+            ASSERT_LE(end, static_cast<long long>(c.stream.size())) << c.name;
+            CVantorDlg alone;
+            alone.Feed(c.stream.data() + end - FRAME_BYTES, FRAME_BYTES);
+            ASSERT_EQ(alone.Result().frame.number, 1) << c.name;
+            last = alone.Result().frame.samples;
+        }
+        const SampleBlock& shown = dlg.Result().frame.samples;
         EXPECT_EQ(0, std::memcmp(shown.re, last.re, sizeof last.re)) << c.name;
         EXPECT_EQ(0, std::memcmp(shown.im, last.im, sizeof last.im)) << c.name;
         EXPECT_TRUE(Repaints(dlg)) << c.name;
@@ -225,7 +225,7 @@ TEST(Sizes, DownToNothingAndBackWhileFramesArrive) {
         dlg.Feed(frame.data(), 3000);
         EXPECT_EQ(Repaints(dlg), !dlg.size().isEmpty()) << name;
         dlg.Feed(frame.data() + 3000, FRAME_BYTES - 3000);
-        EXPECT_EQ(dlg.Stream().Receiver().FramesCompleted(), ++frames) << name;
+        EXPECT_EQ(dlg.Result().frame.number, ++frames) << name;
         dlg.repaint();
         QApplication::processEvents();
 
@@ -233,17 +233,25 @@ TEST(Sizes, DownToNothingAndBackWhileFramesArrive) {
         const CRect client{0, 0, static_cast<int>(dlg.width() * dpr),
                            static_cast<int>(dlg.height() * dpr)};
         const PlotLayout layout = ComputePlotLayout(client);
-        EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect(), layout.spectrum) << name;
-        EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::SCOPE).GetRect(), layout.scope) << name;
-        EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetRect(), layout.waterfall) << name;
+        EXPECT_EQ(dlg.Canvas().ViewRect(CViewCanvas::SPECTRUM), layout.spectrum) << name;
+        EXPECT_EQ(dlg.Canvas().ViewRect(CViewCanvas::SCOPE), layout.scope) << name;
+        EXPECT_EQ(dlg.Canvas().ViewRect(CViewCanvas::WATERFALL), layout.waterfall) << name;
     }
     // Back at the start size everything is as big as it should be again.
     ASSERT_EQ(dlg.size(), start);
-    const CRect waterfall = dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetRect();
-    const CBitmap& surface = dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetSurface();
-    EXPECT_EQ(surface.Width(), waterfall.Width());
-    EXPECT_EQ(surface.Height(), 2 * waterfall.Height());
+    const CRect waterfall = dlg.Canvas().ViewRect(CViewCanvas::WATERFALL);
+    EXPECT_EQ(ViewPicture(dlg, CViewCanvas::WATERFALL).size(),
+              QSize(waterfall.Width(), waterfall.Height()));
     EXPECT_EQ(StrongestBin(dlg), 512 + 25);
+    // The lines span the width again: the tone's bin 537 lights its column,
+    // x = 537 * width / 1024, in the picture at the start size.
+    const QImage picture = ViewPicture(dlg, CViewCanvas::WATERFALL);
+    const int column = 537 * picture.width() / 1024;
+    bool drawn = false;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = column - 2; x <= column + 2; ++x)
+            drawn = drawn || picture.pixel(x, y) != qRgb(0, 0, 0);
+    EXPECT_TRUE(drawn) << "the tone's column";
 }
 
 // A window whose spectrum is 600 pixels wide (scope 480..600 x 40..160).

@@ -1,10 +1,10 @@
 // Keeping what was seen, in the window: recording the stream from a device,
 // playing a capture, holding the live picture and saving it.
-#include "app/window/aboutdlg.h"
-#include "app/program/commandline.h"
 #include "app/jobs/dump.h"
+#include "app/program/commandline.h"
 #include "app/program/screenshot.h"
 #include "app/program/startcaptures.h"
+#include "app/window/aboutdlg.h"
 #include "app/window/vantordlg.h"
 #include "app/window/windowpicture.h"
 #include "app_english.h"
@@ -61,9 +61,13 @@ protected:
     // Sends the bytes and waits until the window has received `frames` in all.
     void Send(const Bytes& bytes, long frames) {
         ASSERT_TRUE(pty.WriteAll(bytes.data(), static_cast<int>(bytes.size())));
-        ASSERT_TRUE(ProcessEventsUntil(
-            [&] { return dlg.Stream().Receiver().FramesCompleted() == frames; }, 10000))
-            << dlg.Stream().Receiver().FramesCompleted() << " of " << frames;
+        ASSERT_TRUE(ProcessEventsUntil([&] { return FramesReceived() == frames; }, 10000))
+            << FramesReceived() << " of " << frames;
+    }
+    // The frames shown, and while the picture is held those the title
+    // counts since.
+    long FramesReceived() const {
+        return dlg.Result().frame.number + StreamTitle(dlg).heldFrames.value_or(0);
     }
     QStringList Captures() const {
         return QDir(dir.filePath("Documents")).entryList({"*.cap"}, QDir::Files, QDir::Name);
@@ -78,9 +82,8 @@ protected:
 TEST_F(Live, RecordingHoldsExactlyTheBytesSentAfterItStarted) {
     Send(Bytes{0x41} + ToneFrame(10), 1);
     Press(dlg, CTRL_R);
-    ASSERT_TRUE(dlg.Stream().Recording().IsRecording());
-    const QString path = dlg.Stream().Recording().Path();
-    EXPECT_EQ(QFileInfo(path).dir().path(), dir.filePath("Documents"));
+    ASSERT_TRUE(IsRecording(dlg));
+    const QString path = RecordingPath(dlg);
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith("vantor-"));
     EXPECT_TRUE(dlg.windowTitle().contains("recording " + QFileInfo(path).fileName()))
         << dlg.windowTitle().toStdString();
@@ -93,10 +96,11 @@ TEST_F(Live, RecordingHoldsExactlyTheBytesSentAfterItStarted) {
     const Bytes sent = ToneFrame(100) + ToneFrame(-200, true) + ToneFrame(300) + Bytes{0x03};
     Send(sent, 4);
     Press(dlg, CTRL_R);
-    EXPECT_FALSE(dlg.Stream().Recording().IsRecording());
+    EXPECT_FALSE(IsRecording(dlg));
     EXPECT_TRUE(dlg.windowTitle().contains("recorded ")) << dlg.windowTitle().toStdString();
     ASSERT_TRUE(ProcessEventsUntil([&] { return ReadBytes(path).size() >= sent.size(); }, 10000));
     EXPECT_EQ(ReadBytes(path), sent);
+    EXPECT_EQ(Captures(), QStringList{QFileInfo(path).fileName()}) << "in the captures folder";
 
     std::FILE* out = std::tmpfile();
     ASSERT_EQ(RunDump(path.toStdString(), false, out, stderr), 0);
@@ -111,13 +115,12 @@ TEST_F(Live, RecordingHoldsExactlyTheBytesSentAfterItStarted) {
 
     // A second recording, in the same second or not, is a second file.
     Press(dlg, CTRL_R);
-    EXPECT_TRUE(
-        dlg.windowTitle().endsWith(" \u2014 recording into " + dlg.Stream().Recording().Path()))
+    EXPECT_TRUE(dlg.windowTitle().endsWith(" \u2014 recording into " + RecordingPath(dlg)))
         << dlg.windowTitle().toStdString();
     Send(ToneFrame(7), 5);
     Press(dlg, CTRL_R);
     EXPECT_EQ(Captures().size(), 2);
-    EXPECT_NE(dlg.Stream().Recording().Path(), path);
+    EXPECT_NE(RecordingPath(dlg), path);
 }
 
 TEST_F(Live, FullDiskStopsTheRecordingOnceAndTheViewGoesOn) {
@@ -139,11 +142,10 @@ TEST_F(Live, FullDiskStopsTheRecordingOnceAndTheViewGoesOn) {
 
 TEST_F(Live, HoldKeepsThePictureWhileFramesAreCounted) {
     ShowAndExpose(dlg);
-    const PaintCounter paintsOfFirst(
-        dlg, [&] { return dlg.Stream().Receiver().FramesCompleted() == 1; });
+    const PaintCounter paintsOfFirst(dlg, [&] { return dlg.Result().frame.number == 1; });
     Send(ToneFrame(100), 1);
     ASSERT_TRUE(ProcessEventsUntil([&] { return paintsOfFirst.Count() > 0; }));
-    const CRect spectrum = dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect();
+    const CRect spectrum = dlg.Canvas().ViewRect(CViewCanvas::SPECTRUM);
     const CPoint inside{spectrum.left + spectrum.Width() / 3, spectrum.top + 20};
     MoveMouse(dlg, inside);
     const QString readout = FreqEdit(dlg)->text();
@@ -151,7 +153,7 @@ TEST_F(Live, HoldKeepsThePictureWhileFramesAreCounted) {
     // Recorded as well while held.
     Press(dlg, CTRL_R);
     Press(dlg, CTRL_SPACE);
-    EXPECT_TRUE(dlg.Stream().Hold().IsHeld());
+    EXPECT_TRUE(StreamTitle(dlg).heldFrames.has_value());
     // The views' part of the window: the controls above them are the
     // window system's to draw.
     const QImage shown = dlg.Canvas().BackingImage();
@@ -173,7 +175,7 @@ TEST_F(Live, HoldKeepsThePictureWhileFramesAreCounted) {
     EXPECT_EQ(FreqEdit(dlg)->text(), readout);
     Click(dlg, Qt::LeftButton, inside);
     EXPECT_NE(dlg.Canvas().View().bins, (BinRange{0, 1023}));
-    const CRect scope = dlg.Canvas().Plot(CViewCanvas::SCOPE).GetRect();
+    const CRect scope = dlg.Canvas().ViewRect(CViewCanvas::SCOPE);
     Click(dlg, Qt::LeftButton, CPoint{scope.left + 5, scope.top + 5});
     EXPECT_NE(dlg.Canvas().View().scopeGain, 1.0);
 
@@ -181,12 +183,11 @@ TEST_F(Live, HoldKeepsThePictureWhileFramesAreCounted) {
     Press(dlg, CTRL_R);
     const Bytes whileHeld = ToneFrame(200, true) + ToneFrame(300, true);
     ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return ReadBytes(dlg.Stream().Recording().Path()).size() >= whileHeld.size(); },
-        10000));
-    EXPECT_EQ(ReadBytes(dlg.Stream().Recording().Path()), whileHeld);
+        [&] { return ReadBytes(RecordingPath(dlg)).size() >= whileHeld.size(); }, 10000));
+    EXPECT_EQ(ReadBytes(RecordingPath(dlg)), whileHeld);
 
     Press(dlg, PAUSE);
-    EXPECT_FALSE(dlg.Stream().Hold().IsHeld());
+    EXPECT_FALSE(StreamTitle(dlg).heldFrames.has_value());
     EXPECT_EQ(StrongestBin(dlg), 812);
     EXPECT_FALSE(dlg.windowTitle().contains("hold"));
     Send(ToneFrame(-100), 4);
@@ -199,7 +200,7 @@ TEST(Keep, RecordingNeedsADeviceAndNeverReplacesAFile) {
     CVantorDlg dlg;
     dlg.SetUserFolders(dir.filePath("Documents"), dir.filePath("Pictures"));
     Press(dlg, CTRL_R);
-    EXPECT_FALSE(dlg.Stream().Recording().IsRecording());
+    EXPECT_FALSE(IsRecording(dlg));
     EXPECT_TRUE(dlg.windowTitle().contains("connect to a device to record"));
     EXPECT_FALSE(QDir(dir.filePath("Documents")).exists());
 
@@ -231,11 +232,16 @@ TEST(Keep, RecordOptionMakesItsFileWithTheFirstBytes) {
         StartCaptures start;
         std::string error;
         ASSERT_TRUE(OpenStartCaptures(line, &start, &error)) << error;
-        CVantorDlg dlg;
-        ApplyStartCaptures(std::move(start), dlg);
-        EXPECT_EQ(dlg.windowTitle(), "Vantor \u2014 recording to new.cap waits for a connection");
-        EXPECT_TRUE(dlg.Stream().Recording().IsRecording());
-        IdleFor(50);
+        {
+            CVantorDlg dlg;
+            ApplyStartCaptures(std::move(start), dlg);
+            EXPECT_EQ(dlg.windowTitle(),
+                      "Vantor \u2014 recording to new.cap waits for a connection");
+            EXPECT_TRUE(IsRecording(dlg));
+            ShowAndExpose(dlg);
+            EXPECT_TRUE(Repaints(dlg));
+        }
+        // The window's whole life went by without a byte.
         EXPECT_FALSE(QFile::exists(path)) << "run " << run;
     }
 
@@ -270,7 +276,7 @@ TEST(Keep, RecordOptionMakesItsFileWithTheFirstBytes) {
         taken.write("old");
     }
     late.Feed(sent.data(), static_cast<int>(sent.size()));
-    EXPECT_FALSE(late.Stream().Recording().IsRecording());
+    EXPECT_FALSE(IsRecording(late));
     ASSERT_TRUE(ProcessEventsUntil([&] {
         return late.windowTitle() == "Vantor \u2014 recording stopped: cannot create " +
                                          dir.filePath("other.cap") + ": File exists";
@@ -285,7 +291,7 @@ TEST(Keep, CtrlRCancelsARecordingThatWaits) {
     CVantorDlg dlg;
     dlg.StartRecording(dir.filePath("new.cap"));
     Press(dlg, CTRL_R);
-    EXPECT_FALSE(dlg.Stream().Recording().IsRecording());
+    EXPECT_FALSE(IsRecording(dlg));
     EXPECT_EQ(dlg.windowTitle(), "Vantor");
     const Bytes frame = ToneFrame(100);
     dlg.Feed(frame.data(), static_cast<int>(frame.size()));
@@ -332,7 +338,7 @@ TEST_F(SamePicture, PlayDrawsTheReplayedPicture) {
             return !dlg.Stream().IsPolling();
         },
         60000));
-    EXPECT_EQ(dlg.Stream().Receiver().FramesCompleted(), 40);
+    EXPECT_EQ(dlg.Result().frame.number, 40);
     EXPECT_EQ(WindowPicture(dlg).toImage().convertToFormat(QImage::Format_RGB32), expected);
 }
 

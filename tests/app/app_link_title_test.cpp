@@ -1,8 +1,8 @@
 // What the title says about the device or server being read, in both of the
 // window's languages: its name, the frame rate, the bytes skipped, a stall,
 // and bytes that make no frames; then the same seen on a pseudo-terminal.
-#include "app/strings.h"
 #include "app/stream/title.h"
+#include "app/strings.h"
 #include "app/window/vantordlg.h"
 #include "app_english.h"
 #include "app_frames.h"
@@ -132,14 +132,12 @@ TEST_F(LinkOnPty, RandomBytesAreToldAsBytesWithoutFramesWithTheCountSkipped) {
         }
         ASSERT_TRUE(Send(noise));
         sent += static_cast<long long>(noise.size());
-        ASSERT_TRUE(
-            ProcessEventsUntil([&] { return dlg.Stream().Receiver().BytesFed() >= sent; }, 2000));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().BytesRead() >= sent; }, 2000));
     }
     ASSERT_TRUE(dlg.windowTitle().contains(notice)) << dlg.windowTitle().toStdString();
     // The count the title gives is the one the receiving rules give for
     // everything sent, once the title has caught up with the last read.
     ASSERT_GT(model.Skipped(), 0);
-    EXPECT_EQ(dlg.Stream().Receiver().BytesSkipped(), model.Skipped());
     const QString skipped = QLocale().toString(model.Skipped()) + QStringLiteral(" bytes skipped");
     EXPECT_TRUE(TitleSays(skipped, 2000))
         << dlg.windowTitle().toStdString() << ", not " << skipped.toStdString();

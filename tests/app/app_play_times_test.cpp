@@ -25,7 +25,7 @@ std::vector<LineTime> PlayedTimes(const std::string& capture) {
     std::vector<LineTime> times;
     dlg.SetFrameObserver([&] { times.push_back(dlg.Result().frame.time); });
     dlg.StartPlayback(std::move(playback), "capture");
-    EXPECT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().Playback()->Ended(); }))
+    EXPECT_TRUE(ProcessEventsUntil([&] { return PlaybackEnded(dlg); }))
         << "the capture never ended";
     return times;
 }
@@ -91,7 +91,7 @@ TEST(PlayTimes, ForeignTimesAreRefusedInTheTitle) {
                        "without its times")
             .arg(FRAME_BYTES)))
         << dlg.windowTitle().toStdString();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().Playback()->Ended(); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return PlaybackEnded(dlg); }));
     ASSERT_EQ(times.size(), 2u);
     for (const LineTime& time : times)
         EXPECT_EQ(time.kind, LineTime::Kind::Offset);

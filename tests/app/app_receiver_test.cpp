@@ -25,19 +25,21 @@ TEST(Receiver, FramesReachAllThreeViews) {
         const std::size_t n = std::min<std::size_t>(4000, stream.size() - at);
         dlg.Feed(stream.data() + at, static_cast<int>(n));
     }
-    EXPECT_EQ(dlg.Stream().Receiver().FramesCompleted(), 2);
-    EXPECT_EQ(dlg.Stream().Receiver().NarrowSpan(), 1);
     EXPECT_EQ(StrongestBin(dlg), CENTRE - 37);
     const Frame& shown = dlg.Result().frame;
     EXPECT_EQ(shown.number, 2);
     EXPECT_EQ(shown.narrow, 1);
     EXPECT_EQ(shown.end, static_cast<long long>(2 + 2 * FRAME_BYTES));
-    const SampleBlock& latest = dlg.Stream().Receiver().Samples();
+    // The frame shown is b, whole: its bytes alone decode to the same block.
+    CVantorDlg onlyB;
+    onlyB.Feed(b.data(), static_cast<int>(b.size()));
+    const SampleBlock& latest = onlyB.Result().frame.samples;
     EXPECT_EQ(0, std::memcmp(shown.samples.re, latest.re, sizeof latest.re));
     EXPECT_EQ(0, std::memcmp(shown.samples.im, latest.im, sizeof latest.im));
-    const CPlotArea& scope = dlg.Canvas().Plot(CViewCanvas::SCOPE);
-    EXPECT_EQ(0, std::memcmp(scope.GetReal(), latest.re, sizeof latest.re));
-    EXPECT_EQ(0, std::memcmp(scope.GetImag(), latest.im, sizeof latest.im));
+    // The scope draws that block: its picture is b's, not silence's.
+    EXPECT_EQ(ViewPicture(dlg, CViewCanvas::SCOPE), ViewPicture(onlyB, CViewCanvas::SCOPE));
+    const CVantorDlg silent;
+    EXPECT_NE(ViewPicture(dlg, CViewCanvas::SCOPE), ViewPicture(silent, CViewCanvas::SCOPE));
 }
 
 TEST(Receiver, DecodesTheSamplesOfAFrame) {
@@ -50,14 +52,12 @@ TEST(Receiver, DecodesTheSamplesOfAFrame) {
     std::memcpy(frame.data() + SYNC_BYTES, first, 6);
     std::memcpy(frame.data() + SYNC_BYTES + 6, second, 6);
     dlg.Feed(frame.data(), FRAME_BYTES);
-    EXPECT_EQ(dlg.Stream().Receiver().Samples().re[0], -62.5);
-    EXPECT_EQ(dlg.Stream().Receiver().Samples().im[0], 187.5);
-    EXPECT_EQ(dlg.Stream().Receiver().Samples().re[1], 62.5);
-    EXPECT_EQ(dlg.Stream().Receiver().Samples().im[1], -187.5);
-    EXPECT_EQ(dlg.Stream().Receiver().Samples().re[2], 0.0);
-    // The latest block sits in the ring oldest first, from the write index.
-    const CPlotArea& scope = dlg.Canvas().Plot(CViewCanvas::SCOPE);
-    EXPECT_EQ(scope.GetReal()[scope.GetWriteIndex()], -62.5);
+    const SampleBlock& samples = dlg.Result().frame.samples;
+    EXPECT_EQ(samples.re[0], -62.5);
+    EXPECT_EQ(samples.im[0], 187.5);
+    EXPECT_EQ(samples.re[1], 62.5);
+    EXPECT_EQ(samples.im[1], -187.5);
+    EXPECT_EQ(samples.re[2], 0.0);
 }
 
 TEST(Receiver, ObserverRunsOncePerFrameAfterThePush) {

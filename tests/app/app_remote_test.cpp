@@ -2,8 +2,8 @@
 // the window shows, what it sets the window does, the centre frequency in
 // the title, the rig followed; and the command line that asks for them.
 #include "../remotenet/rig_daemon.h"
-#include "app/program/commandline.h"
 #include "app/jobs/dump.h"
+#include "app/program/commandline.h"
 #include "app/program/remotecontrol.h"
 #include "app/window/vantordlg.h"
 #include "app_english.h"
@@ -169,17 +169,17 @@ TEST_F(RemoteWindow, SetsWhatTheKeysSetAndNamesTheCentre) {
         return dlg.windowTitle().contains(QStringLiteral("145.800000MHz"));
     })) << dlg.windowTitle().toStdString();
     // The views draw from the same centre.
-    EXPECT_EQ(dlg.Canvas().GetViewOptions().centreHz, 145.8e6);
+    EXPECT_EQ(dlg.Result().options.centreHz, 145.8e6);
 
     EXPECT_EQ(client.Ask("\\set_average 16\n\\set_range -20 80\n\\set_markers 612 100\n", 3),
               "RPRT 0\nRPRT 0\nRPRT 0\n");
-    const ViewOptions& options = dlg.Canvas().GetViewOptions();
+    const ViewOptions& options = dlg.Result().options;
     EXPECT_EQ(options.average, 16);
     EXPECT_EQ(options.range, (LevelRange{-20, 80}));
     EXPECT_EQ(options.markers, (Markers{612, 100}));
     EXPECT_EQ(client.Ask("\\get_markers\n", 3).substr(0, 8), "2\nA 612 ");
     EXPECT_EQ(client.Ask("\\set_average 0\n", 1), "RPRT 0\n");
-    EXPECT_EQ(dlg.Canvas().GetViewOptions().average, 0);
+    EXPECT_EQ(dlg.Result().options.average, 0);
 
     // Nothing is received: a recording cannot start, and says so.
     EXPECT_EQ(client.Ask("U RECORD 1\nu RECORD\n", 2), "RPRT 1\n0\n");

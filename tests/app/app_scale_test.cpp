@@ -51,8 +51,8 @@ TEST(ScreenScale, StripHoldsTheControlsAndTheViewsStartBelowIt) {
     const std::map<double, int> stripAt = {{1.0, 40}, {1.25, 50}, {1.5, 60}, {2.0, 80}, {3.0, 120}};
     ASSERT_EQ(stripAt.count(s), 1u) << "a scale the tests run at: " << s;
     EXPECT_EQ(scale.stripHeight, stripAt.at(s));
-    const CRect spectrum = dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect();
-    const CRect scopeRect = dlg.Canvas().Plot(CViewCanvas::SCOPE).GetRect();
+    const CRect spectrum = dlg.Canvas().ViewRect(CViewCanvas::SPECTRUM);
+    const CRect scopeRect = dlg.Canvas().ViewRect(CViewCanvas::SCOPE);
     EXPECT_EQ(spectrum.top, scale.stripHeight);
     EXPECT_EQ(scopeRect.top, scale.stripHeight);
 
@@ -90,7 +90,7 @@ TEST(ScreenScale, SizeLimitsKeepTheControlsAndBoundTheViews) {
     ResizeClient(dlg, 100, 80);
     EXPECT_EQ(dlg.size(), dlg.minimumSize());
     const CRect client{0, 0, static_cast<int>(dlg.width() * s), static_cast<int>(dlg.height() * s)};
-    const CRect spectrum = dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect();
+    const CRect spectrum = dlg.Canvas().ViewRect(CViewCanvas::SPECTRUM);
     for (QWidget* child : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!child->isVisible())
             continue;
@@ -100,8 +100,8 @@ TEST(ScreenScale, SizeLimitsKeepTheControlsAndBoundTheViews) {
     }
     const int rows = scale.peakRowPitch + scale.gridLabelRise;
     EXPECT_GE(spectrum.Height(), rows);
-    EXPECT_GE(dlg.Canvas().Plot(CViewCanvas::SCOPE).GetRect().Height(), rows);
-    EXPECT_GE(dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetRect().Height(), rows);
+    EXPECT_GE(dlg.Canvas().ViewRect(CViewCanvas::SCOPE).Height(), rows);
+    EXPECT_GE(dlg.Canvas().ViewRect(CViewCanvas::WATERFALL).Height(), rows);
 
     // Not shown, so that only the views take memory.
     CVantorDlg large;
@@ -113,7 +113,7 @@ TEST(ScreenScale, SizeLimitsKeepTheControlsAndBoundTheViews) {
     large.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     ResizeClient(large, 30000, 30000);
     for (int view : {CViewCanvas::SPECTRUM, CViewCanvas::SCOPE, CViewCanvas::WATERFALL}) {
-        const CRect rect = large.Canvas().Plot(view).GetRect();
+        const CRect rect = large.Canvas().ViewRect(view);
         EXPECT_LE(rect.right, MAX_VIEWS_WIDTH) << view;
         EXPECT_LE(rect.bottom, MAX_VIEWS_HEIGHT) << view;
     }
@@ -153,7 +153,7 @@ TEST(ScreenScale, ViewsAreDrawnWithTheScaledSizes) {
     dlg.repaint();
     const ViewScale& scale = dlg.Canvas().Scale();
     const QImage& image = dlg.Canvas().BackingImage();
-    const CRect spectrum = dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect();
+    const CRect spectrum = dlg.Canvas().ViewRect(CViewCanvas::SPECTRUM);
 
     // The peak list's first row starts at its scaled left edge, on its
     // opaque box a scaled font's line high.
@@ -226,7 +226,7 @@ TEST(ScreenScale, ScopeDotIsSolidAndScaled) {
     ShowAndExpose(dlg);
     dlg.repaint();
     const ViewScale& scale = dlg.Canvas().Scale();
-    const CRect scope = dlg.Canvas().Plot(CViewCanvas::SCOPE).GetRect();
+    const CRect scope = dlg.Canvas().ViewRect(CViewCanvas::SCOPE);
     const QImage& image = dlg.Canvas().BackingImage();
     const int cx = scope.left + scope.Width() / 2;
     const int cy = scope.top + scope.Height() / 2;

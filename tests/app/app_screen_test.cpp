@@ -33,7 +33,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        const CRect r = Canvas().Plot(CViewCanvas::WATERFALL).GetRect();
+        const CRect r = Canvas().ViewRect(CViewCanvas::WATERFALL);
         const double dpr = devicePixelRatioF();
         const QRect waterfall(
             QPoint(static_cast<int>(r.left / dpr), static_cast<int>(r.top / dpr)),
@@ -82,7 +82,7 @@ TEST(ScreenPicture, EveryPaintShowsTheViews) {
     auto resize = [&](int width, int height) {
         dlg.resize(width, height);
         EXPECT_TRUE(ProcessEventsUntil([&] {
-            return dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect().right ==
+            return dlg.Canvas().ViewRect(CViewCanvas::SPECTRUM).right ==
                    static_cast<int>(width * dpr);
         })) << "no layout for "
             << width << " x " << height;

@@ -1,8 +1,11 @@
 #include "app_support.h"
 
+#include "app/program/caption.h"
+#include "app/strings.h"
 #include "plot/plotarea.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -107,6 +111,60 @@ int StrongestBin(const CVantorDlg& dlg) {
     int peaks[CPlotArea::PEAK_COUNT];
     CPlotArea::FindPeaks(dlg.Result().levels.data(), SAMPLES_PER_FRAME, peaks);
     return peaks[0];
+}
+
+bool ReadsInsideAFrame(const CVantorDlg& dlg) {
+    return dlg.Stream().BytesRead() > dlg.Result().frame.end;
+}
+
+bool Repaints(CVantorDlg& dlg) {
+    const PaintCounter paints(dlg, [] { return true; });
+    dlg.repaint();
+    return paints.Count() > 0;
+}
+
+QImage ViewPicture(const CVantorDlg& dlg, int view) {
+    const CRect r = dlg.Canvas().ViewRect(view);
+    return dlg.Canvas().ViewsPicture().copy(r.left, r.top, r.Width(), r.Height());
+}
+
+int CaptionColourOffset(const CVantorDlg& dlg) {
+    const QString lines = CaptionLines(dlg.Stream(), dlg.Canvas(), QString()).join('\n');
+    const QStringList words = UiText(TEXT_CAPTION_COLOUR).split(QStringLiteral("%1"));
+    const qsizetype at = lines.indexOf(words.front());
+    if (at < 0)
+        return INT_MIN;
+    const QString rest = lines.mid(at + words.front().size());
+    qsizetype end = 0;
+    while (end < rest.size() && (rest[end].isDigit() || (end == 0 && rest[end] == '-')))
+        ++end;
+    bool ok = false;
+    const int offset = rest.left(end).toInt(&ok);
+    return ok ? offset : INT_MIN;
+}
+
+TitleState StreamTitle(const CVantorDlg& dlg) {
+    return dlg.Stream().Title(QString());
+}
+
+bool IsRecording(const CVantorDlg& dlg) {
+    const RecordingTitleState::Kind kind = StreamTitle(dlg).recording.kind;
+    return kind == RecordingTitleState::Kind::Recording ||
+           kind == RecordingTitleState::Kind::Waiting;
+}
+
+QString RecordingPath(const CVantorDlg& dlg) {
+    return QDir(dlg.CaptureFolder()).filePath(StreamTitle(dlg).recording.fileName);
+}
+
+bool WatchesForTheDevice(const CVantorDlg& dlg) {
+    const TitleState title = StreamTitle(dlg);
+    return title.source && title.source->lost && title.source->watching;
+}
+
+bool PlaybackEnded(const CVantorDlg& dlg) {
+    const TitleState title = StreamTitle(dlg);
+    return title.playback && title.playback->ended;
 }
 
 ModalAnswerer::ModalAnswerer() : m_timer(new QTimer) {

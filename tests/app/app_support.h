@@ -46,6 +46,30 @@ void ResizeClient(CVantorDlg& dlg, int width, int height);
 
 // The bin of the strongest peak in the spectrum's latest block, -1 for none.
 int StrongestBin(const CVantorDlg& dlg);
+// A frame beyond the last one shown has begun to arrive: bytes of it were
+// read.
+bool ReadsInsideAFrame(const CVantorDlg& dlg);
+// Repaints the window at once; whether a paint reached it.
+bool Repaints(CVantorDlg& dlg);
+// One view's pixels (CViewCanvas::SPECTRUM, ...) as a full paint would show
+// them now.
+QImage ViewPicture(const CVantorDlg& dlg, int view);
+
+// The waterfall's colour offset as the caption of a saved picture gives it
+// (Ctrl+Shift+S).
+int CaptionColourOffset(const CVantorDlg& dlg);
+
+// What the window's title says of the stream: the source, the capture, the
+// hold and the recording, before it is worded.
+TitleState StreamTitle(const CVantorDlg& dlg);
+// A recording is under way or waits for its first bytes.
+bool IsRecording(const CVantorDlg& dlg);
+// The file the title's recording goes into, in the window's capture folder.
+QString RecordingPath(const CVantorDlg& dlg);
+// The device lost is watched for, to be read again when it comes back.
+bool WatchesForTheDevice(const CVantorDlg& dlg);
+// The capture played has ended or could not be read on.
+bool PlaybackEnded(const CVantorDlg& dlg);
 // Runs the event loop for ms milliseconds, waiting in it rather than
 // spinning, so that the CPU time it takes is the window's own.
 void IdleFor(int ms);

@@ -85,7 +85,7 @@ protected:
                 toldAt = dlg.Result().frame.number;
         });
         dlg.StartPlayback(std::move(playback), "burst");
-        ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().Playback()->Ended(); }));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return PlaybackEnded(dlg); }));
     }
 
     InEnglish english;
@@ -146,7 +146,7 @@ TEST_F(WindowTriggers, WithoutTriggersNothingIsWritten) {
         std::string error;
         ASSERT_TRUE(playback->Open(capture, CCapturePlayback::MAX_SPEED, false, &error)) << error;
         dlg.StartPlayback(std::move(playback), "burst");
-        ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().Playback()->Ended(); }));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return PlaybackEnded(dlg); }));
         EXPECT_FALSE(dlg.windowTitle().contains(QStringLiteral("trigger")));
     }
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("events.csv")));

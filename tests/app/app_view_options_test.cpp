@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 const std::string DEMO = std::string(VANTOR_TEST_DATA) + "/demo_tones.bin";
@@ -32,6 +34,17 @@ int Count(const QImage& image, COLORREF colour, int top, int bottom) {
         for (int x = 0; x < image.width(); ++x)
             count += image.pixel(x, y) == want ? 1 : 0;
     return count;
+}
+
+// Where the image has the colour between rows top and bottom: the pixels
+// of one trace, apart from the text and the rest.
+std::vector<bool> Where(const QImage& image, COLORREF colour, int top, int bottom) {
+    const QRgb want = qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    std::vector<bool> where;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            where.push_back(image.pixel(x, y) == want);
+    return where;
 }
 
 QImage Rows(const QImage& image, int top, int bottom) {
@@ -65,6 +78,10 @@ TEST(ViewOptions, ShowInTheSpectrumAndLeaveTheWaterfall) {
         SCOPED_TRACE(c.name);
         const QImage shot = Shot(c.options);
         EXPECT_GT(Count(shot, c.colour, 0, WATERFALL_TOP), 0);
+        // The option moved the pixels of its colour: the trace itself, not
+        // only the options' corner label, differs from the plain picture.
+        EXPECT_NE(Where(shot, c.colour, 0, WATERFALL_TOP),
+                  Where(plain, c.colour, 0, WATERFALL_TOP));
         EXPECT_NE(Rows(shot, 0, WATERFALL_TOP), Rows(plain, 0, WATERFALL_TOP));
         EXPECT_EQ(Rows(shot, WATERFALL_TOP, H), Rows(plain, WATERFALL_TOP, H));
     }

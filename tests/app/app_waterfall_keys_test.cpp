@@ -26,7 +26,7 @@ void ShowFrames(CVantorDlg& dlg, int count) {
 }
 
 QImage Waterfall(const CVantorDlg& dlg) {
-    const CRect r = dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetRect();
+    const CRect r = dlg.Canvas().ViewRect(CViewCanvas::WATERFALL);
     return dlg.Canvas().ViewsPicture().copy(r.left, r.top, r.Width(), r.Height());
 }
 
@@ -60,8 +60,7 @@ TEST(WaterfallKeys, MapTimeScaleAndFit) {
     fit->trigger();
     EXPECT_EQ(ColorSlider(dlg)->value(),
               std::clamp(*fitted, ColorSlider(dlg)->minimum(), ColorSlider(dlg)->maximum()));
-    EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetColorOffset(),
-              ColorSlider(dlg)->value());
+    EXPECT_EQ(CaptionColourOffset(dlg), ColorSlider(dlg)->value());
 }
 
 } // namespace

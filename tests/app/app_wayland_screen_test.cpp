@@ -107,7 +107,7 @@ std::string ClientDifference(const QImage& screen, QPoint origin, const CVantorD
             FirstDifference(screen, views, DefinedPart(dlg, view), origin);
         if (!difference.empty())
             return "view " + std::to_string(view) + " at " + difference;
-        const CRect r = dlg.Canvas().Plot(view).GetRect();
+        const CRect r = dlg.Canvas().ViewRect(view);
         strip -= QRegion(r.left, r.top, r.Width(), r.Height());
     }
     for (const QRect& r : strip) {
@@ -146,7 +146,7 @@ void ScreenShowsTheWindow(const CVantorDlg& dlg, const QString& shooter, const s
             if (screen.isNull() || views.isNull() || buffer.size() != views.size())
                 return false;
             const std::optional<QPoint> origin =
-                FindClientArea(screen, views, dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect());
+                FindClientArea(screen, views, dlg.Canvas().ViewRect(CViewCanvas::SPECTRUM));
             why = origin ? ClientDifference(screen, *origin, dlg, views, buffer)
                          : "the top of the window's spectrum is nowhere on the screen";
             return why.empty();

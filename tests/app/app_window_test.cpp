@@ -1,7 +1,7 @@
 // The main window: its state at start, controls, layout, painting, slider,
 // keys and about box.
-#include "app/window/aboutdlg.h"
 #include "app/strings.h"
+#include "app/window/aboutdlg.h"
 #include "app/window/vantordlg.h"
 #include "app_frames.h"
 #include "app_support.h"
@@ -31,6 +31,14 @@ const QWidget* NextTabStop(const QWidget* widget) {
     return next;
 }
 
+int RedPixels(const QImage& image, const CRect& r) {
+    int count = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            count += image.pixel(x, y) == qRgb(255, 0, 0);
+    return count;
+}
+
 TEST(Window, StartState) {
     CVantorDlg dlg;
     EXPECT_EQ(dlg.windowTitle(), Utf8(TEXT_APP_TITLE));
@@ -45,9 +53,10 @@ TEST(Window, StartState) {
     // The views start on silence: no frame, a level per bin, a ring of zeros.
     EXPECT_EQ(dlg.Result().frame.number, 0);
     EXPECT_EQ(dlg.Result().levels.size(), 1024u);
-    EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::SCOPE).GetLength(), 1024);
-    EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::SCOPE).GetWriteIndex(), 0);
-    EXPECT_TRUE(dlg.Canvas().Plot(CViewCanvas::WATERFALL).HasSurface());
+    const QImage scope = ViewPicture(dlg, CViewCanvas::SCOPE);
+    EXPECT_EQ(RedPixels(scope, CRect{0, 0, scope.width(), scope.height()}), 4)
+        << "one dot of 1024 zero samples";
+    EXPECT_FALSE(ViewPicture(dlg, CViewCanvas::WATERFALL).isNull());
     EXPECT_FALSE(dlg.windowIcon().isNull());
 }
 
@@ -124,29 +133,31 @@ TEST(Layout, ResizingTheWindowLaysOutAgain) {
     ShowAndExpose(dlg);
     dlg.resize(600, 480);
     EXPECT_TRUE(ProcessEventsUntil(
-        [&] { return dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect().right == 600; }));
-    EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::SPECTRUM).GetRect(), (CRect{0, 40, 600, 240}));
-    EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::SCOPE).GetRect(), (CRect{480, 40, 600, 160}));
-    EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetRect(), (CRect{0, 240, 600, 480}));
-    const CBitmap& surface = dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetSurface();
-    EXPECT_EQ(surface.Width(), 600);
-    EXPECT_EQ(surface.Height(), 480) << "twice the waterfall's height";
+        [&] { return dlg.Canvas().ViewRect(CViewCanvas::SPECTRUM).right == 600; }));
+    EXPECT_EQ(dlg.Canvas().ViewRect(CViewCanvas::SPECTRUM), (CRect{0, 40, 600, 240}));
+    EXPECT_EQ(dlg.Canvas().ViewRect(CViewCanvas::SCOPE), (CRect{480, 40, 600, 160}));
+    EXPECT_EQ(dlg.Canvas().ViewRect(CViewCanvas::WATERFALL), (CRect{0, 240, 600, 480}));
     EXPECT_EQ(dlg.Canvas().BackingImage().size(), QSize(600, 480));
-}
-
-int RedPixels(const QImage& image, const CRect& r) {
-    int count = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            count += image.pixel(x, y) == qRgb(255, 0, 0);
-    return count;
+    // The waterfall's next line spans the new width: a tone at bin 1000
+    // lands at x = 1000 * 600 / 1024 = 585, beyond the old width of 468,
+    // where a surface of the old width would leave black.
+    const Bytes frame = ToneFrame(1000 - 512);
+    dlg.Feed(frame.data(), static_cast<int>(frame.size()));
+    dlg.repaint();
+    EXPECT_EQ(ViewPicture(dlg, CViewCanvas::WATERFALL).size(), QSize(600, 240));
+    const QImage waterfall = ViewPicture(dlg, CViewCanvas::WATERFALL);
+    bool drawn = false;
+    for (int y = 0; y < waterfall.height(); ++y)
+        for (int x = 580; x < 590; ++x)
+            drawn = drawn || waterfall.pixel(x, y) != qRgb(0, 0, 0);
+    EXPECT_TRUE(drawn) << "the tone's column beyond the old width";
 }
 
 TEST(Paint, ScopeShowsOneDotAtItsCentreBeforeAnyFrame) {
     CVantorDlg dlg;
     ShowAndExpose(dlg);
     dlg.repaint();
-    const CRect scope = dlg.Canvas().Plot(CViewCanvas::SCOPE).GetRect();
+    const CRect scope = dlg.Canvas().ViewRect(CViewCanvas::SCOPE);
     const QImage& image = dlg.Canvas().BackingImage();
     const int cx = scope.left + scope.Width() / 2;
     const int cy = scope.top + scope.Height() / 2;
@@ -158,59 +169,51 @@ TEST(Paint, ScopeShowsOneDotAtItsCentreBeforeAnyFrame) {
     EXPECT_EQ(image.pixel(2, 2), dlg.palette().color(QPalette::Window).rgb());
 }
 
-// How many waterfall lines were drawn between two readings of the row (each
-// paint draws one; the row counts down from the height and wraps).
-int LinesDrawn(int before, int after, int height) {
-    if (before == 0)
-        return after == 0 ? 0 : 1 + (height - after);
-    return (before - after + height) % height;
-}
-
+// Each paint of the window adds one waterfall line.
 TEST(Paint, FramesOfOneTickGiveOnePaint) {
     CVantorDlg dlg;
     ShowAndExpose(dlg);
     dlg.repaint();
-    const CPlotArea& waterfall = dlg.Canvas().Plot(CViewCanvas::WATERFALL);
-    const int height = waterfall.GetRect().Height();
-    const int before = waterfall.GetRow();
+    const PaintCounter paints(dlg, [] { return true; });
     const Bytes two = ToneFrame(100) + ToneFrame(-100);
     dlg.Feed(two.data(), static_cast<int>(two.size()));
     QApplication::processEvents();
     QApplication::processEvents();
-    EXPECT_EQ(LinesDrawn(before, waterfall.GetRow(), height), 1);
+    EXPECT_EQ(paints.Count(), 1);
 }
 
 TEST(Paint, ControlsRepaintWithoutRepaintingTheViews) {
     CVantorDlg dlg;
     ShowAndExpose(dlg);
+    const Bytes frame = ToneFrame(100);
+    dlg.Feed(frame.data(), static_cast<int>(frame.size()));
     dlg.repaint();
-    const CPlotArea& waterfall = dlg.Canvas().Plot(CViewCanvas::WATERFALL);
-    const int row = waterfall.GetRow();
+    const QImage before = ViewPicture(dlg, CViewCanvas::WATERFALL);
     // A new readout (every mouse move) and a moved slider repaint only
-    // their own controls: the waterfall gains no line from them.
+    // their own controls: the waterfall gains no line from them, where a
+    // line of the tone would move the one shown down.
     MoveMouse(dlg, CPoint{100, 300});
     ColorSlider(dlg)->setValue(50);
     ComEdit(dlg)->setText("42");
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
-    EXPECT_EQ(waterfall.GetRow(), row);
+    EXPECT_EQ(ViewPicture(dlg, CViewCanvas::WATERFALL), before);
 }
 
 TEST(Slider, PositionBecomesTheWaterfallsColourOffset) {
     CVantorDlg dlg;
     QSlider* slider = ColorSlider(dlg);
-    const CPlotArea& waterfall = dlg.Canvas().Plot(CViewCanvas::WATERFALL);
     for (int value : {-200, 200, 0, 37}) {
         slider->setValue(value);
-        EXPECT_EQ(waterfall.GetColorOffset(), value);
+        EXPECT_EQ(CaptionColourOffset(dlg), value);
     }
     slider->setValue(0);
     slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    EXPECT_EQ(waterfall.GetColorOffset(), 5);
+    EXPECT_EQ(CaptionColourOffset(dlg), 5);
     slider->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    EXPECT_EQ(waterfall.GetColorOffset(), -15);
+    EXPECT_EQ(CaptionColourOffset(dlg), -15);
     slider->setValue(500);
-    EXPECT_EQ(waterfall.GetColorOffset(), 200) << "held to the slider's range";
+    EXPECT_EQ(CaptionColourOffset(dlg), 200) << "held to the slider's range";
 }
 
 TEST(Slider, KeysMoveItAsTheTrackbarDoes) {
@@ -241,7 +244,7 @@ TEST(Slider, KeysMoveItAsTheTrackbarDoes) {
         QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
         QApplication::sendEvent(slider, &press);
         EXPECT_EQ(slider->value(), c.to) << c.name;
-        EXPECT_EQ(dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetColorOffset(), c.to) << c.name;
+        EXPECT_EQ(CaptionColourOffset(dlg), c.to) << c.name;
     }
 }
 

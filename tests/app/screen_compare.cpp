@@ -7,7 +7,7 @@
 #include <algorithm>
 
 CRect DefinedPart(const CVantorDlg& dlg, int view) {
-    CRect rect = dlg.Canvas().Plot(view).GetRect();
+    CRect rect = dlg.Canvas().ViewRect(view);
     if (view == CViewCanvas::WATERFALL) {
         const CPlotArea& waterfall = dlg.Canvas().Plot(view);
         const int rows = waterfall.GetSurface().Height() - waterfall.GetShownRow();
