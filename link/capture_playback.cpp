@@ -196,3 +196,32 @@ int CCapturePlayback::Read(unsigned char* buffer, int count) {
     }
     return static_cast<int>(got);
 }
+
+bool CCapturePlayback::SeekTo(long long position) {
+    if (m_fd < 0)
+        return false;
+    if (lseek(m_fd, position, SEEK_SET) != position) {
+        ReadFailed(errno);
+        return false;
+    }
+    m_position = position;
+    m_ended = false;
+    m_failure.clear();
+    m_reason = {};
+    // The pace starts afresh from here.
+    m_playedBefore = 0;
+    m_resumedAt = m_clock();
+    m_handedOut = 0;
+    m_skippedDue = 0;
+    return true;
+}
+
+int CCapturePlayback::ReadAt(long long offset, unsigned char* buffer, int count) {
+    if (m_fd < 0 || count <= 0)
+        return 0;
+    ssize_t got = 0;
+    do {
+        got = pread(m_fd, buffer, static_cast<size_t>(count), offset);
+    } while (got < 0 && errno == EINTR);
+    return got < 0 ? 0 : static_cast<int>(got);
+}

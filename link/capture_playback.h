@@ -55,6 +55,13 @@ public:
     // How many times a looping capture has started again from its first
     // byte; the bytes of the last Read came from this pass.
     int Pass() const { return m_pass; }
+    // Playback goes on from byte `position` (within the file) as if it had
+    // just started there: paused or not as it was, and no longer ended.
+    // False, with Failure() saying why, when the file cannot be read there.
+    bool SeekTo(long long position);
+    // Reads `count` bytes at `offset` at once, whatever the pace and
+    // position: for drawing the frame a seek lands on. The bytes read.
+    int ReadAt(long long offset, unsigned char* buffer, int count);
     // The file's size, and how far into it playback is.
     long long Size() const { return m_size; }
     long long Position() const { return m_position; }
