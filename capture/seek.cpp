@@ -75,5 +75,6 @@ SeekLanding FirstFrame(const CFrameIndex& index) {
 }
 
 SeekLanding LastFrame(const CFrameIndex& index) {
-    return {index.Size() - 1, SeekLanding::Clamp::None};
+    return {index.Size() - 1,
+            index.Complete() ? SeekLanding::Clamp::None : SeekLanding::Clamp::Indexed};
 }

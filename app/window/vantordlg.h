@@ -15,6 +15,7 @@
 #include "link/portmap.h"
 #include "pipeline/framepipeline.h"
 #include "watch/trigger_watch.h"
+#include "capture/seek.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -122,6 +123,11 @@ private:
     // The window as a PNG in the pictures folder; captioned, with a strip
     // saying what it shows (app/caption.h).
     void SavePicture(bool captioned);
+    // The seek commands: where each lands in the capture played
+    // (vantordlg_seek.cpp).
+    void RunSeek(Command command);
+    void SeekTo(const SeekLanding& landing);
+    void GoToAsked();
     void CycleColorMap();
     void FitWaterfallColors();
     void SetUpTitle();
