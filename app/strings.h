@@ -180,6 +180,43 @@ inline constexpr char TEXT_TIME_SCALE_ON[] =
 //: The title for a few seconds after the waterfall's time scale was switched off.
 inline constexpr char TEXT_TIME_SCALE_OFF[] = QT_TRANSLATE_NOOP("Vantor", "時刻目盛りを消しました");
 
+// Moving through a capture being played.
+inline constexpr char TEXT_KEY_FRAME_BACK[] = QT_TRANSLATE_NOOP("Vantor", "1 フレーム戻る");
+inline constexpr char TEXT_KEY_FRAME_FORWARD[] = QT_TRANSLATE_NOOP("Vantor", "1 フレーム進む");
+inline constexpr char TEXT_KEY_BACK_10S[] = QT_TRANSLATE_NOOP("Vantor", "10 秒戻る");
+inline constexpr char TEXT_KEY_FORWARD_10S[] = QT_TRANSLATE_NOOP("Vantor", "10 秒進む");
+inline constexpr char TEXT_KEY_BACK_1MIN[] = QT_TRANSLATE_NOOP("Vantor", "1 分戻る");
+inline constexpr char TEXT_KEY_FORWARD_1MIN[] = QT_TRANSLATE_NOOP("Vantor", "1 分進む");
+inline constexpr char TEXT_KEY_TO_START[] = QT_TRANSLATE_NOOP("Vantor", "先頭へ");
+inline constexpr char TEXT_KEY_TO_END[] = QT_TRANSLATE_NOOP("Vantor", "末尾へ");
+inline constexpr char TEXT_KEY_GO_TO[] = QT_TRANSLATE_NOOP("Vantor", "時刻へ移動…");
+//: The go-to box's prompt: the forms of time it reads.
+inline constexpr char TEXT_GO_TO_LABEL[] =
+    QT_TRANSLATE_NOOP("Vantor", "時刻 (再生位置 1:23:45、または記録時刻 2026-12-15 03:12:00):");
+//: The title after a time that cannot be read was given to go to: %1 the time, %2 why.
+inline constexpr char TEXT_SEEK_BAD_TIME[] =
+    QT_TRANSLATE_NOOP("Vantor", "時刻 %1 を読めません: %2");
+//: The title after a seek to before the capture's first frame.
+inline constexpr char TEXT_SEEK_BEFORE_START[] =
+    QT_TRANSLATE_NOOP("Vantor", "先頭より前です。最初のフレームへ移動しました");
+//: The title after a seek past the capture's last frame.
+inline constexpr char TEXT_SEEK_PAST_END[] =
+    QT_TRANSLATE_NOOP("Vantor", "末尾より後です。最後のフレームへ移動しました");
+//: The title after a seek past the frames indexed so far: %1 how far that is, H:MM:SS into the
+//: capture.
+inline constexpr char TEXT_SEEK_PAST_INDEXED[] =
+    QT_TRANSLATE_NOOP("Vantor", "索引はまだ %1 までです。そこへ移動しました");
+//: The title after a recorded time was given to go to in a capture without its times.
+inline constexpr char TEXT_SEEK_NO_TIMES[] =
+    QT_TRANSLATE_NOOP("Vantor", "このキャプチャには記録時刻がありません");
+//: The title after a seek key while no capture is played.
+inline constexpr char TEXT_SEEK_NEEDS_CAPTURE[] =
+    QT_TRANSLATE_NOOP("Vantor", "移動できるのは再生中のキャプチャだけです");
+//: The title for a few seconds after a capture's times file stopped fitting it part of the way: %1
+//: the reason, naming the file and the line.
+inline constexpr char TEXT_TIMES_CUT[] =
+    QT_TRANSLATE_NOOP("Vantor", "%1。そこから先は時刻なしで再生します");
+
 // One of the texts above in the user's language.
 inline QString UiText(const char* text) {
     return QCoreApplication::translate(TEXT_CONTEXT, text);

@@ -55,6 +55,18 @@ public:
     // How many times a looping capture has started again from its first
     // byte; the bytes of the last Read came from this pass.
     int Pass() const { return m_pass; }
+    // Playback goes on from byte `position` (within the file) as if it had
+    // just started there: paused or not as it was, and no longer ended. A
+    // position outside the stretch played (SetStretch) leaves the stretch.
+    // False, with Failure() saying why, when the file cannot be read there.
+    bool SeekTo(long long position);
+    // Plays only the bytes from `first` up to `last` (a stretch of the
+    // capture): it starts at `first`, ends (or starts again, looping) at
+    // `last`. False, with nothing changed, for a stretch not within the file.
+    bool SetStretch(long long first, long long last);
+    // Reads `count` bytes at `offset` at once, whatever the pace and
+    // position: for drawing the frame a seek lands on. The bytes read.
+    int ReadAt(long long offset, unsigned char* buffer, int count);
     // The file's size, and how far into it playback is.
     long long Size() const { return m_size; }
     long long Position() const { return m_position; }
@@ -62,6 +74,8 @@ public:
 
 private:
     long long PlayedNanoseconds() const;
+    // Where playback ends: the stretch's end, or the file's.
+    long long StopAt() const;
     // The stream's bytes in `nanoseconds` of playing time at the speed.
     long long BytesIn(long long nanoseconds) const;
     long long DueBytes() const;
@@ -76,6 +90,9 @@ private:
     bool m_loop = false;
     long long m_size = 0;
     long long m_position = 0;
+    // The stretch played: its first byte, and its end (-1: the file's end).
+    long long m_first = 0;
+    long long m_last = -1;
     int m_pass = 0;
     bool m_ended = false;
     std::string m_failure;

@@ -24,6 +24,8 @@ std::string DescribeTimesProblem(const TimesProblem& p) {
                std::to_string(p.captureBytes) + " bytes)";
     case TimesProblem::NotAFrameEnd:
         return at + ": no frame of the capture ends at byte " + end;
+    case TimesProblem::EndsEarly:
+        return at + " is the last, at frame end " + end + "; the capture goes on";
     }
     return {};
 }

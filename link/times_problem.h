@@ -17,6 +17,7 @@ struct TimesProblem {
         TimeBackwards, // the line's time is earlier than that of `earlierLine`
         PastTheEnd,    // the line's frame end lies past the capture's last byte
         NotAFrameEnd,  // no frame of the capture ends where the line says
+        EndsEarly,     // the line, the file's last, leaves frames of the capture after it
     };
 
     Kind kind = None;

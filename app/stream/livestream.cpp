@@ -14,6 +14,10 @@ namespace {
 // connection itself decides when a lost device is tried again.
 constexpr int DEVICE_POLL_MS = 50;
 
+long long FloorMillis(std::int64_t micros) {
+    return micros >= 0 ? micros / 1000 : -((-micros + 999) / 1000);
+}
+
 } // namespace
 
 CLiveStream::CLiveStream(CLinkHealth::Clock clock) : m_health(std::move(clock)) {
@@ -71,6 +75,7 @@ void CLiveStream::StartReceiving(bool reconnected) {
     if (m_playback) {
         StopPolling();
         m_playback.reset();
+        m_indexer.reset();
         m_playName.clear();
     }
     m_receiver.Reset();
@@ -116,11 +121,16 @@ void CLiveStream::Play(std::unique_ptr<CCapturePlayback> playback, const QString
     m_playPass = 0;
     m_playName = name;
     m_receiver.Reset();
-    m_passStart = m_receiver.BytesFed();
+    m_passStart = m_receiver.BytesFed() - m_playback->Position();
     m_frames = 0;
-    // Times that cannot be read, or do not belong to the capture, leave it
-    // without them: its lines are then labelled with the time into it.
-    m_playTimesProblem = m_playTimes.ReadFor(m_playback->Path());
+    m_shownEnd = -1;
+    // The index is made behind the first frames. Times that do not fit the
+    // capture leave the frames from there without them: their lines are
+    // then labelled with the time into it.
+    m_indexer.reset();
+    m_indexer = std::make_unique<CFrameIndexer>(m_playback->Path());
+    m_timesNoted = false;
+    m_moved = false;
     StartPolling();
     SetState(State::Playing);
 }
@@ -139,6 +149,7 @@ void CLiveStream::OnFrame(const SampleBlock& block, int narrow) {
     frame.end = m_receiver.FrameEnd() - m_passStart;
     frame.time = CompletedAt(frame.end);
     frame.number = ++m_frames;
+    m_shownEnd = frame.end;
     HandOn(frame);
 }
 
@@ -153,11 +164,15 @@ void CLiveStream::HandOn(const Frame& frame) {
 
 LineTime CLiveStream::CompletedAt(long long end) const {
     if (m_playback != nullptr) {
-        if (const std::string kept = m_playTimes.At(end); !kept.empty()) {
-            const QDateTime when =
-                QDateTime::fromString(QString::fromStdString(kept), Qt::ISODateWithMs);
-            if (when.isValid())
-                return {LineTime::Kind::Clock, when.toMSecsSinceEpoch()};
+        if (m_indexer) {
+            // The index runs far ahead of playback but at its very start:
+            // whether this frame has a time is known once it got this far.
+            const CFrameIndex& index = m_indexer->Index();
+            index.WaitFor(end);
+            const long frame = index.FrameEndingAt(end);
+            if (const std::optional<std::int64_t> micros =
+                    frame >= 0 ? index.Micros(frame) : std::nullopt)
+                return {LineTime::Kind::Clock, FloorMillis(*micros)};
         }
         return {LineTime::Kind::Offset, end * 1000 / LINE_BYTES_PER_SECOND};
     }
@@ -209,6 +224,16 @@ TitleState CLiveStream::Title(const QString& requested) const {
         playback.paused = m_playback->IsPaused();
         playback.failureReason = m_playback->FailureReason();
         playback.failure = m_playback->Failure();
+        if (m_moved && m_shownEnd >= 0) {
+            PlaybackTitleState::Place place;
+            place.ms = m_shownEnd * 1000 / LINE_BYTES_PER_SECOND;
+            place.lengthMs = m_playback->Size() * 1000 / LINE_BYTES_PER_SECOND;
+            const long frame = ShownFrame();
+            if (const std::optional<std::int64_t> micros =
+                    frame >= 0 ? m_indexer->Index().Micros(frame) : std::nullopt)
+                place.recordedMs = FloorMillis(*micros);
+            playback.place = place;
+        }
         title.playback = playback;
     }
     if (m_hold.IsHeld())
@@ -276,13 +301,16 @@ void CLiveStream::Tick(bool wokenByReadable) {
         if (m_playback && m_playback->Pass() != m_playPass) {
             m_playPass = m_playback->Pass();
             m_receiver.Reset();
-            m_passStart = m_receiver.BytesFed();
+            // Ends count from the capture's first byte, wherever the pass
+            // began (a stretch of it starts further in).
+            m_passStart = m_receiver.BytesFed() - (m_playback->Position() - n);
         }
         Feed(buffer, n);
         if (!m_playback)
             m_health.Observe(CountsOf(m_receiver));
     }
     if (m_playback) {
+        CheckTimesNote();
         if (!m_playback->Failure().empty()) {
             // The capture ended (or could not be read on): the last picture
             // stays, and a device may be asked for.
@@ -311,6 +339,49 @@ void CLiveStream::Tick(bool wokenByReadable) {
     if (m_readable)
         m_readable->setEnabled(next.onReadable);
     m_timer.start(next.delayMs);
+}
+
+void CLiveStream::CheckTimesNote() {
+    if (m_timesNoted || !m_indexer)
+        return;
+    if (const std::optional<CFrameIndex::TimesNote> note = m_indexer->Index().Note()) {
+        m_timesNoted = true;
+        if (m_onTimesNote)
+            m_onTimesNote(*note);
+    }
+}
+
+long CLiveStream::ShownFrame() const {
+    if (!m_indexer || m_shownEnd < 0)
+        return -1;
+    return m_indexer->Index().FrameEndingAt(m_shownEnd);
+}
+
+bool CLiveStream::SeekToFrame(long frame) {
+    if (!m_playback || !m_indexer || frame < 0 || frame >= m_indexer->Index().Size())
+        return false;
+    const long long end = m_indexer->Index().End(frame);
+    const long long start = end - FRAME_BYTES;
+    unsigned char bytes[FRAME_BYTES];
+    const int got = m_playback->ReadAt(start, bytes, FRAME_BYTES);
+    if (!m_playback->SeekTo(end))
+        return false;
+    // The frame's bytes as the only ones fed since its start: its end is
+    // counted from the capture's first byte, and its number follows the
+    // index's.
+    m_receiver.Reset();
+    m_passStart = m_receiver.BytesFed() - start;
+    m_frames = frame;
+    m_moved = true;
+    Feed(bytes, got);
+    CheckTimesNote();
+    if (m_state == State::Ended) {
+        StartPolling();
+        SetState(State::Playing);
+    } else {
+        Changed();
+    }
+    return true;
 }
 
 const char* CLiveStream::StateName(State state) {

@@ -10,10 +10,10 @@
 #include "app/stream/hold.h"
 #include "app/stream/recording.h"
 #include "app/stream/titlestate.h"
+#include "capture/frame_indexer.h"
 #include "link/capture_playback.h"
 #include "link/connection.h"
 #include "link/frame_receiver.h"
-#include "link/frame_times.h"
 #include "link/linkhealth.h"
 #include "link/portmap.h"
 #include "pipeline/frame.h"
@@ -57,6 +57,15 @@ public:
     // After the state, the connect under way, the hold or a capture's pause
     // changed.
     void SetChangeHandler(std::function<void()> handler) { m_onChange = std::move(handler); }
+    // The capture's times file was found not to fit it, or to stop short
+    // of it, while it was indexed: said once per capture played.
+    void SetTimesNoteHandler(std::function<void(const CFrameIndex::TimesNote&)> handler) {
+        m_onTimesNote = std::move(handler);
+    }
+    // Hands the index's note on the times file to its handler, once; each
+    // tick of a capture looks, and the window's title refresh does too, so
+    // that a note found after the capture ended is said as well.
+    void CheckTimesNote();
     // A source the user asked for could not be opened or connected.
     void SetFailureHandler(std::function<void(const LinkFailure&)> handler) {
         m_onFailure = std::move(handler);
@@ -94,8 +103,15 @@ public:
     CCapturePlayback* Playback() const { return m_playback.get(); }
     // The name the capture being played was given, or empty.
     const QString& PlayName() const { return m_playName; }
-    // Why the capture's times file was refused, when it was.
-    const TimesProblem& PlayTimesProblem() const { return m_playTimesProblem; }
+    // The index of the capture being played (growing while it is made), or
+    // null.
+    const CFrameIndex* PlayIndex() const { return m_indexer ? &m_indexer->Index() : nullptr; }
+    // The index's frame the views show (the last handed on), or -1.
+    long ShownFrame() const;
+    // Plays on from the index's frame `frame` (< PlayIndex()->Size()): the
+    // frame is read and handed on at once, then playback goes on after it,
+    // paused or not as it was. False without a capture or an index.
+    bool SeekToFrame(long frame);
     const CHold& Hold() const { return m_hold; }
     CRecording& Recording() { return m_recording; }
     const CRecording& Recording() const { return m_recording; }
@@ -155,8 +171,13 @@ private:
     long long m_passStart = 0;
     // Frames completed since the source opened.
     long m_frames = 0;
-    CFrameTimes m_playTimes;
-    TimesProblem m_playTimesProblem;
+    // The index of the capture played, made while it plays.
+    std::unique_ptr<CFrameIndexer> m_indexer;
+    bool m_timesNoted = false;
+    // The user has moved through the capture: the title says where it is.
+    bool m_moved = false;
+    // Where the frame last handed on ends, or -1.
+    long long m_shownEnd = -1;
     QString m_playName;
     CFrameReceiver m_receiver;
     // Watches the device or server from its connect to its loss.
@@ -179,4 +200,5 @@ private:
     std::function<void(const unsigned char*, int)> m_onBytes;
     std::function<void()> m_onChange;
     std::function<void(const LinkFailure&)> m_onFailure;
+    std::function<void(const CFrameIndex::TimesNote&)> m_onTimesNote;
 };

@@ -5,6 +5,7 @@
 #include "link/wireformat.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QLocale>
 #include <QStringList>
 
@@ -55,6 +56,13 @@ QString PlaybackTitlePart(const PlaybackTitleState& playback) {
         part += QStringLiteral(" \u00d7") + QLocale().toString(playback.speed);
     if (playback.loops)
         part += UiText(TEXT_PLAY_LOOP);
+    if (const std::optional<PlaybackTitleState::Place>& place = playback.place) {
+        part += kPieceSeparator + PlayTimeText(place->ms) + QStringLiteral(" / ") +
+                PlayTimeText(place->lengthMs);
+        if (place->recordedMs)
+            part += kPieceSeparator + QDateTime::fromMSecsSinceEpoch(*place->recordedMs)
+                                          .toString(QStringLiteral("HH:mm:ss"));
+    }
     if (playback.ended)
         return UiText(TEXT_PLAY_ENDED).arg(part);
     if (playback.paused)
@@ -64,6 +72,14 @@ QString PlaybackTitlePart(const PlaybackTitleState& playback) {
     if (!playback.failure.empty())
         return part + QStringLiteral(": ") + QString::fromLocal8Bit(playback.failure.c_str());
     return UiText(TEXT_PLAYING).arg(part);
+}
+
+QString PlayTimeText(long long ms) {
+    const long long seconds = ms / 1000;
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString RecordingTitlePart(const RecordingTitleState& recording) {

@@ -24,6 +24,8 @@ QString LinkTitlePart(const QString& source, const LinkHealthStatus& health,
 // The capture being played: its name, the speed unless it is the line rate,
 // and whether it loops, is paused or has ended.
 QString PlaybackTitlePart(const PlaybackTitleState& playback);
+// Playing time as H:MM:SS ("0:12:31", "24:00:00").
+QString PlayTimeText(long long ms);
 // The file and its size while recording, that it waits for the first
 // bytes, the reason after a failure, else nothing.
 QString RecordingTitlePart(const RecordingTitleState& recording);

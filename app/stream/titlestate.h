@@ -31,6 +31,15 @@ struct PlaybackTitleState {
     // Why it could not be read on: a cause, else the system's own words.
     LinkFailure failureReason;
     std::string failure;
+    // Where playback stands and how long the capture is, in milliseconds
+    // of playing time, and when the frame shown was recorded where that is
+    // known: said once the user has moved through the capture.
+    struct Place {
+        long long ms = 0;
+        long long lengthMs = 0;
+        std::optional<long long> recordedMs;
+    };
+    std::optional<Place> place;
 };
 
 struct RecordingTitleState {

@@ -88,6 +88,24 @@ const char* CommandId(Command command) {
         return "time-scale";
     case Command::ColorFit:
         return "color-fit";
+    case Command::FrameBack:
+        return "frame-back";
+    case Command::FrameForward:
+        return "frame-forward";
+    case Command::Back10s:
+        return "back-10s";
+    case Command::Forward10s:
+        return "forward-10s";
+    case Command::Back1Min:
+        return "back-1min";
+    case Command::Forward1Min:
+        return "forward-1min";
+    case Command::ToStart:
+        return "to-start";
+    case Command::ToEnd:
+        return "to-end";
+    case Command::GoTo:
+        return "go-to";
     }
     return "";
 }

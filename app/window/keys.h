@@ -32,6 +32,15 @@ enum class Command {
     ColorMap,
     TimeScale,
     ColorFit,
+    FrameBack,
+    FrameForward,
+    Back10s,
+    Forward10s,
+    Back1Min,
+    Forward1Min,
+    ToStart,
+    ToEnd,
+    GoTo,
 };
 
 struct KeyHelp {
@@ -83,6 +92,21 @@ inline constexpr KeyHelp KEY_HELP[] = {
      TEXT_KEY_TIME_SCALE},
     {Command::ColorFit, "Ctrl+F", "fit the waterfall's colours to the noise floor",
      TEXT_KEY_COLOR_FIT},
+    {Command::FrameBack, "Alt+,", "a capture played: pause, then one frame back",
+     TEXT_KEY_FRAME_BACK},
+    {Command::FrameForward, "Alt+.", "a capture played: pause, then one frame on",
+     TEXT_KEY_FRAME_FORWARD},
+    {Command::Back10s, "Alt+Left", "a capture played: 10 seconds back", TEXT_KEY_BACK_10S},
+    {Command::Forward10s, "Alt+Right", "a capture played: 10 seconds on", TEXT_KEY_FORWARD_10S},
+    {Command::Back1Min, "Alt+Shift+Left", "a capture played: 1 minute back", TEXT_KEY_BACK_1MIN},
+    {Command::Forward1Min, "Alt+Shift+Right", "a capture played: 1 minute on",
+     TEXT_KEY_FORWARD_1MIN},
+    {Command::ToStart, "Alt+Home", "a capture played: its first frame", TEXT_KEY_TO_START},
+    {Command::ToEnd, "Alt+End", "a capture played: its last frame", TEXT_KEY_TO_END},
+    {Command::GoTo, "Ctrl+G",
+     "a capture played: go to a time into it (1:23:45) or, with its times, recorded "
+     "(2026-12-15 03:12:00)",
+     TEXT_KEY_GO_TO},
 };
 
 // The name of the command's action, by which it can be found.

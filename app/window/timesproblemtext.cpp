@@ -63,6 +63,13 @@ QString TimesProblemText(const TimesProblem& p) {
             .arg(name)
             .arg(p.line)
             .arg(p.end);
+    case TimesProblem::EndsEarly:
+        return Tr(QT_TRANSLATE_NOOP(
+                      "TimesProblemText",
+                      "%1 は %2 行目 (フレームの終わり %3) で終わり、キャプチャはその先も続きます"))
+            .arg(name)
+            .arg(p.line)
+            .arg(p.end);
     }
     return {};
 }

@@ -82,6 +82,10 @@ CVantorDlg::CVantorDlg(QWidget* parent) : QDialog(parent), m_canvas(*this, m_pip
     m_stream.SetFrameHandler([this](const Frame& frame) { ShowFrame(frame); });
     m_stream.SetChangeHandler([this] { UpdateTitle(); });
     m_stream.SetFailureHandler([this](const LinkFailure& failure) { ShowOpenFailure(failure); });
+    m_stream.SetTimesNoteHandler([this](const CFrameIndex::TimesNote& note) {
+        ShowNotice(UiText(note.someKept ? TEXT_TIMES_CUT : TEXT_TIMES_REFUSED)
+                       .arg(TimesProblemText(note.problem)));
+    });
     m_canvas.Layout();
     FitSizeLimits();
 }
@@ -181,8 +185,6 @@ void CVantorDlg::SetPortMap(PortMap ports) {
 
 void CVantorDlg::StartPlayback(std::unique_ptr<CCapturePlayback> playback, const QString& name) {
     m_stream.Play(std::move(playback), name);
-    if (const TimesProblem& problem = m_stream.PlayTimesProblem())
-        ShowNotice(UiText(TEXT_TIMES_REFUSED).arg(TimesProblemText(problem)));
 }
 
 void CVantorDlg::StartRecording(std::unique_ptr<CCaptureWriter> writer) {

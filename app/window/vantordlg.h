@@ -16,6 +16,7 @@
 #include "pipeline/framepipeline.h"
 #include "plot/displaysettings.h"
 #include "watch/trigger_watch.h"
+#include "capture/seek.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -127,6 +128,11 @@ private:
     // The window as a PNG in the pictures folder; captioned, with a strip
     // saying what it shows (app/caption.h).
     void SavePicture(bool captioned);
+    // The seek commands: where each lands in the capture played
+    // (vantordlg_seek.cpp).
+    void RunSeek(Command command);
+    void SeekTo(const SeekLanding& landing);
+    void GoToAsked();
     void CycleColorMap();
     void FitWaterfallColors();
     void SetUpTitle();

@@ -91,6 +91,17 @@ void CVantorDlg::Run(Command command) {
     case Command::ColorFit:
         FitWaterfallColors();
         return;
+    case Command::FrameBack:
+    case Command::FrameForward:
+    case Command::Back10s:
+    case Command::Forward10s:
+    case Command::Back1Min:
+    case Command::Forward1Min:
+    case Command::ToStart:
+    case Command::ToEnd:
+    case Command::GoTo:
+        RunSeek(command);
+        return;
     }
     m_canvas.SetViewOptions(options);
 }
@@ -180,6 +191,13 @@ void CVantorDlg::ShowMenu(const QPoint& global) {
     m_menu->addSeparator();
     add({Command::Pause, Command::Record, Command::Save, Command::SaveCaptioned});
     m_menu->addSeparator();
+    // Moving through a capture, while one is played.
+    if (m_stream.PlayIndex()) {
+        add({Command::FrameBack, Command::FrameForward, Command::Back10s, Command::Forward10s,
+             Command::Back1Min, Command::Forward1Min, Command::ToStart, Command::ToEnd,
+             Command::GoTo});
+        m_menu->addSeparator();
+    }
     add({Command::About});
     m_menu->popup(global);
 }

@@ -101,6 +101,14 @@ void CViewCanvas::Layout() {
         m_plot[WATERFALL].RedrawWaterfall(m_history, m_view.bins, m_scale);
 }
 
+void CViewCanvas::StartWaterfallAfresh() {
+    m_history = CWaterfallHistory(m_history.Capacity());
+    m_waterfallScroll.Forget();
+    if (m_plot[WATERFALL].GetRect().Height() > m_scale.lineWidth)
+        m_plot[WATERFALL].RedrawWaterfall(m_history, m_view.bins, m_scale);
+    InvalidateDeviceRect(m_plot[WATERFALL].GetRect());
+}
+
 bool CViewCanvas::ScaleChanged() const {
     return m_layoutRatio != m_window.devicePixelRatioF();
 }

@@ -67,6 +67,9 @@ public:
     const ViewOptions& GetViewOptions() const { return m_pipeline.Options(); }
     // Starts the average and the holds afresh.
     void ResetLevels();
+    // The waterfall starts afresh: no lines kept, all black, the next frame
+    // its first line (after a seek in a capture).
+    void StartWaterfallAfresh();
     // The level range that fits the spectrum's levels as they stand (see
     // LevelRange::Fit); none before a frame with finite levels.
     std::optional<LevelRange> FitLevelRange() const;

@@ -114,6 +114,10 @@
         <source>%1 の %2 行目: キャプチャのどのフレームも %3 バイトで終わりません</source>
         <translation>%1 line %2: no frame of the capture ends at byte %3</translation>
     </message>
+    <message>
+        <source>%1 は %2 行目 (フレームの終わり %3) で終わり、キャプチャはその先も続きます</source>
+        <translation>%1 ends at line %2 (frame end %3); the capture goes on</translation>
+    </message>
 </context>
 <context>
     <name>Vantor</name>
@@ -480,6 +484,82 @@
         <source>%1。時刻なしで再生します</source>
         <extracomment>The title for a few seconds after a capture&apos;s times file was refused: %1 the reason, naming the file and the line.</extracomment>
         <translation>%1; playing without its times</translation>
+    </message>
+    <message>
+        <source>1 フレーム戻る</source>
+        <translation>one frame back</translation>
+    </message>
+    <message>
+        <source>1 フレーム進む</source>
+        <translation>one frame on</translation>
+    </message>
+    <message>
+        <source>10 秒戻る</source>
+        <translation>10 s back</translation>
+    </message>
+    <message>
+        <source>10 秒進む</source>
+        <translation>10 s on</translation>
+    </message>
+    <message>
+        <source>1 分戻る</source>
+        <translation>1 minute back</translation>
+    </message>
+    <message>
+        <source>1 分進む</source>
+        <translation>1 minute on</translation>
+    </message>
+    <message>
+        <source>先頭へ</source>
+        <translation>to the start</translation>
+    </message>
+    <message>
+        <source>末尾へ</source>
+        <translation>to the end</translation>
+    </message>
+    <message>
+        <source>時刻へ移動…</source>
+        <translation>go to a time…</translation>
+    </message>
+    <message>
+        <source>時刻 (再生位置 1:23:45、または記録時刻 2026-12-15 03:12:00):</source>
+        <extracomment>The go-to box&apos;s prompt: the forms of time it reads.</extracomment>
+        <translation>Time (into the capture 1:23:45, or recorded 2026-12-15 03:12:00):</translation>
+    </message>
+    <message>
+        <source>時刻 %1 を読めません: %2</source>
+        <extracomment>The title after a time that cannot be read was given to go to: %1 the time, %2 why.</extracomment>
+        <translation>cannot read the time %1: %2</translation>
+    </message>
+    <message>
+        <source>先頭より前です。最初のフレームへ移動しました</source>
+        <extracomment>The title after a seek to before the capture&apos;s first frame.</extracomment>
+        <translation>before the start: went to the first frame</translation>
+    </message>
+    <message>
+        <source>末尾より後です。最後のフレームへ移動しました</source>
+        <extracomment>The title after a seek past the capture&apos;s last frame.</extracomment>
+        <translation>past the end: went to the last frame</translation>
+    </message>
+    <message>
+        <source>索引はまだ %1 までです。そこへ移動しました</source>
+        <extracomment>The title after a seek past the frames indexed so far: %1 how far that is, H:MM:SS into the capture.</extracomment>
+        <translation>indexed only as far as %1 yet: went there</translation>
+    </message>
+    <message>
+        <source>このキャプチャには記録時刻がありません</source>
+        <extracomment>The title after a recorded time was given to go to in a capture without its times.</extracomment>
+        <translation>this capture has no recorded times</translation>
+    </message>
+    <message>
+        <source>移動できるのは再生中のキャプチャだけです</source>
+        <extracomment>The title after a seek key while no capture is played.</extracomment>
+        <translation>only a capture being played can be moved through</translation>
+    </message>
+    <message>
+        <source>%1。そこから先は時刻なしで再生します</source>
+        <extracomment>The title for a few seconds after a capture&apos;s times file stopped fitting it part of the way: %1 the reason, naming the file and the line.</extracomment>
+        <translation>%1; playing on from there without its times</translation>
     </message>
 </context>
 </TS>

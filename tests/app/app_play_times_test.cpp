@@ -86,11 +86,13 @@ TEST(PlayTimes, ForeignTimesAreRefusedInTheTitle) {
     std::vector<LineTime> times;
     dlg.SetFrameObserver([&] { times.push_back(dlg.Result().frame.time); });
     dlg.StartPlayback(std::move(playback), "two.cap");
-    EXPECT_TRUE(dlg.windowTitle().contains(
-        QStringLiteral("two.cap.times line 2: no frame of the capture ends at byte %1; playing "
-                       "without its times")
-            .arg(FRAME_BYTES)))
-        << dlg.windowTitle().toStdString();
+    // Found while the capture is indexed, behind its first frames.
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return dlg.windowTitle().contains(
+            QStringLiteral("two.cap.times line 2: no frame of the capture ends at byte %1; "
+                           "playing without its times")
+                .arg(FRAME_BYTES));
+    })) << dlg.windowTitle().toStdString();
     ASSERT_TRUE(ProcessEventsUntil([&] { return PlaybackEnded(dlg); }));
     ASSERT_EQ(times.size(), 2u);
     for (const LineTime& time : times)
