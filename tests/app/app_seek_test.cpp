@@ -231,7 +231,7 @@ TEST_F(Seek, ASeekShowsTheDumpsFrameOnAFreshWaterfall) {
     dlg.Run(Command::Pause);
     dlg.SetFrameObserver({});
     dlg.repaint();
-    const CRect waterfall = dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetRect();
+    const CRect waterfall = dlg.Canvas().ViewRect(CViewCanvas::WATERFALL);
     const int lineRows = dlg.Canvas().Scale().lineWidth;
     const auto colouredBelowTopLine = [&] {
         const QImage picture = dlg.Canvas().ViewsPicture();
@@ -310,7 +310,7 @@ TEST_F(Seek, AStretchPlaysExactlyItsFramesWithTheirTimes) {
         lineTimes.push_back(dlg.Result().frame.time);
     });
     dlg.StartPlayback(std::move(playback), "numbered.cap");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().Playback()->Ended(); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return PlaybackEnded(dlg); }));
     ASSERT_EQ(static_cast<long>(shown.size()), stretch->Frames());
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const long frame = stretch->firstNumber - 1 + static_cast<long>(i);
