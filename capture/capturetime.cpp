@@ -61,15 +61,18 @@ public:
         return count > 0;
     }
 
-    // An optional "." and at least one digit, as a fraction of a second.
-    bool Fraction(double* value) {
-        *value = 0;
+    // An optional "." and at least one digit, as a fraction of a second,
+    // kept to the nanosecond in whole numbers so that a time written to the
+    // microsecond, as a times file writes it, reads back exactly. Digits
+    // past the ninth are read and dropped.
+    bool Fraction(std::int64_t* nanoseconds) {
+        *nanoseconds = 0;
         if (!Take('.'))
             return true;
-        double scale = 0.1;
+        std::int64_t scale = 100000000;
         bool any = false;
         while (IsDigit(Peek())) {
-            *value += scale * (m_text[m_pos++] - '0');
+            *nanoseconds += scale * (m_text[m_pos++] - '0');
             scale /= 10;
             any = true;
         }
@@ -87,9 +90,9 @@ std::optional<CaptureTime> Refuse(std::string* error, std::string reason) {
     return std::nullopt;
 }
 
-std::chrono::system_clock::duration FromSeconds(double seconds) {
+std::chrono::system_clock::duration FromNanoseconds(std::int64_t nanoseconds) {
     return std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::duration<double>(seconds));
+        std::chrono::nanoseconds(nanoseconds));
 }
 
 // "1:23:45", "23:45" or "45", each with an optional fraction.
@@ -114,7 +117,7 @@ std::optional<CaptureTime> ReadIntoCapture(std::string_view text, std::string* e
                           "\"" + std::string(text) + "\": minutes and seconds run from 00 to 59");
         ++laterCount;
     }
-    double fraction = 0;
+    std::int64_t fraction = 0;
     if (!reader.Fraction(&fraction))
         return Refuse(error, "\"" + std::string(text) + "\": a fraction needs its digits");
     if (!reader.AtEnd())
@@ -124,13 +127,13 @@ std::optional<CaptureTime> ReadIntoCapture(std::string_view text, std::string* e
         seconds = seconds * 60 + later[i];
     CaptureTime time;
     time.kind = CaptureTime::Kind::IntoCapture;
-    time.seconds = seconds + fraction;
+    time.seconds = seconds + static_cast<double>(fraction) / 1e9;
     return time;
 }
 
 struct WallClock {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    double fraction = 0;
+    std::int64_t fraction = 0; // nanoseconds
 };
 
 // Days from 1970-01-01 of a valid civil date.
@@ -160,7 +163,7 @@ std::optional<std::chrono::system_clock::time_point> FromLocal(const WallClock& 
         back.tm_mon != clock.month - 1 || back.tm_mday != clock.day || back.tm_hour != clock.hour ||
         back.tm_min != clock.minute || back.tm_sec != clock.second)
         return std::nullopt;
-    return std::chrono::system_clock::from_time_t(seconds) + FromSeconds(clock.fraction);
+    return std::chrono::system_clock::from_time_t(seconds) + FromNanoseconds(clock.fraction);
 }
 
 // "2026-12-15 03:12:00" (local), or RFC 3339: "2026-12-15T03:12:00Z",
@@ -219,7 +222,7 @@ std::optional<CaptureTime> ReadRecorded(std::string_view text, std::string* erro
     const std::int64_t utcSeconds = DaysSinceEpoch(clock) * 86400 + clock.hour * 3600 +
                                     clock.minute * 60 + clock.second - offsetMinutes * 60;
     time.when = std::chrono::system_clock::time_point(std::chrono::seconds(utcSeconds)) +
-                FromSeconds(clock.fraction);
+                FromNanoseconds(clock.fraction);
     return time;
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <string>
@@ -40,7 +41,14 @@ double RowStep(std::vector<double> times) {
     return static_cast<double>(best) / 1000.0;
 }
 
-std::string TimeLabel(double seconds, bool withDate, bool withSeconds) {
+std::string TimeLabel(double seconds, bool withDate, bool withSeconds, HeatmapTimeAxis axis) {
+    if (axis == HeatmapTimeAxis::IntoCapture) {
+        const long long whole = static_cast<long long>(std::floor(std::max(seconds, 0.0)));
+        char text[40];
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60,
+                      whole % 60);
+        return text;
+    }
     const std::time_t t = static_cast<std::time_t>(std::floor(seconds));
     std::tm parts{};
     gmtime_r(&t, &parts);
@@ -97,7 +105,8 @@ void FillRect(CDC& dc, const CRect& rect, COLORREF colour) {
 } // namespace
 
 HeatmapPicture DrawHeatmap(const std::vector<PowerCsvRow>& rows,
-                           const std::vector<HeatmapEvent>& events, ColorMap map) {
+                           const std::vector<HeatmapEvent>& events, ColorMap map,
+                           HeatmapTimeAxis axis) {
     std::string error;
     return DrawHeatmap(
         [&rows](const PowerCsvVisitor& visit, std::string*) {
@@ -105,11 +114,11 @@ HeatmapPicture DrawHeatmap(const std::vector<PowerCsvRow>& rows,
                 visit(row);
             return true;
         },
-        events, map, &error);
+        events, map, &error, axis);
 }
 
 HeatmapPicture DrawHeatmap(const HeatmapRows& rows, const std::vector<HeatmapEvent>& events,
-                           ColorMap map, std::string* error) {
+                           ColorMap map, std::string* error, HeatmapTimeAxis axis) {
     HeatmapPicture picture;
 
     // First pass: the band, the finest step, the times and the levels' ends.
@@ -216,7 +225,7 @@ HeatmapPicture DrawHeatmap(const HeatmapRows& rows, const std::vector<HeatmapEve
     // Room for the labels, measured in the font they are drawn in.
     const bool withSeconds = rowSeconds < 60.0;
     CSurfaceDC measure(1, 1);
-    const CSize timeText = measure.GetTextExtent(TimeLabel(first, true, withSeconds));
+    const CSize timeText = measure.GetTextExtent(TimeLabel(first, true, withSeconds, axis));
     const int lineHeight = std::max(timeText.cy, 1);
     const CSize frequencyText = measure.GetTextExtent(FrequencyLabel(-highHz, columnHz) + "0");
     const int left = kMargin + timeText.cx + kTick + 2;
@@ -254,7 +263,7 @@ HeatmapPicture DrawHeatmap(const HeatmapRows& rows, const std::vector<HeatmapEve
          t += timeStep) {
         const int y = top + static_cast<int>(std::floor((t - first) / rowSeconds + 1e-6));
         const int day = static_cast<int>(std::floor(t / 86400.0));
-        const std::string label = TimeLabel(t, day != lastDay, withSeconds);
+        const std::string label = TimeLabel(t, day != lastDay, withSeconds, axis);
         lastDay = day;
         const CRect tick{left - kTick, y, left, y + 1};
         dc.FillRect(&tick, &tickBrush);

@@ -43,9 +43,16 @@ struct HeatmapPicture {
 // takes no more memory than the picture.
 using HeatmapRows = std::function<bool(const PowerCsvVisitor& visit, std::string* error)>;
 
+// How the time axis is labelled: UTC dates and times, or, for rows timed
+// from the Unix epoch by their time into a capture without times, hours,
+// minutes and seconds from it.
+enum class HeatmapTimeAxis { Utc, IntoCapture };
+
 // No surface when there is no row to draw or the rows cannot be read (then
 // with the reason in *error).
 HeatmapPicture DrawHeatmap(const HeatmapRows& rows, const std::vector<HeatmapEvent>& events,
-                           ColorMap map, std::string* error);
+                           ColorMap map, std::string* error,
+                           HeatmapTimeAxis axis = HeatmapTimeAxis::Utc);
 HeatmapPicture DrawHeatmap(const std::vector<PowerCsvRow>& rows,
-                           const std::vector<HeatmapEvent>& events, ColorMap map);
+                           const std::vector<HeatmapEvent>& events, ColorMap map,
+                           HeatmapTimeAxis axis = HeatmapTimeAxis::Utc);

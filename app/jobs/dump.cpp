@@ -1,6 +1,7 @@
 #include "app/jobs/dump.h"
 
 #include "app/jobs/bytefeed.h"
+#include "capture/capture_bytes.h"
 #include "link/frame_receiver.h"
 #include "link/frame_times.h"
 #include "pipeline/framepipeline.h"
@@ -76,6 +77,17 @@ Frame Completed(const CFrameReceiver& receiver, const SampleBlock& block, int na
     return frame;
 }
 
+// The capture's bytes to the receiver: all of them, or with a stretch those
+// up to its last frame's end.
+bool FeedFrames(const std::string& path, const CaptureStretch* stretch, CFrameReceiver& receiver,
+                std::string* error) {
+    const ByteSink sink = [&](const unsigned char* bytes, int count) {
+        receiver.Feed(bytes, count);
+    };
+    return stretch ? ReadCaptureBytes(path, 0, stretch->lastEnd, sink, error)
+                   : FeedCapture(path, sink, error);
+}
+
 } // namespace
 
 std::string FrameJson(const FrameReport& report) {
@@ -109,11 +121,13 @@ std::string FrameJson(const FrameReport& report) {
 }
 
 int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err,
-            const ViewOptions& options) {
+            const ViewOptions& options, const CaptureStretch* stretch) {
     CFramePipeline pipeline;
     pipeline.Configure(options);
     CFrameReceiver receiver;
     receiver.SetFrameHandler([&](const SampleBlock& block, int narrow) {
+        if (stretch && !stretch->Contains(receiver.FrameEnd()))
+            return;
         const FrameResult& result = pipeline.Take(Completed(receiver, block, narrow));
         const std::string line = FrameJson(Report(result, levels, options)) + "\n";
         std::fputs(line.c_str(), out);
@@ -121,19 +135,23 @@ int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err
         std::fflush(out);
     });
     std::string error;
-    const bool ok = FeedCapture(
-        path, [&](const unsigned char* bytes, int count) { receiver.Feed(bytes, count); }, &error);
+    const bool ok = FeedFrames(path, stretch, receiver, &error);
     if (!ok) {
         std::fprintf(err, "vantor: %s\n", error.c_str());
         return 2;
     }
-    std::fprintf(err, "vantor: %ld frames, %lld bytes read, %lld bytes skipped\n",
-                 receiver.FramesCompleted(), receiver.BytesFed(), receiver.BytesSkipped());
+    if (stretch)
+        std::fprintf(err, "vantor: frames %ld to %ld, %lld bytes read, %lld bytes skipped\n",
+                     stretch->firstNumber, stretch->lastNumber, receiver.BytesFed(),
+                     receiver.BytesSkipped());
+    else
+        std::fprintf(err, "vantor: %ld frames, %lld bytes read, %lld bytes skipped\n",
+                     receiver.FramesCompleted(), receiver.BytesFed(), receiver.BytesSkipped());
     return 0;
 }
 
 int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* err,
-               const ViewOptions& options) {
+               const ViewOptions& options, const CaptureStretch* stretch) {
     CFrameTimes times;
     if (path != "-") {
         if (const TimesProblem problem = times.ReadFor(path))
@@ -146,6 +164,8 @@ int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* 
     pipeline.Configure(options);
     CFrameReceiver receiver;
     receiver.SetFrameHandler([&](const SampleBlock& block, int narrow) {
+        if (stretch && !stretch->Contains(receiver.FrameEnd()))
+            return;
         const FrameResult& result = pipeline.Take(Completed(receiver, block, narrow));
         CsvFrame frame;
         frame.frame = result.frame.number;
@@ -161,8 +181,7 @@ int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* 
         std::fputs(csv.Rows(frame).c_str(), out);
         std::fflush(out);
     });
-    const bool ok = FeedCapture(
-        path, [&](const unsigned char* bytes, int count) { receiver.Feed(bytes, count); }, &error);
+    const bool ok = FeedFrames(path, stretch, receiver, &error);
     if (!ok) {
         std::fprintf(err, "vantor: %s\n", error.c_str());
         return 2;

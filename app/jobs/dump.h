@@ -12,6 +12,7 @@
 // "floor" and, for each row, the peak's "level" and its "snr" above the floor.
 // With the receiver's centre known, "frequencies" gives each row's peak as
 // an absolute frequency in Hz; the rows keep their offsets.
+#include "capture/capture_stretch.h"
 #include "plot/viewoptions.h"
 
 #include <cstdio>
@@ -40,8 +41,11 @@ std::string FrameJson(const FrameReport& report);
 // when the capture cannot be read (after one line on err).
 // The options' averaging, holds and noise floor apply; their level range
 // changes no number.
+// With a stretch (capture/capture_stretch.h), only its frames are
+// reported, under their numbers in the whole capture, and the figures start
+// afresh at its first frame, as they do for the stretch cut out.
 int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err,
-            const ViewOptions& options = ViewOptions());
+            const ViewOptions& options = ViewOptions(), const CaptureStretch* stretch = nullptr);
 
 // --dump --csv: the same frames as comma-separated values
 // (plot/levels_csv.h): frame, time where the capture has times
@@ -49,4 +53,4 @@ int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err
 // levels, on the levels the options' averaging gives; the options' centre
 // adds the absolute columns. Exit code as RunDump's.
 int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* err,
-               const ViewOptions& options = ViewOptions());
+               const ViewOptions& options = ViewOptions(), const CaptureStretch* stretch = nullptr);

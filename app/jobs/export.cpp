@@ -77,7 +77,7 @@ std::string ExportBase(const std::string& capturePath, const std::string& out) {
 }
 
 int RunExport(const std::string& capturePath, const std::string& out, const ExportOptions& options,
-              std::FILE* report, std::FILE* err) {
+              std::FILE* report, std::FILE* err, const CaptureStretch* stretch) {
     const auto fail = [err](const std::string& why) {
         std::fprintf(err, "vantor: %s\n", why.c_str());
         return 2;
@@ -105,6 +105,8 @@ int RunExport(const std::string& capturePath, const std::string& out, const Expo
     long skipped = 0;
     std::string writeError;
     receiver.SetFrameHandler([&](const SampleBlock& block, int narrow) {
+        if (stretch && !stretch->Contains(receiver.FrameEnd()))
+            return;
         SigmfFrame frame;
         frame.datetime = times.At(receiver.FrameEnd());
         if (!receiver.WellFormed()) {
@@ -128,7 +130,7 @@ int RunExport(const std::string& capturePath, const std::string& out, const Expo
         return fail(writeError);
     // A frame still collecting its payload was cut off by the capture's end:
     // counted apart from those cut short inside it.
-    const bool unfinished = receiver.State() == RX_PAYLOAD;
+    const bool unfinished = !stretch && receiver.State() == RX_PAYLOAD;
     const std::string source = capturePath == "-" ? "standard input" : capturePath;
     if (writer->Frames() == 0)
         return fail("no whole frame in " + source + " (" +

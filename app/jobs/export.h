@@ -6,6 +6,8 @@
 // spectrum's listed peaks of each frame as annotations. Frames that came cut
 // short are left out; the closing line says how many were written and
 // skipped.
+#include "capture/capture_stretch.h"
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -27,5 +29,6 @@ std::string ExportBase(const std::string& capturePath, const std::string& out);
 // Needs no application object or display. Returns the exit code: 0, or 2
 // (after one line on err) when the capture cannot be read or holds no whole
 // frame, or the recording cannot be written; then no file is left behind.
+// With a stretch (capture/capture_stretch.h), only its frames are written.
 int RunExport(const std::string& capturePath, const std::string& out, const ExportOptions& options,
-              std::FILE* report, std::FILE* err);
+              std::FILE* report, std::FILE* err, const CaptureStretch* stretch = nullptr);

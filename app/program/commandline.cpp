@@ -1,6 +1,7 @@
 #include "app/program/commandline.h"
 
 #include "app/window/keys.h"
+#include "capture/capturetime.h"
 #include "link/capture_playback.h"
 #include "link/netaddress.h"
 #include "plot/binrange.h"
@@ -176,7 +177,8 @@ struct Options {
                               QStringLiteral("With --export: the recording's name OUT, without "
                                              "extension; new files only (default: the capture's "
                                              "name without its extension, inside OUT when OUT "
-                                             "is a folder). With --heatmap: the PNG to write."),
+                                             "is a folder). With --heatmap: the PNG to write. "
+                                             "With --cut: the capture to write."),
                               QStringLiteral("OUT")};
     QCommandLineOption centerFrequency{
         QStringLiteral("center-frequency"),
@@ -308,7 +310,27 @@ struct Options {
         QStringLiteral("heatmap"),
         QStringLiteral("Draw the rtl_power CSV logs given (gzipped or not) as one picture, time "
                        "down and frequency across, with the events of an events.csv beside "
-                       "them; -o names the PNG, --colormap its colours.")};
+                       "them; -o names the PNG, --colormap its colours. Given one capture "
+                       "instead, draws the overview of all of it: one row per stretch of "
+                       "frames, each bin the stretch's largest level, with the events of "
+                       "--trigger framed.")};
+    QCommandLineOption from{
+        QStringLiteral("from"),
+        QStringLiteral("With --dump, --export, --screenshot --replay and --cut: from the frame "
+                       "that completes at TIME on: the time into the capture (1:23:45, 23:45, "
+                       "45, with a fraction) or, for a capture with times, the time it was "
+                       "recorded (2026-12-15 03:12:00 local, or RFC 3339 with its offset)."),
+        QStringLiteral("TIME")};
+    QCommandLineOption to{QStringLiteral("to"),
+                          QStringLiteral("With --from's jobs: up to the frame that completes at "
+                                         "TIME, included; TIME as for --from."),
+                          QStringLiteral("TIME")};
+    QCommandLineOption cut{
+        QStringLiteral("cut"),
+        QStringLiteral("Write the frames of CAPTURE from --from to --to as a capture of its own, "
+                       "-o OUT.cap, with OUT.cap.times where CAPTURE has times; an existing "
+                       "file is never replaced."),
+        QStringLiteral("CAPTURE")};
 
     void AddTo(QCommandLineParser& parser) const {
         parser.addOptions({help, version, com, listPorts, dump, levels, screenshot, replay, size,
@@ -319,6 +341,7 @@ struct Options {
         parser.addOptions({average, maxHold, minHold, snr, range, markers});
         parser.addOptions({log, source, interval, intervalMode, rotate, noCompress, localTime,
                            trigger, triggerFrames, triggerRecord, onTrigger, heatmap});
+        parser.addOptions({from, to, cut});
     }
 };
 
@@ -331,17 +354,22 @@ const char* const kSynopsis =
     "[--trigger LOW:HIGH:LEVEL]... [--trigger-frames K]\n"
     "       vantor --list-ports\n"
     "       vantor --dump FILE [--levels] [--average N] [--max-hold] [--min-hold] [--snr] "
-    "[--center-frequency HZ]\n"
-    "       vantor --dump FILE --csv [--levels] [--center-frequency HZ]\n"
-    "       vantor --screenshot OUT.png [--replay FILE] [--size WxH] [--scale S] [--annotate] "
-    "[--colormap NAME] [--waterfall-time] [--center-frequency HZ]\n"
-    "       vantor --export CAPTURE [-o OUT] [--center-frequency HZ] [--no-annotations]\n"
+    "[--center-frequency HZ] [--from TIME] [--to TIME]\n"
+    "       vantor --dump FILE --csv [--levels] [--center-frequency HZ] [--from TIME] "
+    "[--to TIME]\n"
+    "       vantor --screenshot OUT.png [--replay FILE [--from TIME] [--to TIME]] [--size WxH] "
+    "[--scale S] [--annotate] [--colormap NAME] [--waterfall-time] [--center-frequency HZ]\n"
+    "       vantor --export CAPTURE [-o OUT] [--center-frequency HZ] [--no-annotations] "
+    "[--from TIME] [--to TIME]\n"
     "       vantor --log DIR --source SOURCE [--com N=PATH]... [--speed X|max] [--loop] "
     "[--interval S] [--interval-mode "
     "mean|max] [--rotate hour|day|none] [--no-compress] [--local-time] [--center-frequency HZ] "
     "[--average N] [--trigger LOW:HIGH:LEVEL]... [--trigger-frames K] [--trigger-record "
     "PRE:POST] [--on-trigger PROGRAM]\n"
     "       vantor --heatmap LOG... -o OUT.png [--colormap NAME]\n"
+    "       vantor --heatmap CAPTURE -o OUT.png [--colormap NAME] [--center-frequency HZ] "
+    "[--trigger LOW:HIGH:LEVEL]... [--trigger-frames K]\n"
+    "       vantor --cut CAPTURE [--from TIME] [--to TIME] -o OUT.cap\n"
     "       vantor --help | --version\n";
 
 const char* const kKeysHeading = "Keys in the window:\n";
@@ -438,10 +466,22 @@ std::string ReadTriggers(const QCommandLineParser& parser, const Options& option
 std::string ReadWatchOptions(const QCommandLineParser& parser, const Options& options,
                              CommandLine* line) {
     if (parser.isSet(options.heatmap)) {
-        const std::string stray =
-            StrayOption(parser, {&options.heatmap, &options.output, &options.colorMap});
+        // The centre and the triggers serve the overview of a capture.
+        const std::string stray = StrayOption(parser, {&options.heatmap, &options.output,
+                                                       &options.colorMap, &options.centerFrequency,
+                                                       &options.trigger, &options.triggerFrames});
         if (!stray.empty())
             return stray + " has no use with --heatmap";
+        std::string frequency;
+        if (!Single(parser, options.centerFrequency, &frequency))
+            return "--center-frequency is given twice";
+        if (parser.isSet(options.centerFrequency) &&
+            !ParseFrequency(frequency, &line->log.centreHz))
+            return "--center-frequency wants a frequency in Hz such as 433.92e6, not '" +
+                   frequency + "'";
+        line->centerFrequency = line->log.centreHz;
+        if (const std::string why = ReadTriggers(parser, options, &line->log); !why.empty())
+            return why;
         for (const QString& log : parser.positionalArguments())
             line->heatmapLogs.push_back(Bytes(log));
         if (line->heatmapLogs.empty())
@@ -556,6 +596,45 @@ std::string ReadWatchOptions(const QCommandLineParser& parser, const Options& op
     return {};
 }
 
+// --from and --to: the reason when they are not understood, else empty.
+std::string ReadStretch(const QCommandLineParser& parser, const Options& options,
+                        StretchRequest* stretch) {
+    for (const auto& [option, bound] :
+         {std::pair{&options.from, &stretch->from}, {&options.to, &stretch->to}}) {
+        const std::string name = "--" + Bytes(option->names().back());
+        std::string text;
+        if (!Single(parser, *option, &text))
+            return name + " is given twice";
+        if (!parser.isSet(*option))
+            continue;
+        std::string error;
+        *bound = ParseCaptureTime(text, &error);
+        if (!*bound)
+            return name + ": " + error;
+    }
+    return {};
+}
+
+// --cut, a whole job of its own; the reason when the arguments do not make
+// one, else empty.
+std::string ReadCutOptions(const QCommandLineParser& parser, const Options& options,
+                           CommandLine* line) {
+    const std::string stray =
+        StrayOption(parser, {&options.cut, &options.from, &options.to, &options.output});
+    if (!stray.empty())
+        return stray + " has no use with --cut";
+    if (!Single(parser, options.cut, &line->cutPath) || line->cutPath.empty())
+        return "--cut needs a capture file, once";
+    if (line->cutPath == "-")
+        return "--cut needs a capture file, not standard input";
+    if (!Single(parser, options.output, &line->cutOut) || line->cutOut.empty())
+        return "--cut needs -o OUT.cap once";
+    if (const std::string why = ReadStretch(parser, options, &line->stretch); !why.empty())
+        return why;
+    line->mode = CommandLine::Cut;
+    return {};
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidth,
@@ -600,6 +679,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
     if (parser.isSet(options.listPorts)) {
         line.mode = CommandLine::ListPorts;
         return line;
+    }
+    if (parser.isSet(options.cut)) {
+        const std::string why = ReadCutOptions(parser, options, &line);
+        return why.empty() ? line : Fail(line, why);
     }
     if (parser.isSet(options.log) || parser.isSet(options.heatmap)) {
         const std::string why = ReadWatchOptions(parser, options, &line);
@@ -781,6 +864,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
     line.annotate = parser.isSet(options.annotate);
     if (line.annotate && !shot)
         return Fail(line, "--annotate belongs to --screenshot");
+    if (const std::string why = ReadStretch(parser, options, &line.stretch); !why.empty())
+        return Fail(line, why);
+    if (line.stretch.Any() && !dump && !exporting && !(shot && !line.replayPath.empty()))
+        return Fail(line, "--from and --to belong to --dump, --export, --screenshot --replay "
+                          "and --cut");
     if (exporting) {
         line.mode = CommandLine::Export;
         return line;

@@ -1,5 +1,6 @@
 #pragma once
 // The program's command line.
+#include "capture/capture_stretch.h"
 #include "link/portmap.h"
 #include "plot/colormap.h"
 #include "plot/viewoptions.h"
@@ -10,7 +11,7 @@
 #include <vector>
 
 struct CommandLine {
-    enum Mode { Run, Help, Version, Dump, Screenshot, ListPorts, Export, Log, Heatmap };
+    enum Mode { Run, Help, Version, Dump, Screenshot, ListPorts, Export, Log, Heatmap, Cut };
     Mode mode = Run;
     // --com N=PATH
     PortMap portMap;
@@ -57,6 +58,11 @@ struct CommandLine {
     // --heatmap LOG... -o OUT.png [--colormap NAME]
     std::vector<std::string> heatmapLogs;
     std::string heatmapOut;
+    // A stretch of the capture, --from TIME --to TIME, for --dump, --export,
+    // --screenshot --replay and --cut CAPTURE -o OUT.cap.
+    StretchRequest stretch;
+    std::string cutPath;
+    std::string cutOut;
     // Set when the arguments are not understood: one line saying why.
     std::string error;
 };

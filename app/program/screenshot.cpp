@@ -1,10 +1,11 @@
 #include "app/program/screenshot.h"
 
+#include "app/jobs/bytefeed.h"
 #include "app/program/caption.h"
 #include "app/program/imagefile.h"
-#include "app/jobs/bytefeed.h"
 #include "app/window/vantordlg.h"
 #include "app/window/windowpicture.h"
+#include "capture/capture_bytes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,7 +33,7 @@ void WaitForExposure(QWidget& widget) {
 
 int RunScreenshot(const std::string& outPath, const std::string& replayPath, int width, int height,
                   std::FILE* err, const ViewOptions& options, bool annotate, ColorMap map,
-                  bool timeScale) {
+                  bool timeScale, const CaptureStretch* stretch) {
     const QString path = QString::fromLocal8Bit(outPath.c_str());
     QString why;
     const QByteArray format = ImageFormatFor(path, &why);
@@ -52,9 +53,12 @@ int RunScreenshot(const std::string& outPath, const std::string& replayPath, int
     if (!replayPath.empty()) {
         dlg.SetFrameObserver([&dlg] { dlg.repaint(); });
         std::string error;
-        const bool ok = FeedCapture(
-            replayPath, [&](const unsigned char* bytes, int count) { dlg.Feed(bytes, count); },
-            &error);
+        const ByteSink feed = [&](const unsigned char* bytes, int count) {
+            dlg.Feed(bytes, count);
+        };
+        const bool ok = stretch ? ReadCaptureBytes(replayPath, stretch->firstByte, stretch->lastEnd,
+                                                   feed, &error)
+                                : FeedCapture(replayPath, feed, &error);
         dlg.SetFrameObserver(nullptr);
         if (!ok) {
             std::fprintf(err, "vantor: %s\n", error.c_str());

@@ -3,6 +3,7 @@
 // optionally fed a capture frame by frame with one paint after each frame (so
 // the waterfall holds the history), saved with its controls as a PNG, or in
 // the format the output's extension names.
+#include "capture/capture_stretch.h"
 #include "plot/colormap.h"
 #include "plot/viewoptions.h"
 
@@ -13,7 +14,10 @@
 // cannot be read or the picture cannot be written (after one line on err).
 // With annotate, a caption strip goes under the picture (app/caption.h).
 // The waterfall's lines take `map`'s colours, and with timeScale it shows
-// their times into the capture.
+// their times into the capture. With a stretch (capture/capture_stretch.h),
+// the window is fed the stretch's bytes alone, as it would be the stretch
+// cut out.
 int RunScreenshot(const std::string& outPath, const std::string& replayPath, int width, int height,
                   std::FILE* err, const ViewOptions& options = ViewOptions(), bool annotate = false,
-                  ColorMap map = ColorMap::Classic, bool timeScale = false);
+                  ColorMap map = ColorMap::Classic, bool timeScale = false,
+                  const CaptureStretch* stretch = nullptr);
