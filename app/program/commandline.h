@@ -36,6 +36,9 @@ struct CommandLine {
     // The waterfall: --colormap NAME, --waterfall-time
     ColorMap colorMap = ColorMap::Classic;
     bool waterfallTime = false;
+    // --screenshot --replay FILE --overview: the whole capture at a glance
+    // in the waterfall's place.
+    bool overview = false;
     // Taking the data elsewhere: --export CAPTURE [--output OUT]
     // [--center-frequency HZ] [--no-annotations]; --dump FILE --csv;
     // --screenshot OUT --annotate.

@@ -225,6 +225,6 @@ int main(int argc, char** argv) {
     if (line.mode == CommandLine::Screenshot)
         return RunScreenshot(line.screenshotPath, line.replayPath, line.width, line.height, stderr,
                              line.view, line.annotate, line.colorMap, line.waterfallTime,
-                             stretch ? &*stretch : nullptr);
+                             stretch ? &*stretch : nullptr, line.overview);
     return app.InitInstance();
 }

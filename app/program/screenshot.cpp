@@ -33,7 +33,7 @@ void WaitForExposure(QWidget& widget) {
 
 int RunScreenshot(const std::string& outPath, const std::string& replayPath, int width, int height,
                   std::FILE* err, const ViewOptions& options, bool annotate, ColorMap map,
-                  bool timeScale, const CaptureStretch* stretch) {
+                  bool timeScale, const CaptureStretch* stretch, bool overview) {
     const QString path = QString::fromLocal8Bit(outPath.c_str());
     QString why;
     const QByteArray format = ImageFormatFor(path, &why);
@@ -64,6 +64,8 @@ int RunScreenshot(const std::string& outPath, const std::string& replayPath, int
             std::fprintf(err, "vantor: %s\n", error.c_str());
             return 2;
         }
+        if (overview)
+            dlg.ShowOverviewOf(replayPath);
     }
     const QPixmap shot = WindowPicture(dlg);
     const QImage picture =

@@ -16,8 +16,9 @@
 // The waterfall's lines take `map`'s colours, and with timeScale it shows
 // their times into the capture. With a stretch (capture/capture_stretch.h),
 // the window is fed the stretch's bytes alone, as it would be the stretch
-// cut out.
+// cut out. With overview, the whole capture at a glance stands in the
+// waterfall's place, its position line at the last frame fed.
 int RunScreenshot(const std::string& outPath, const std::string& replayPath, int width, int height,
                   std::FILE* err, const ViewOptions& options = ViewOptions(), bool annotate = false,
                   ColorMap map = ColorMap::Classic, bool timeScale = false,
-                  const CaptureStretch* stretch = nullptr);
+                  const CaptureStretch* stretch = nullptr, bool overview = false);
