@@ -65,6 +65,8 @@ bool CCapturePlayback::Open(const std::string& path, double speed, bool loop, st
     m_loop = loop;
     m_size = info.st_size;
     m_position = 0;
+    m_first = 0;
+    m_last = -1;
     m_pass = 0;
     m_ended = false;
     m_failure.clear();
@@ -139,19 +141,19 @@ int CCapturePlayback::BytesQueued() {
         return 0;
     Catch();
     long long n = DueBytes() - m_handedOut;
-    if (!m_loop && n > m_size - m_position)
-        n = m_size - m_position;
+    if (!m_loop && n > StopAt() - m_position)
+        n = StopAt() - m_position;
     if (n <= 0)
         return 0;
     return n > INT_MAX ? INT_MAX : static_cast<int>(n);
 }
 
 bool CCapturePlayback::Rewind() {
-    if (lseek(m_fd, 0, SEEK_SET) != 0) {
+    if (lseek(m_fd, m_first, SEEK_SET) != m_first) {
         ReadFailed(errno);
         return false;
     }
-    m_position = 0;
+    m_position = m_first;
     ++m_pass;
     return true;
 }
@@ -167,13 +169,13 @@ int CCapturePlayback::Read(unsigned char* buffer, int count) {
     const long long due = DueBytes() - m_handedOut;
     if (due <= 0)
         return 0;
-    if (m_position >= m_size && !Rewind())
+    if (m_position >= StopAt() && !Rewind())
         return -1;
     long long want = count;
     if (want > due)
         want = due;
-    if (want > m_size - m_position)
-        want = m_size - m_position;
+    if (want > StopAt() - m_position)
+        want = StopAt() - m_position;
     ssize_t got = 0;
     do {
         got = read(m_fd, buffer, static_cast<size_t>(want));
@@ -190,7 +192,7 @@ int CCapturePlayback::Read(unsigned char* buffer, int count) {
     }
     m_position += got;
     m_handedOut += got;
-    if (!m_loop && m_position >= m_size && m_failure.empty()) {
+    if (!m_loop && m_position >= StopAt() && m_failure.empty()) {
         m_ended = true;
         m_failure = "the capture ended";
     }
@@ -224,4 +226,16 @@ int CCapturePlayback::ReadAt(long long offset, unsigned char* buffer, int count)
         got = pread(m_fd, buffer, static_cast<size_t>(count), offset);
     } while (got < 0 && errno == EINTR);
     return got < 0 ? 0 : static_cast<int>(got);
+}
+
+bool CCapturePlayback::SetStretch(long long first, long long last) {
+    if (m_fd < 0 || first < 0 || last <= first || last > m_size)
+        return false;
+    m_first = first;
+    m_last = last;
+    return SeekTo(first);
+}
+
+long long CCapturePlayback::StopAt() const {
+    return m_last >= 0 && m_last < m_size ? m_last : m_size;
 }

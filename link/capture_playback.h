@@ -59,6 +59,10 @@ public:
     // just started there: paused or not as it was, and no longer ended.
     // False, with Failure() saying why, when the file cannot be read there.
     bool SeekTo(long long position);
+    // Plays only the bytes from `first` up to `last` (a stretch of the
+    // capture): it starts at `first`, ends (or starts again, looping) at
+    // `last`. False, with nothing changed, for a stretch not within the file.
+    bool SetStretch(long long first, long long last);
     // Reads `count` bytes at `offset` at once, whatever the pace and
     // position: for drawing the frame a seek lands on. The bytes read.
     int ReadAt(long long offset, unsigned char* buffer, int count);
@@ -69,6 +73,8 @@ public:
 
 private:
     long long PlayedNanoseconds() const;
+    // Where playback ends: the stretch's end, or the file's.
+    long long StopAt() const;
     // The stream's bytes in `nanoseconds` of playing time at the speed.
     long long BytesIn(long long nanoseconds) const;
     long long DueBytes() const;
@@ -83,6 +89,9 @@ private:
     bool m_loop = false;
     long long m_size = 0;
     long long m_position = 0;
+    // The stretch played: its first byte, and its end (-1: the file's end).
+    long long m_first = 0;
+    long long m_last = -1;
     int m_pass = 0;
     bool m_ended = false;
     std::string m_failure;

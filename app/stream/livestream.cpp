@@ -116,7 +116,7 @@ void CLiveStream::Play(std::unique_ptr<CCapturePlayback> playback, const QString
     m_playPass = 0;
     m_playName = name;
     m_receiver.Reset();
-    m_passStart = m_receiver.BytesFed();
+    m_passStart = m_receiver.BytesFed() - m_playback->Position();
     m_frames = 0;
     m_shownEnd = -1;
     // The index is made behind the first frames. Times that do not fit the
@@ -296,7 +296,9 @@ void CLiveStream::Tick(bool wokenByReadable) {
         if (m_playback && m_playback->Pass() != m_playPass) {
             m_playPass = m_playback->Pass();
             m_receiver.Reset();
-            m_passStart = m_receiver.BytesFed();
+            // Ends count from the capture's first byte, wherever the pass
+            // began (a stretch of it starts further in).
+            m_passStart = m_receiver.BytesFed() - (m_playback->Position() - n);
         }
         Feed(buffer, n);
         if (!m_playback)

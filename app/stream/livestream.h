@@ -62,6 +62,10 @@ public:
     void SetTimesNoteHandler(std::function<void(const CFrameIndex::TimesNote&)> handler) {
         m_onTimesNote = std::move(handler);
     }
+    // Hands the index's note on the times file to its handler, once; each
+    // tick of a capture looks, and the window's title refresh does too, so
+    // that a note found after the capture ended is said as well.
+    void CheckTimesNote();
     // A source the user asked for could not be opened or connected.
     void SetFailureHandler(std::function<void(const LinkFailure&)> handler) {
         m_onFailure = std::move(handler);
@@ -141,8 +145,6 @@ private:
     // stream reads nothing are a capture as well (--screenshot --replay).
     LineTime CompletedAt(long long end) const;
     void StartReceiving();
-    // Says the index's note on the times file, once.
-    void CheckTimesNote();
     void OnDeviceTimer();
     CByteSource* TickSource() const;
     void StartPolling();

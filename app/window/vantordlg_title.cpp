@@ -20,7 +20,10 @@ void CVantorDlg::SetUpTitle() {
         UpdateTitle();
     });
     m_titleTimer.setInterval(TITLE_REFRESH_MS);
-    connect(&m_titleTimer, &QTimer::timeout, this, [this] { UpdateTitle(); });
+    connect(&m_titleTimer, &QTimer::timeout, this, [this] {
+        m_stream.CheckTimesNote();
+        UpdateTitle();
+    });
     m_titleTimer.start();
 }
 

@@ -81,14 +81,21 @@ protected:
         const long bin = StrongestBin(dlg);
         return bin < 0 ? -1 : bin - 512 + kFrames / 2;
     }
-    // Asks to go to `text` through the go-to box.
+    // Asks to go to `text` through the go-to box, answered once it shows.
     static void GoTo(CVantorDlg& dlg, const QString& text) {
-        QTimer::singleShot(0, [text] {
+        auto* answer = new QTimer;
+        QObject::connect(answer, &QTimer::timeout, answer, [answer, text] {
             auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr) << "no go-to box";
+            if (box == nullptr || !box->isVisible())
+                return;
+            answer->stop();
+            answer->deleteLater();
             box->setTextValue(text);
             box->accept();
         });
+        answer->start(1);
+        // The offscreen platform leaves no window active after a box.
+        QApplication::setActiveWindow(&dlg);
         QTest::keyClick(ComEdit(dlg), Qt::Key_G, Qt::ControlModifier);
     }
 
@@ -138,12 +145,12 @@ TEST_F(Seek, EveryStepKeyMovesByExactlyItsFramesAndTypesNothing) {
     }
     EXPECT_EQ(com->text(), typed);
     // Where it stands, and when that frame was recorded (the tests' zone is
-    // nine hours east of UTC): 39 frames' bytes, 10.4 s in, 10.1 s after
-    // the first frame.
+    // nine hours east of UTC): frame 37 ends 38 frames' bytes (10.1 s) in
+    // and was recorded 9.9 s after the first frame.
     QTest::keyClick(com, Qt::Key_Home, Qt::AltModifier);
     QTest::keyClick(com, Qt::Key_Right, Qt::AltModifier);
-    EXPECT_EQ(Shown(dlg), 38);
-    EXPECT_TRUE(dlg.windowTitle().contains(QStringLiteral("0:00:10 / 0:01:20 \u00b7 09:00:10")))
+    ASSERT_EQ(Shown(dlg), 37);
+    EXPECT_TRUE(dlg.windowTitle().contains(QStringLiteral("0:00:10 / 0:01:20 \u00b7 09:00:09")))
         << dlg.windowTitle().toStdString();
 }
 
@@ -216,10 +223,12 @@ TEST_F(Seek, ASeekShowsTheDumpsFrameOnAFreshWaterfall) {
     auto playback = std::make_unique<CCapturePlayback>();
     std::string error;
     ASSERT_TRUE(playback->Open(path, CCapturePlayback::MAX_SPEED, false, &error)) << error;
+    // A few lines on the waterfall first, each painted.
+    dlg.SetFrameObserver([&] { dlg.repaint(); });
     dlg.StartPlayback(std::move(playback), "numbered.cap");
-    // A few lines on the waterfall first.
     ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Result().frame.number >= 20; }));
     dlg.Run(Command::Pause);
+    dlg.SetFrameObserver({});
     dlg.repaint();
     const CRect waterfall = dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetRect();
     const int lineRows = dlg.Canvas().Scale().lineWidth;

@@ -256,3 +256,55 @@ TEST_F(CapturePlaybackTest, UnplayableCapturesFailAtOpenWithTheReason) {
 }
 
 } // namespace
+
+namespace {
+
+// A seek plays on from its byte at the pace from there, and ends at the
+// file's end; a stretch plays its bytes alone, and a loop starts each pass
+// at its first byte.
+TEST_F(CapturePlaybackTest, SeeksAndStretchesPlayExactlyTheirBytes) {
+    const fs::path path = MakeCapture(30000);
+    const auto bytes = [this](long long from, long long to) {
+        return std::vector<unsigned char>(m_bytes.begin() + from, m_bytes.begin() + to);
+    };
+    CCapturePlayback playback(Clock());
+    std::string error;
+    ASSERT_TRUE(playback.Open(path, 1.0, false, &error)) << error;
+    m_now += 100 * kMs;
+    ASSERT_EQ(Drain(playback).size(), 2304u);
+    ASSERT_TRUE(playback.SeekTo(29000));
+    EXPECT_EQ(playback.BytesQueued(), 0);
+    m_now += 1000 * kMs;
+    EXPECT_EQ(Drain(playback), bytes(29000, 30000));
+    EXPECT_TRUE(playback.Ended());
+    // From the end, a seek plays again.
+    ASSERT_TRUE(playback.SeekTo(100));
+    EXPECT_FALSE(playback.Ended());
+    EXPECT_EQ(playback.Failure(), "");
+    m_now += 10 * kMs;
+    EXPECT_EQ(Drain(playback), bytes(100, 330));
+    unsigned char at[4] = {};
+    EXPECT_EQ(playback.ReadAt(5000, at, 4), 4);
+    EXPECT_TRUE(std::equal(at, at + 4, m_bytes.begin() + 5000));
+
+    ASSERT_TRUE(playback.SetStretch(1000, 1500));
+    m_now += 1000 * kMs;
+    EXPECT_EQ(Drain(playback), bytes(1000, 1500));
+    EXPECT_TRUE(playback.Ended());
+    EXPECT_FALSE(playback.SetStretch(1000, 30001));
+
+    CCapturePlayback looping(Clock());
+    ASSERT_TRUE(looping.Open(path, 1.0, true, &error)) << error;
+    ASSERT_TRUE(looping.SetStretch(1000, 1500));
+    m_now += 100 * kMs; // 2304 bytes: four passes and a bit
+    std::vector<unsigned char> expected;
+    for (int pass = 0; pass < 5; ++pass) {
+        const auto stretch = bytes(1000, 1500);
+        expected.insert(expected.end(), stretch.begin(), stretch.end());
+    }
+    expected.resize(2304);
+    EXPECT_EQ(Drain(looping), expected);
+    EXPECT_EQ(looping.Pass(), 4);
+}
+
+} // namespace
