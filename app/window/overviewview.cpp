@@ -91,12 +91,13 @@ void COverviewView::Draw(CDC& dc, const CRect& view, const BinRange& bins, LineC
         pen.DeleteObject();
     }
 
-    // A mark every so many rows, the first row's included.
+    // A mark every so many rows; the first row gets none, as its label
+    // would stand half above the view.
     const LineTime::Kind kind =
         m_reader->Recorded() ? LineTime::Kind::Clock : LineTime::Kind::Offset;
     const int every = LinesPerMark(scale);
     std::vector<TimeMark> marks;
-    for (int i = 0; i < static_cast<int>(m_rows.size()) && i * lineWidth < H; i += every)
+    for (int i = every; i < static_cast<int>(m_rows.size()) && i * lineWidth < H; i += every)
         marks.push_back(
             TimeMark{i * lineWidth, FormatLineTime(LineTime{kind, m_rows[std::size_t(i)].ms})});
     m_timeScale.Draw(&dc, view, marks, scale);

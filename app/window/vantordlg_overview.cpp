@@ -36,9 +36,10 @@ void CVantorDlg::OpenOverview(std::unique_ptr<COverviewReader> reader) {
     ShowOverviewPosition();
     m_canvas.SetOverview(m_overview.get());
     if (!m_overview->Complete()) {
+        // The timer's one connection, made afresh for each overview opened.
+        m_overviewTimer.disconnect();
         m_overviewTimer.setInterval(OVERVIEW_REFRESH_MS);
-        m_overviewTimer.callOnTimeout(
-            this, [this] { RefreshOverview(); }, Qt::UniqueConnection);
+        m_overviewTimer.callOnTimeout(this, [this] { RefreshOverview(); });
         m_overviewTimer.start();
     }
 }

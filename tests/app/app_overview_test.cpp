@@ -40,10 +40,11 @@ protected:
                    static_cast<std::streamsize>(bytes.size()));
     }
     // Plays the capture slowly and paused, in a window wide enough for a
-    // column per bin, and waits for the index to be whole.
+    // column per bin and low enough for stretches of two frames or more,
+    // and waits for the index to be whole.
     void Play(CVantorDlg& dlg) {
         ShowAndExpose(dlg);
-        ResizeClient(dlg, 1200, 700);
+        ResizeClient(dlg, 1200, 400);
         auto playback = std::make_unique<CCapturePlayback>();
         std::string error;
         ASSERT_TRUE(playback->Open(path, CCapturePlayback::MIN_SPEED, false, &error)) << error;
@@ -65,9 +66,11 @@ protected:
     static int Column(const QImage& view, int bin) {
         return static_cast<int>((bin + 0.5) * view.width() / 1024);
     }
-    // Whether the bin shows a tone on the row's pixel row `y`.
+    // Whether the bin shows a tone on the pixel row `y`: the tones are at
+    // the classic map's red end, the device's quantisation spurs at its blue
+    // end.
     static bool Lit(const QImage& view, int y, int bin) {
-        return view.pixel(Column(view, bin), y) != view.pixel(view.width() - 1, y);
+        return qRed(view.pixel(Column(view, bin), y)) > 128;
     }
 
     QTemporaryDir dir;
@@ -81,6 +84,7 @@ TEST_F(Overview, EachRowShowsTheTonesOfItsStretchAndNothingElse) {
     ASSERT_NE(key, nullptr);
     key->trigger();
     const long perRow = PerRow(dlg);
+    ASSERT_GE(perRow, 2);
     const int lineWidth = dlg.Canvas().Scale().lineWidth;
     const int filled = static_cast<int>((kFrames + perRow - 1) / perRow);
     // The rows fill in behind; the last row's tone shows once all are in.
@@ -99,8 +103,9 @@ TEST_F(Overview, EachRowShowsTheTonesOfItsStretchAndNothingElse) {
         EXPECT_FALSE(Lit(view, y, 512 + Offset(last) + 6)) << "row " << row;
     }
     // Below the rows the view is black.
-    if (filled * lineWidth < view.height())
+    if (filled * lineWidth < view.height()) {
         EXPECT_EQ(view.pixel(view.width() / 2, view.height() - 1), qRgb(0, 0, 0));
+    }
 }
 
 TEST_F(Overview, AClickOnARowPlaysFromItsStretchsFirstFrame) {
@@ -127,8 +132,9 @@ TEST_F(Overview, AClickOnARowPlaysFromItsStretchsFirstFrame) {
         const QImage view = Waterfall(dlg);
         EXPECT_EQ(view.pixel(view.width() - 1, row * lineWidth), qRgb(255, 255, 255))
             << "row " << row;
-        if (row > 0)
+        if (row > 0) {
             EXPECT_NE(view.pixel(view.width() - 1, (row - 1) * lineWidth), qRgb(255, 255, 255));
+        }
     }
 }
 
@@ -147,13 +153,17 @@ TEST_F(Overview, TheKeyAgainGivesTheLiveWaterfallStartedAfresh) {
     dlg.Run(Command::Overview);
     ASSERT_TRUE(dlg.Canvas().ShowsOverview());
     ASSERT_TRUE(ProcessEventsUntil([&] { return Lit(Waterfall(dlg), 0, 512 + Offset(0)); }));
+    // A frame shown, through a click on the first row.
+    const CRect rect = dlg.Canvas().Plot(CViewCanvas::WATERFALL).GetRect();
+    Click(dlg, Qt::LeftButton, CPoint{rect.left + rect.Width() * 3 / 4, rect.top});
+    ASSERT_EQ(StrongestBin(dlg), 512 + Offset(0));
     dlg.Run(Command::Overview);
     EXPECT_FALSE(dlg.Canvas().ShowsOverview());
     // One paint: the frame shown is the waterfall's only line, at its top.
     dlg.repaint();
     const QImage view = Waterfall(dlg);
     const int lineWidth = dlg.Canvas().Scale().lineWidth;
-    const int shown = StrongestBin(dlg);
+    const int shown = 512 + Offset(0);
     EXPECT_TRUE(Lit(view, 0, shown));
     for (int y = lineWidth; y < view.height(); ++y)
         ASSERT_EQ(view.pixel(Column(view, shown), y), qRgb(0, 0, 0)) << "row " << y;
