@@ -5,6 +5,7 @@
 // tones); a click on a row plays on from the stretch's first frame, which
 // the position line then marks; the key again gives the live waterfall back,
 // started afresh.
+#include "app/program/commandline.h"
 #include "app/stream/title.h"
 #include "app/window/vantordlg.h"
 #include "app_english.h"
@@ -167,6 +168,30 @@ TEST_F(Overview, TheKeyAgainGivesTheLiveWaterfallStartedAfresh) {
     EXPECT_TRUE(Lit(view, 0, shown));
     for (int y = lineWidth; y < view.height(); ++y)
         ASSERT_EQ(view.pixel(Column(view, shown), y), qRgb(0, 0, 0)) << "row " << y;
+}
+
+} // namespace
+
+namespace {
+
+TEST(OverviewOption, BelongsToAScreenshotOfACaptureFile) {
+    using V = std::vector<std::string>;
+    const CommandLine shot = ParseCommandLine(
+        V{"--screenshot", "out.png", "--replay", "night.cap", "--overview"}, 468, 478);
+    EXPECT_EQ(shot.error, "");
+    EXPECT_TRUE(shot.overview);
+    EXPECT_FALSE(
+        ParseCommandLine(V{"--screenshot", "out.png", "--replay", "night.cap"}, 468, 478).overview);
+    const V refused[] = {
+        {"--overview"},
+        {"--play", "night.cap", "--overview"},
+        {"--screenshot", "out.png", "--overview"},
+        {"--screenshot", "out.png", "--replay", "-", "--overview"},
+    };
+    for (const V& args : refused) {
+        const CommandLine line = ParseCommandLine(args, 468, 478);
+        EXPECT_NE(line.error.find("--overview"), std::string::npos) << args.back() << line.error;
+    }
 }
 
 } // namespace
