@@ -6,7 +6,9 @@
 #include "pipeline/framepipeline.h"
 #include "watch/capture_clock.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,12 +18,19 @@ namespace {
 
 // Bytes read at a time: a few frames, so that a stop is seen soon.
 constexpr std::size_t kReadBytes = 64 * 1024;
+// The reading thread's niceness.
+constexpr int kReaderNice = 10;
 
 } // namespace
 
 COverviewReader::COverviewReader(std::string path, int rows)
     : m_path(std::move(path)), m_rows(std::max(rows, 1)) {
-    m_thread = std::thread([this] { Read(); });
+    m_thread = std::thread([this] {
+        // Behind the window and the index on a busy machine: the frames on
+        // view keep their pace, and the overview fills in with what is left.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kReaderNice);
+        Read();
+    });
 }
 
 COverviewReader::COverviewReader(std::string path, int rows, Now)

@@ -112,6 +112,10 @@ void CVantorDlg::SetWaterfallLook(ColorMap map, bool timeScale) {
 void CVantorDlg::CycleColorMap() {
     const ColorMap map = NextColorMap(m_canvas.GetColorMap());
     m_canvas.SetColorMap(map);
+    // The overview's rows all take the new map at once; the waterfall's
+    // lines keep theirs.
+    if (m_canvas.ShowsOverview())
+        m_canvas.ShowOverviewChange();
     ShowNotice(UiText(TEXT_COLOR_MAP).arg(QString::fromUtf8(ColorMapName(map))));
 }
 

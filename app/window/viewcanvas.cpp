@@ -138,6 +138,10 @@ void CViewCanvas::Show() {
 
 void CViewCanvas::SetColorOffset(int offset) {
     m_plot[WATERFALL].SetColorOffset(offset);
+    // The overview's rows all take the new offset at once; the waterfall's
+    // lines keep theirs.
+    if (m_overview != nullptr)
+        InvalidateDeviceRect(m_plot[WATERFALL].GetRect());
 }
 
 void CViewCanvas::SetViewOptions(const ViewOptions& options) {
