@@ -207,6 +207,11 @@ bool CCapturePlayback::SeekTo(long long position) {
         return false;
     }
     m_position = position;
+    // A seek out of the stretch played leaves it: the whole capture plays.
+    if (position < m_first || position > StopAt()) {
+        m_first = 0;
+        m_last = -1;
+    }
     m_ended = false;
     m_failure.clear();
     m_reason = {};

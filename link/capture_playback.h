@@ -56,7 +56,8 @@ public:
     // byte; the bytes of the last Read came from this pass.
     int Pass() const { return m_pass; }
     // Playback goes on from byte `position` (within the file) as if it had
-    // just started there: paused or not as it was, and no longer ended.
+    // just started there: paused or not as it was, and no longer ended. A
+    // position outside the stretch played (SetStretch) leaves the stretch.
     // False, with Failure() saying why, when the file cannot be read there.
     bool SeekTo(long long position);
     // Plays only the bytes from `first` up to `last` (a stretch of the

@@ -320,9 +320,9 @@ struct Options {
                        "--trigger framed.")};
     QCommandLineOption from{
         QStringLiteral("from"),
-        QStringLiteral("With --dump, --export, --screenshot --replay and --cut: from the frame "
-                       "that completes at TIME on: the time into the capture (1:23:45, 23:45, "
-                       "45, with a fraction) or, for a capture with times, the time it was "
+        QStringLiteral("With --play, --dump, --export, --screenshot --replay and --cut: from the "
+                       "frame that completes at TIME on: the time into the capture (1:23:45, "
+                       "23:45, 45, with a fraction) or, for a capture with times, the time it was "
                        "recorded (2026-12-15 03:12:00 local, or RFC 3339 with its offset)."),
         QStringLiteral("TIME")};
     QCommandLineOption to{QStringLiteral("to"),
@@ -354,8 +354,8 @@ const char* const kSynopsis =
     "usage: vantor [--com N=PATH|N=tcp:HOST:PORT]... [--scale S] [--record FILE] "
     "[--remote [ADDR:]PORT] [--center-frequency HZ] [--follow-rig HOST:PORT [--rig-offset HZ]] "
     "[--trigger LOW:HIGH:LEVEL]... [--trigger-frames K]\n"
-    "       vantor --play FILE [--speed X] [--loop] [--scale S] [--remote [ADDR:]PORT] "
-    "[--center-frequency HZ] [--follow-rig HOST:PORT [--rig-offset HZ]] "
+    "       vantor --play FILE [--speed X] [--loop] [--from TIME] [--to TIME] [--scale S] "
+    "[--remote [ADDR:]PORT] [--center-frequency HZ] [--follow-rig HOST:PORT [--rig-offset HZ]] "
     "[--trigger LOW:HIGH:LEVEL]... [--trigger-frames K]\n"
     "       vantor --list-ports\n"
     "       vantor --dump FILE [--levels] [--average N] [--max-hold] [--min-hold] [--snr] "
@@ -875,9 +875,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
         return Fail(line, "--annotate belongs to --screenshot");
     if (const std::string why = ReadStretch(parser, options, &line.stretch); !why.empty())
         return Fail(line, why);
-    if (line.stretch.Any() && !dump && !exporting && !(shot && !line.replayPath.empty()))
-        return Fail(line, "--from and --to belong to --dump, --export, --screenshot --replay "
-                          "and --cut");
+    if (line.stretch.Any() && !dump && !exporting && !(shot && !line.replayPath.empty()) &&
+        line.playPath.empty())
+        return Fail(line, "--from and --to belong to --play, --dump, --export, --screenshot "
+                          "--replay and --cut");
     if (exporting) {
         line.mode = CommandLine::Export;
         return line;

@@ -141,6 +141,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vantor: %s\n", line.error.c_str());
         return 2;
     }
+    // --play --from --to: the stretch played.
+    std::optional<CaptureStretch> playStretch;
     switch (line.mode) {
     case CommandLine::Help:
         std::fputs(UsageText().c_str(), stdout);
@@ -187,6 +189,10 @@ int main(int argc, char** argv) {
         qInstallMessageHandler(QuietQtNotes);
         break;
     case CommandLine::Run:
+        // A stretch of the capture that cannot be had is said first, as the
+        // jobs say it.
+        if (!line.playPath.empty() && !ResolveStretch(line, line.playPath, &playStretch))
+            return 2;
         if (!HasDisplay()) {
             std::fprintf(stderr, "vantor: no display to open the window on (neither DISPLAY "
                                  "nor WAYLAND_DISPLAY is set)\n");
@@ -211,6 +217,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vantor: %s\n", error.c_str());
         return 2;
     }
+    // --play --from --to: the stretch's bytes alone, from its first frame's
+    // sync word to its last frame's end.
+    if (start.playback && playStretch)
+        start.playback->SetStretch(playStretch->firstByte, playStretch->lastEnd);
     std::optional<CDisplayCheck> displayCheck;
     if (line.mode == CommandLine::Run)
         displayCheck.emplace();

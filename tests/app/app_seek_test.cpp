@@ -9,6 +9,7 @@
 #include "app_english.h"
 #include "app_frames.h"
 #include "app_support.h"
+#include "capture/capture_stretch.h"
 #include "link/frame_times.h"
 
 #include <QApplication>
@@ -281,6 +282,42 @@ TEST_F(Seek, ATimesFileCutShortIsSaidOnceAndKeepsItsTimes) {
     EXPECT_TRUE(title.contains(QStringLiteral("0:01:00 / 0:01:20")) &&
                 !title.contains(QStringLiteral("0:01:20 \u00b7")))
         << title.toStdString();
+}
+
+// --play --from --to: the stretch --dump takes plays, frame for frame, each
+// with the time its recording kept.
+TEST_F(Seek, AStretchPlaysExactlyItsFramesWithTheirTimes) {
+    WriteTimes(kFrames);
+    CFrameTimes times;
+    ASSERT_FALSE(times.ReadFor(path));
+    StretchRequest request;
+    std::string error;
+    request.from = ParseCaptureTime("0:10", &error);
+    request.to = ParseCaptureTime("2026-12-15T00:00:20Z", &error);
+    std::vector<std::string> notes;
+    const std::optional<CaptureStretch> stretch =
+        SelectStretch(path, times, request, &notes, &error);
+    ASSERT_TRUE(stretch) << error;
+
+    CVantorDlg dlg;
+    auto playback = std::make_unique<CCapturePlayback>();
+    ASSERT_TRUE(playback->Open(path, CCapturePlayback::MAX_SPEED, false, &error)) << error;
+    ASSERT_TRUE(playback->SetStretch(stretch->firstByte, stretch->lastEnd));
+    std::vector<long> shown;
+    std::vector<LineTime> lineTimes;
+    dlg.SetFrameObserver([&] {
+        shown.push_back(Shown(dlg));
+        lineTimes.push_back(dlg.Result().frame.time);
+    });
+    dlg.StartPlayback(std::move(playback), "numbered.cap");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Stream().Playback()->Ended(); }));
+    ASSERT_EQ(static_cast<long>(shown.size()), stretch->Frames());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const long frame = stretch->firstNumber - 1 + static_cast<long>(i);
+        EXPECT_EQ(shown[i], frame);
+        EXPECT_EQ(lineTimes[i].kind, LineTime::Kind::Clock) << frame;
+        EXPECT_EQ(lineTimes[i].ms, (kStartMicros + frame * kFrameMicros) / 1000) << frame;
+    }
 }
 
 } // namespace

@@ -292,6 +292,10 @@ TEST_F(CapturePlaybackTest, SeeksAndStretchesPlayExactlyTheirBytes) {
     EXPECT_EQ(Drain(playback), bytes(1000, 1500));
     EXPECT_TRUE(playback.Ended());
     EXPECT_FALSE(playback.SetStretch(1000, 30001));
+    // A seek out of the stretch plays on to the file's end.
+    ASSERT_TRUE(playback.SeekTo(29500));
+    m_now += 1000 * kMs;
+    EXPECT_EQ(Drain(playback), bytes(29500, 30000));
 
     CCapturePlayback looping(Clock());
     ASSERT_TRUE(looping.Open(path, 1.0, true, &error)) << error;
