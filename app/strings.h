@@ -209,6 +209,7 @@ inline constexpr char TEXT_SEEK_PAST_INDEXED[] =
 //: The title after a recorded time was given to go to in a capture without its times.
 inline constexpr char TEXT_SEEK_NO_TIMES[] =
     QT_TRANSLATE_NOOP("Vantor", "このキャプチャには記録時刻がありません");
+inline constexpr char TEXT_KEY_OVERVIEW[] = QT_TRANSLATE_NOOP("Vantor", "全体の概観");
 //: The title after a seek key while no capture is played.
 inline constexpr char TEXT_SEEK_NEEDS_CAPTURE[] =
     QT_TRANSLATE_NOOP("Vantor", "移動できるのは再生中のキャプチャだけです");

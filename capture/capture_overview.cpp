@@ -15,9 +15,7 @@ CCaptureOverview::CCaptureOverview(long frames, int rows, std::optional<double> 
 
 void CCaptureOverview::Add(long number, const std::vector<double>& levels, double spanKHz,
                            WallClock::time_point time) {
-    const std::size_t index =
-        std::min(static_cast<std::size_t>(std::max(number - 1, 0L) / m_perRow), m_rows.size() - 1);
-    PowerCsvRow& row = m_rows[index];
+    PowerCsvRow& row = m_rows[static_cast<std::size_t>(RowOf(number))];
     if (row.samples == 0) {
         const RowBand band = PowerRowBand(spanKHz, static_cast<int>(levels.size()), m_centreHz);
         row.time = time;
@@ -34,6 +32,11 @@ void CCaptureOverview::Add(long number, const std::vector<double>& levels, doubl
         }
     }
     ++row.samples;
+}
+
+int CCaptureOverview::RowOf(long number) const {
+    return static_cast<int>(
+        std::min(std::max(number - 1, 0L) / m_perRow, static_cast<long>(m_rows.size()) - 1));
 }
 
 std::vector<PowerCsvRow> CCaptureOverview::Rows() const {

@@ -24,6 +24,10 @@ public:
 
     // How many frames each row holds.
     long FramesPerRow() const { return m_perRow; }
+    // The row frame `number` goes into, and a row by that index (< Size()).
+    int RowOf(long number) const;
+    const PowerCsvRow& Row(int index) const { return m_rows[static_cast<std::size_t>(index)]; }
+    int Size() const { return static_cast<int>(m_rows.size()); }
     // The rows that have frames, in time order.
     std::vector<PowerCsvRow> Rows() const;
 

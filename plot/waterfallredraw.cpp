@@ -6,6 +6,7 @@
 // rows from the last row drawn. So the surface is a cycle of H rows: row s
 // and row s + H hold the same, and k rows below the start of the next
 // line's copy lies the line k / lineWidth lines older than it.
+#include "plot/linecolours.h"
 #include "plot/pixels.h"
 #include "plot/plotarea.h"
 #include "plot/waterfallhistory.h"
@@ -13,10 +14,6 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-// One line's pixels across the width, by the column rule of a drawing:
-// column j of bins first + j covers trunc(j * W / n) .. trunc((j + 1) * W / n).
 void ColourLine(const float* levels, int first, int columns, const LineColouring& colouring,
                 std::vector<Pixel>& row) {
     const int W = static_cast<int>(row.size());
@@ -33,8 +30,6 @@ void ColourLine(const float* levels, int first, int columns, const LineColouring
                       ToPixel(MapToColor(colouring.map, value)));
     }
 }
-
-} // namespace
 
 void CPlotArea::RedrawWaterfall(const CWaterfallHistory& history, const BinRange& range,
                                 const ViewScale& scale, const LineColouring* recolour) {

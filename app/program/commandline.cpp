@@ -225,6 +225,10 @@ struct Options {
     QCommandLineOption waterfallTime{
         QStringLiteral("waterfall-time"),
         QStringLiteral("Show the time of the waterfall's lines along its left edge.")};
+    QCommandLineOption overview{
+        QStringLiteral("overview"),
+        QStringLiteral("With --screenshot --replay FILE: the whole capture at a glance in the "
+                       "waterfall's place, as Ctrl+O shows it while a capture plays.")};
 
     QCommandLineOption average{
         QStringLiteral("average"),
@@ -344,6 +348,7 @@ struct Options {
         parser.addOptions({log, source, interval, intervalMode, rotate, noCompress, localTime,
                            trigger, triggerFrames, triggerRecord, onTrigger, heatmap});
         parser.addOptions({from, to, cut});
+        parser.addOptions({overview});
     }
 };
 
@@ -360,7 +365,8 @@ const char* const kSynopsis =
     "       vantor --dump FILE --csv [--levels] [--average N] [--snr] [--center-frequency HZ] "
     "[--from TIME] [--to TIME]\n"
     "       vantor --screenshot OUT.png [--replay FILE [--from TIME] [--to TIME]] [--size WxH] "
-    "[--scale S] [--annotate] [--colormap NAME] [--waterfall-time] [--center-frequency HZ]\n"
+    "[--scale S] [--annotate] [--colormap NAME] [--waterfall-time] [--center-frequency HZ] "
+    "[--overview]\n"
     "       vantor --export CAPTURE [-o OUT] [--center-frequency HZ] [--no-annotations] "
     "[--from TIME] [--to TIME]\n"
     "       vantor --log DIR --source SOURCE [--com N=PATH]... [--speed X|max] [--loop] "
@@ -795,6 +801,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
         return Fail(line, "--replay and --size belong to --screenshot");
     if (line.display.scale > 0 && dump)
         return Fail(line, "--scale has no use with --dump");
+    line.overview = parser.isSet(options.overview);
+    if (line.overview && (!shot || line.replayPath.empty() || line.replayPath == "-"))
+        return Fail(line, "--overview belongs to --screenshot --replay FILE (a file, not stdin)");
     if ((parser.isSet(options.range) || parser.isSet(options.markers)) && dump)
         return Fail(line, "--range and --markers have no use with --dump");
     // Taking the data elsewhere.

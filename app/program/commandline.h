@@ -32,6 +32,9 @@ struct CommandLine {
     // view options, which --dump takes too, without --range), --colormap
     // NAME (which --heatmap takes too), --waterfall-time and --scale S.
     DisplaySettings display;
+    // --screenshot --replay FILE --overview: the whole capture at a glance
+    // in the waterfall's place.
+    bool overview = false;
     // Taking the data elsewhere: --export CAPTURE [--output OUT]
     // [--center-frequency HZ] [--no-annotations]; --dump FILE --csv;
     // --screenshot OUT --annotate.

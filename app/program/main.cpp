@@ -234,6 +234,7 @@ int main(int argc, char** argv) {
         {line.remote, line.followRig, line.rigOffset, line.display.view.centreHz.has_value()});
     if (line.mode == CommandLine::Screenshot)
         return RunScreenshot(line.screenshotPath, line.replayPath, line.width, line.height, stderr,
-                             line.display, line.annotate, stretch ? &*stretch : nullptr);
+                             line.display, line.annotate, stretch ? &*stretch : nullptr,
+                             line.overview);
     return app.InitInstance();
 }

@@ -34,7 +34,7 @@ void WaitForExposure(QWidget& widget) {
 
 int RunScreenshot(const std::string& outPath, const std::string& replayPath, int width, int height,
                   std::FILE* err, const DisplaySettings& display, bool annotate,
-                  const CaptureStretch* stretch) {
+                  const CaptureStretch* stretch, bool overview) {
     const QString path = ArgumentText(outPath);
     QString why;
     const QByteArray format = ImageFormatFor(path, &why);
@@ -64,6 +64,8 @@ int RunScreenshot(const std::string& outPath, const std::string& replayPath, int
             std::fprintf(err, "vantor: %s\n", error.c_str());
             return 2;
         }
+        if (overview)
+            dlg.ShowOverviewOf(replayPath);
     }
     const QPixmap shot = WindowPicture(dlg);
     const QImage picture =

@@ -15,7 +15,9 @@
 // set before it started); with annotate, a caption strip goes under the
 // picture (app/program/caption.h). With a stretch (capture/capture_stretch.h),
 // the window is fed the stretch's bytes alone, as it would be the stretch
-// cut out.
+// cut out. With overview, the whole capture at a glance stands in the
+// waterfall's place, its position line at the last frame fed.
 int RunScreenshot(const std::string& outPath, const std::string& replayPath, int width, int height,
                   std::FILE* err, const DisplaySettings& display = DisplaySettings(),
-                  bool annotate = false, const CaptureStretch* stretch = nullptr);
+                  bool annotate = false, const CaptureStretch* stretch = nullptr,
+                  bool overview = false);

@@ -106,6 +106,8 @@ const char* CommandId(Command command) {
         return "to-end";
     case Command::GoTo:
         return "go-to";
+    case Command::Overview:
+        return "overview";
     }
     return "";
 }

@@ -41,6 +41,7 @@ enum class Command {
     ToStart,
     ToEnd,
     GoTo,
+    Overview,
 };
 
 struct KeyHelp {
@@ -107,6 +108,10 @@ inline constexpr KeyHelp KEY_HELP[] = {
      "a capture played: go to a time into it (1:23:45) or, with its times, recorded "
      "(2026-12-15 03:12:00)",
      TEXT_KEY_GO_TO},
+    {Command::Overview, "Ctrl+O",
+     "a capture played: the whole capture at a glance in the waterfall's place, or the live "
+     "waterfall back; a click on it goes there",
+     TEXT_KEY_OVERVIEW},
 };
 
 // The name of the command's action, by which it can be found.

@@ -6,6 +6,7 @@
 #include "app/window/dialogunits.h"
 #include "app/window/focusshown.h"
 #include "app/window/labelfit.h"
+#include "app/window/overviewview.h"
 #include "app/window/readoutbox.h"
 #include "app/strings.h"
 #include "app/window/timesproblemtext.h"
@@ -204,6 +205,7 @@ void CVantorDlg::ShowFrame(const Frame& frame) {
     const FrameResult& result = m_pipeline.Take(frame);
     if (!m_triggerRules.empty())
         WatchTriggers(result);
+    ShowOverviewPosition();
     m_canvas.Show();
     if (m_frameObserver)
         m_frameObserver();
@@ -246,6 +248,8 @@ void CVantorDlg::mousePressEvent(QMouseEvent* event) {
         ShowMenu(event->globalPosition().toPoint());
         return;
     }
+    if (left && OverviewClick(event->position()))
+        return;
     if (left)
         m_canvas.LeftClick(event->position());
     else

@@ -33,6 +33,8 @@ class QCompleter;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class COverviewReader;
+class COverviewView;
 class CReadoutBox;
 class CTrackbar;
 
@@ -72,6 +74,9 @@ public:
     // The display settings as the views are drawn now, with the ratio of
     // device to logical pixels they are drawn at as the scale.
     DisplaySettings Display() const;
+    // The overview of the capture at `path` in the waterfall's place, worked
+    // out before this returns (--screenshot --overview).
+    void ShowOverviewOf(const std::string& path);
     // Called after every frame the views were given.
     void SetFrameObserver(std::function<void()> observer) { m_frameObserver = std::move(observer); }
 
@@ -133,6 +138,16 @@ private:
     void RunSeek(Command command);
     void SeekTo(const SeekLanding& landing);
     void GoToAsked();
+    // The whole capture at a glance in the waterfall's place, and back
+    // (vantordlg_overview.cpp).
+    void ToggleOverview();
+    void OpenOverview(std::unique_ptr<COverviewReader> reader);
+    void CloseOverview();
+    void RefreshOverview();
+    void ShowOverviewPosition();
+    // A click on the overview: goes to its row's first frame. False where
+    // the point shows no row of it.
+    bool OverviewClick(const QPointF& logical);
     void CycleColorMap();
     void FitWaterfallColors();
     void SetUpTitle();
@@ -172,4 +187,7 @@ private:
     // Refreshes the title while it shows what changes by itself (the size
     // of a recording, frames during a hold).
     QTimer m_titleTimer;
+    // The overview while it is on, and the timer that takes its new rows.
+    std::unique_ptr<COverviewView> m_overview;
+    QTimer m_overviewTimer;
 };

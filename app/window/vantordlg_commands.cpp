@@ -102,6 +102,9 @@ void CVantorDlg::Run(Command command) {
     case Command::GoTo:
         RunSeek(command);
         return;
+    case Command::Overview:
+        ToggleOverview();
+        return;
     }
     m_canvas.SetViewOptions(options);
 }
@@ -127,6 +130,10 @@ DisplaySettings CVantorDlg::Display() const {
 void CVantorDlg::CycleColorMap() {
     const ColorMap map = NextColorMap(m_canvas.GetColorMap());
     m_canvas.SetColorMap(map);
+    // The overview's rows all take the new map at once; the waterfall's
+    // lines keep theirs.
+    if (m_canvas.ShowsOverview())
+        m_canvas.ShowOverviewChange();
     ShowNotice(UiText(TEXT_COLOR_MAP).arg(QString::fromUtf8(ColorMapName(map))));
 }
 
@@ -159,6 +166,7 @@ void CVantorDlg::ShowCommandStates() {
     text(Command::ColorMap,
          UiText(TEXT_COLOR_MAP).arg(QString::fromUtf8(ColorMapName(m_canvas.GetColorMap()))));
     check(Command::TimeScale, m_canvas.HasTimeScale());
+    check(Command::Overview, m_canvas.ShowsOverview());
     const CCapturePlayback* playback = m_stream.Playback();
     check(Command::Pause, m_stream.Hold().IsHeld() || (playback && playback->IsPaused()));
     check(Command::Record, m_stream.Recording().IsRecording());
@@ -195,7 +203,7 @@ void CVantorDlg::ShowMenu(const QPoint& global) {
     if (m_stream.PlayIndex()) {
         add({Command::FrameBack, Command::FrameForward, Command::Back10s, Command::Forward10s,
              Command::Back1Min, Command::Forward1Min, Command::ToStart, Command::ToEnd,
-             Command::GoTo});
+             Command::GoTo, Command::Overview});
         m_menu->addSeparator();
     }
     add({Command::About});

@@ -1,5 +1,6 @@
 #include "app/window/viewcanvas.h"
 
+#include "app/window/overviewview.h"
 #include "gdi/dc.h"
 #include "gdi/pen.h"
 #include "plot/labels.h"
@@ -121,7 +122,9 @@ void CViewCanvas::Show() {
     // The time scale's labels move down with their lines: only the labels
     // of marks coming in at the top and going out at the bottom change.
     const CRect waterfall = m_plot[WATERFALL].GetRect();
-    if (!ScrollWaterfall()) {
+    if (m_overview != nullptr) {
+        InvalidateDeviceRect(waterfall);
+    } else if (!ScrollWaterfall()) {
         InvalidateDeviceRect(waterfall);
     } else if (m_timeScaleOn) {
         const TimeLabelReach reach = TimeLabelReachAt(m_scale);
@@ -135,6 +138,10 @@ void CViewCanvas::Show() {
 
 void CViewCanvas::SetColorOffset(int offset) {
     m_plot[WATERFALL].SetColorOffset(offset);
+    // The overview's rows all take the new offset at once; the waterfall's
+    // lines keep theirs.
+    if (m_overview != nullptr)
+        InvalidateDeviceRect(m_plot[WATERFALL].GetRect());
 }
 
 void CViewCanvas::SetViewOptions(const ViewOptions& options) {
@@ -170,6 +177,26 @@ bool CViewCanvas::SetMarker(bool b, const QPointF& logical) {
     (b ? options.markers.b : options.markers.a) = bin;
     SetViewOptions(options);
     return true;
+}
+
+void CViewCanvas::SetOverview(COverviewView* overview) {
+    m_overview = overview;
+    if (overview == nullptr)
+        StartWaterfallAfresh();
+    else
+        InvalidateDeviceRect(m_plot[WATERFALL].GetRect());
+}
+
+void CViewCanvas::ShowOverviewChange() {
+    InvalidateDeviceRect(m_plot[WATERFALL].GetRect());
+}
+
+std::optional<long long> CViewCanvas::OverviewEndAt(const QPointF& logical) const {
+    const CRect view = m_plot[WATERFALL].GetRect();
+    const CPoint point = ToDevice(logical);
+    if (m_overview == nullptr || !view.PtInRect(point))
+        return std::nullopt;
+    return m_overview->FirstEndAt(point.y - view.top, m_scale);
 }
 
 void CViewCanvas::SetTimeScale(bool on) {
@@ -351,6 +378,11 @@ void CViewCanvas::AddWaterfallLine() {
 
 void CViewCanvas::DrawWindow(CDC& dc) const {
     DrawStillParts(dc);
+    if (m_overview != nullptr) {
+        m_overview->Draw(dc, m_plot[WATERFALL].GetRect(), m_view.bins,
+                         {m_plot[WATERFALL].GetColorOffset(), m_colorMap}, m_scale);
+        return;
+    }
     m_plot[WATERFALL].DrawWaterfallView(&dc);
     DrawTimeScale(dc);
 }
@@ -365,8 +397,10 @@ void CViewCanvas::DrawTimeScale(CDC& dc) const {
 void CViewCanvas::Paint(const QRegion& region) {
     const int waterfallRow = m_plot[WATERFALL].GetRow();
     // Every paint adds a line, as the screen's copy of the waterfall (which
-    // a new frame's scroll moves down) expects.
-    AddWaterfallLine();
+    // a new frame's scroll moves down) expects; the overview in its place
+    // adds none, and the waterfall starts afresh when it comes back.
+    if (m_overview == nullptr)
+        AddWaterfallLine();
     const CRect client = ClientRect();
     QPainter painter(&m_window);
     // A picture taken with grab() or render() is painted here as well, but
@@ -391,7 +425,8 @@ void CViewCanvas::Paint(const QRegion& region) {
             DrawWindow(dc);
         }
         ReleaseBacking();
-        NoteWaterfallPainted(region, waterfallRow);
+        if (m_overview == nullptr)
+            NoteWaterfallPainted(region, waterfallRow);
         return;
     }
     // Elsewhere the whole picture is drawn into a bitmap of our own and
@@ -412,7 +447,8 @@ void CViewCanvas::Paint(const QRegion& region) {
         CPaintDC dc(m_backing);
         DrawWindow(dc);
     }
-    NoteWaterfallPainted(toScreen ? region : QRegion(), waterfallRow);
+    if (m_overview == nullptr)
+        NoteWaterfallPainted(toScreen ? region : QRegion(), waterfallRow);
     if (!m_backingImage.isNull())
         painter.drawImage(QPointF(0, 0), m_backingImage);
     if (!toScreen) {
@@ -440,7 +476,7 @@ QImage CViewCanvas::ViewsPicture() const {
     const CRect client = ClientRect();
     CSurfaceDC dc(client.Width(), client.Height());
     const CPlotArea& waterfall = m_plot[WATERFALL];
-    if (waterfall.HasSurface() && waterfall.GetShownRow() >= 0)
+    if (m_overview != nullptr || (waterfall.HasSurface() && waterfall.GetShownRow() >= 0))
         DrawWindow(dc);
     else
         DrawStillParts(dc);

@@ -25,6 +25,7 @@
 #include <optional>
 
 class CDC;
+class COverviewView;
 class QWidget;
 
 class CViewCanvas {
@@ -87,6 +88,16 @@ public:
     // bins shown; none without a line of finite levels.
     std::optional<int> FitColorOffset() const;
 
+    // The overview drawn in the waterfall's place, or none: the live
+    // waterfall back, started afresh. The overview is the caller's.
+    void SetOverview(COverviewView* overview);
+    bool ShowsOverview() const { return m_overview != nullptr; }
+    // The overview's rows or position changed: its view is repainted.
+    void ShowOverviewChange();
+    // Where the first frame of the overview's row under the point ends in
+    // the capture; none outside the overview's rows or without one.
+    std::optional<long long> OverviewEndAt(const QPointF& logical) const;
+
     const CPlotArea& Plot(int index) const { return m_plot[index]; }
     // Where a view lies in the pictures below, in device pixels, as last
     // laid out.
@@ -148,4 +159,5 @@ private:
     bool m_timeScaleOn = false;
     // Keeps the labels' pictures from paint to paint.
     mutable CTimeScale m_timeScale;
+    COverviewView* m_overview = nullptr;
 };

@@ -522,6 +522,10 @@
         <translation>go to a time…</translation>
     </message>
     <message>
+        <source>全体の概観</source>
+        <translation>whole capture at a glance</translation>
+    </message>
+    <message>
         <source>時刻 (再生位置 1:23:45、または記録時刻 2026-12-15 03:12:00):</source>
         <extracomment>The go-to box&apos;s prompt: the forms of time it reads.</extracomment>
         <translation>Time (into the capture 1:23:45, or recorded 2026-12-15 03:12:00):</translation>
