@@ -71,6 +71,7 @@ fi
 removed=""
 remove_on_exit() {
   [ -n "$removed" ] || apt_get remove vantor >/dev/null 2>&1 || true
+  apt_get purge vantor-server >/dev/null 2>&1 || true
 }
 trap remove_on_exit EXIT
 
@@ -122,6 +123,38 @@ done
 cmp -s "$work/en_US.UTF-8.png" "$work/ja_JP.UTF-8.png" && fail "English and Japanese windows look the same"
 cmp -s "$work/ja_JP.UTF-8.png" "$work/C.png" || fail "the C locale's window is not the Japanese one"
 
+# The service's package: installed, its unit checked, the installed service
+# run on a capture and asked for its page on loopback, stopped with SIGTERM,
+# then purged without a trace.
+apt_get install --no-install-recommends "$server_deb"
+server_files=$(dpkg -L vantor-server)
+for path in /usr/bin/vantor-server /usr/lib/systemd/system/vantor-server.service \
+  /etc/default/vantor-server /usr/share/man/man1/vantor-server.1.gz; do
+  grep -qx "$path" <<<"$server_files" || fail "vantor-server does not install $path"
+done
+if command -v systemd-analyze >/dev/null; then
+  systemd-analyze verify /usr/lib/systemd/system/vantor-server.service ||
+    fail "systemd-analyze verify finds fault with the unit"
+fi
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+vantor-sim --frames 40 --fast --out "$work/served.bin"
+vantor-server --serve "127.0.0.1:$port" --source "$work/served.bin" --loop &
+served=$!
+page=""
+for _ in $(seq 50); do
+  page=$(python3 -c "import urllib.request; print(urllib.request.urlopen('http://127.0.0.1:$port/', timeout=2).read().decode())" 2>/dev/null) && break
+  sleep 0.2
+done
+grep -q '<html' <<<"$page" || fail "the installed vantor-server served no page"
+kill -TERM "$served"
+wait "$served" || fail "vantor-server did not end cleanly on SIGTERM"
+apt_get purge vantor-server
+while read -r path; do
+  case $path in
+  */vantor-server*) [ ! -e "$path" ] || fail "$path is left after removing vantor-server" ;;
+  esac
+done <<<"$server_files"
+
 # Removal leaves nothing of the package behind: none of its files, no
 # configuration files, no entry in dpkg's database.
 apt_get remove vantor
@@ -140,4 +173,5 @@ for package in $pulled_in; do
   auto=$(apt-mark showauto "$package")
   grep -qx "$package" <<<"$auto" || fail "$package was installed as manual"
 done
+
 echo "package test: passed (installed, ran, removed; brought in:" ${pulled_in:-nothing}")"
