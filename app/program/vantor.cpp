@@ -7,8 +7,13 @@
 #include "app/window/appicon.h"
 #include "app/window/vantordlg.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -49,7 +54,24 @@ int CVantorApp::InitInstance() {
             return 2;
         }
     }
-    const CQuitOnSignals quitOnSignals([&dlg] { dlg.reject(); });
+    // A box open over the window runs a loop of its own, which rejecting
+    // the window alone would leave waiting for an answer: the boxes are
+    // answered as Esc would, top first, and the window is asked again once
+    // they are gone, in case an answer opened another.
+    std::function<void()> quit;
+    quit = [&dlg, &quit] {
+        QWidget* top = QApplication::activeModalWidget();
+        if (top != nullptr && top != &dlg) {
+            if (auto* box = qobject_cast<QDialog*>(top))
+                box->reject();
+            else
+                top->close();
+            QTimer::singleShot(0, &dlg, quit);
+            return;
+        }
+        dlg.reject();
+    };
+    const CQuitOnSignals quitOnSignals([&quit] { quit(); });
     dlg.exec();
     return 0;
 }
