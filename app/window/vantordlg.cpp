@@ -3,6 +3,7 @@
 #include "app/window/vantordlg.h"
 
 #include "app/window/appicon.h"
+#include "capture/capture_events.h"
 #include "app/window/dialogunits.h"
 #include "app/window/focusshown.h"
 #include "app/window/labelfit.h"
@@ -186,6 +187,7 @@ void CVantorDlg::SetPortMap(PortMap ports) {
 
 void CVantorDlg::StartPlayback(std::unique_ptr<CCapturePlayback> playback, const QString& name) {
     m_stream.Play(std::move(playback), name);
+    StartEventSearch();
 }
 
 void CVantorDlg::StartRecording(std::unique_ptr<CCaptureWriter> writer) {

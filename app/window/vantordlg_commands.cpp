@@ -105,6 +105,10 @@ void CVantorDlg::Run(Command command) {
     case Command::Overview:
         ToggleOverview();
         return;
+    case Command::PreviousEvent:
+    case Command::NextEvent:
+        RunEventSeek(command);
+        return;
     }
     m_canvas.SetViewOptions(options);
 }
@@ -203,7 +207,7 @@ void CVantorDlg::ShowMenu(const QPoint& global) {
     if (m_stream.PlayIndex()) {
         add({Command::FrameBack, Command::FrameForward, Command::Back10s, Command::Forward10s,
              Command::Back1Min, Command::Forward1Min, Command::ToStart, Command::ToEnd,
-             Command::GoTo, Command::Overview});
+             Command::GoTo, Command::Overview, Command::PreviousEvent, Command::NextEvent});
         m_menu->addSeparator();
     }
     add({Command::About});
