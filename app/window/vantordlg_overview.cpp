@@ -109,5 +109,7 @@ bool CVantorDlg::OverviewClick(const QPointF& logical) {
 void CVantorDlg::ShowOverviewOf(const std::string& path) {
     const int rows = COverviewView::RowsFor(
         m_canvas.Plot(CViewCanvas::WATERFALL).GetRect().Height(), m_canvas.Scale());
+    if (!m_triggerRules.empty())
+        m_events = CCaptureEvents::FindNow(path, m_triggerRules, std::max(m_triggerFrames, 1));
     OpenOverview(COverviewReader::ReadNow(path, rows));
 }
