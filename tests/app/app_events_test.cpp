@@ -166,6 +166,17 @@ TEST(EventsCommandLine, TriggersGoWithPlay) {
     EXPECT_EQ(line.playPath, "night.cap");
     EXPECT_EQ(line.log.triggers.size(), 1u);
     EXPECT_EQ(line.log.triggerFrames, 3);
+    // A picture of the overview takes them too; other pictures do not.
+    const CommandLine shot = ParseCommandLine(V{"--screenshot", "out.png", "--replay", "night.cap",
+                                                "--overview", "--trigger", "-10:10:-40"},
+                                              468, 478);
+    EXPECT_EQ(shot.mode, CommandLine::Screenshot) << shot.error;
+    EXPECT_EQ(shot.log.triggers.size(), 1u);
+    EXPECT_EQ(ParseCommandLine(
+                  V{"--screenshot", "out.png", "--replay", "night.cap", "--trigger", "-10:10:-40"},
+                  468, 478)
+                  .error,
+              "--trigger belongs to the window and --log");
 }
 
 } // namespace

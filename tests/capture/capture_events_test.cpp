@@ -3,6 +3,7 @@
 // exactly those stretches, in the order they start, whichever trigger found
 // them, with where their first and last frames end in the capture.
 #include "capture/capture_events.h"
+#include "capture/overview_job.h"
 #include "link/wireformat.h"
 #include "numbered_capture.h"
 
@@ -50,6 +51,21 @@ TEST(CaptureEvents, AreTheFramesWhereTheToneCrossesEachBand) {
             EXPECT_EQ(found[i].firstEnd, capture.EndOf(c.events[i].first)) << c.name;
             EXPECT_EQ(found[i].lastEnd, capture.EndOf(c.events[i].second)) << c.name;
         }
+        // The picture of the overview counts the same events.
+        OverviewJob job;
+        job.capture = capture.Path();
+        job.out = capture.Folder() + "/events.png";
+        job.rows = 20;
+        job.triggers = c.rules;
+        job.triggerFrames = c.frames;
+        std::FILE* err = std::tmpfile();
+        ASSERT_EQ(RunCaptureHeatmap(job, err), 0) << c.name;
+        std::rewind(err);
+        char line[256] = {};
+        ASSERT_TRUE(std::fgets(line, sizeof line, err));
+        std::fclose(err);
+        EXPECT_TRUE(std::string(line).ends_with(", " + std::to_string(found.size()) + " events\n"))
+            << c.name << ": " << line;
     }
 }
 
