@@ -207,7 +207,10 @@ void CVantorDlg::ShowMenu(const QPoint& global) {
     if (m_stream.PlayIndex()) {
         add({Command::FrameBack, Command::FrameForward, Command::Back10s, Command::Forward10s,
              Command::Back1Min, Command::Forward1Min, Command::ToStart, Command::ToEnd,
-             Command::GoTo, Command::Overview, Command::PreviousEvent, Command::NextEvent});
+             Command::GoTo, Command::Overview});
+        // Its events, where triggers look for them.
+        if (m_events)
+            add({Command::PreviousEvent, Command::NextEvent});
         m_menu->addSeparator();
     }
     add({Command::About});
