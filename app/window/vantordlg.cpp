@@ -3,7 +3,6 @@
 #include "app/window/vantordlg.h"
 
 #include "app/window/appicon.h"
-#include "capture/capture_events.h"
 #include "app/window/dialogunits.h"
 #include "app/window/focusshown.h"
 #include "app/window/labelfit.h"
@@ -12,6 +11,7 @@
 #include "app/strings.h"
 #include "app/window/timesproblemtext.h"
 #include "app/window/trackbar.h"
+#include "capture/capture_events.h"
 #include "plot/labels.h"
 #include "plot/plotlayout.h"
 
