@@ -218,6 +218,23 @@ inline constexpr char TEXT_SEEK_NEEDS_CAPTURE[] =
 inline constexpr char TEXT_TIMES_CUT[] =
     QT_TRANSLATE_NOOP("Vantor", "%1。そこから先は時刻なしで再生します");
 
+inline constexpr char TEXT_KEY_PREVIOUS_EVENT[] = QT_TRANSLATE_NOOP("Vantor", "前のイベント");
+inline constexpr char TEXT_KEY_NEXT_EVENT[] = QT_TRANSLATE_NOOP("Vantor", "次のイベント");
+//: The title after a jump to an event of the capture played: %1 its number, %2 how many there are.
+inline constexpr char TEXT_EVENT_OF[] = QT_TRANSLATE_NOOP("Vantor", "イベント %1 / %2");
+//: The same while the capture is still being searched: %2 how many were found so far.
+inline constexpr char TEXT_EVENT_OF_SO_FAR[] =
+    QT_TRANSLATE_NOOP("Vantor", "イベント %1 / %2 (検索中)");
+//: The title after the next event's key where no event starts after the frame shown.
+inline constexpr char TEXT_NO_EVENT_AFTER[] =
+    QT_TRANSLATE_NOOP("Vantor", "この後にイベントはありません (%1 件)");
+//: The title after the previous event's key where no event starts before the frame shown.
+inline constexpr char TEXT_NO_EVENT_BEFORE[] =
+    QT_TRANSLATE_NOOP("Vantor", "この前にイベントはありません (%1 件)");
+//: The title after an event key while a capture is played without --trigger.
+inline constexpr char TEXT_EVENTS_NEED_TRIGGER[] =
+    QT_TRANSLATE_NOOP("Vantor", "イベントを探すには --trigger が必要です");
+
 // One of the texts above in the user's language.
 inline QString UiText(const char* text) {
     return QCoreApplication::translate(TEXT_CONTEXT, text);

@@ -18,6 +18,8 @@ constexpr COLORREF kTextBackground = RGB(0, 0, 0);
 constexpr COLORREF kMaxHold = RGB(255, 150, 40);
 constexpr COLORREF kMinHold = RGB(70, 170, 255);
 constexpr COLORREF kMarker = RGB(255, 230, 0);
+// The events of a capture's triggers on its overview.
+constexpr COLORREF kEventMark = RGB(255, 60, 200);
 
 // I/Q scope.
 constexpr COLORREF kScopeGround = RGB(100, 100, 100);

@@ -4,7 +4,8 @@
 # after midnight, and four bursts), one frame every 10 s with its times, drawn
 # with `vantor --heatmap CAPTURE` and two triggers whose events it frames;
 # then the window with the same night's overview in the waterfall's place
-# (--screenshot --replay --overview) at scales 1 and 2, into
+# (--screenshot --replay --overview), the same triggers' events marked on it,
+# at scales 1 and 2, into
 # docs/overview-window.png and docs/overview-window@2x.png; then cuts the
 # second burst out with --cut and dumps its frames' peaks.
 #   tools/overview-picture.sh [BUILD_DIR]
@@ -56,10 +57,11 @@ awk -v frames=2880 -v size=6147 'BEGIN {
   }
 }' >"$capture.times"
 
-"$vantor" --heatmap "$capture" -o docs/overview-night.png \
-  --trigger=60:90:+15 --trigger=-95:-15:+15
-"$vantor" --screenshot docs/overview-window.png --replay "$capture" --overview
-"$vantor" --screenshot docs/overview-window@2x.png --replay "$capture" --overview --scale 2
+triggers=(--trigger=60:90:+15 --trigger=-95:-15:+15)
+"$vantor" --heatmap "$capture" -o docs/overview-night.png "${triggers[@]}"
+"$vantor" --screenshot docs/overview-window.png --replay "$capture" --overview "${triggers[@]}"
+"$vantor" --screenshot docs/overview-window@2x.png --replay "$capture" --overview --scale 2 \
+  "${triggers[@]}"
 "$vantor" --cut "$capture" --from 2026-12-16T01:59:00Z --to 2026-12-16T02:03:00Z \
   -o "$work/burst.cap"
 "$vantor" --dump "$work/burst.cap" --csv | cut -d, -f1-4

@@ -831,7 +831,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int startWidt
     line.log.centreHz = line.centerFrequency;
     if (const std::string why = ReadTriggers(parser, options, &line.log); !why.empty())
         return Fail(line, why);
-    if (!line.log.triggers.empty() && (dump || shot || exporting))
+    // A picture of the overview marks the events.
+    if (!line.log.triggers.empty() && (dump || (shot && !line.overview) || exporting))
         return Fail(line, "--trigger belongs to the window and --log");
     if (!Single(parser, options.remote, &line.remote) ||
         !Single(parser, options.followRig, &line.followRig))

@@ -235,6 +235,6 @@ int main(int argc, char** argv) {
     if (line.mode == CommandLine::Screenshot)
         return RunScreenshot(line.screenshotPath, line.replayPath, line.width, line.height, stderr,
                              line.display, line.annotate, stretch ? &*stretch : nullptr,
-                             line.overview);
+                             line.overview, line.log.triggers, line.log.triggerFrames);
     return app.InitInstance();
 }

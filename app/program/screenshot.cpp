@@ -34,7 +34,8 @@ void WaitForExposure(QWidget& widget) {
 
 int RunScreenshot(const std::string& outPath, const std::string& replayPath, int width, int height,
                   std::FILE* err, const DisplaySettings& display, bool annotate,
-                  const CaptureStretch* stretch, bool overview) {
+                  const CaptureStretch* stretch, bool overview,
+                  const std::vector<TriggerRule>& triggers, int triggerFrames) {
     const QString path = ArgumentText(outPath);
     QString why;
     const QByteArray format = ImageFormatFor(path, &why);
@@ -64,8 +65,11 @@ int RunScreenshot(const std::string& outPath, const std::string& replayPath, int
             std::fprintf(err, "vantor: %s\n", error.c_str());
             return 2;
         }
-        if (overview)
+        if (overview) {
+            // Given after the frames, so that they are only the overview's.
+            dlg.SetTriggers(triggers, triggerFrames, display.view.centreHz);
             dlg.ShowOverviewOf(replayPath);
+        }
     }
     const QPixmap shot = WindowPicture(dlg);
     const QImage picture =

@@ -108,6 +108,10 @@ const char* CommandId(Command command) {
         return "go-to";
     case Command::Overview:
         return "overview";
+    case Command::PreviousEvent:
+        return "previous-event";
+    case Command::NextEvent:
+        return "next-event";
     }
     return "";
 }

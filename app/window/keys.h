@@ -42,6 +42,8 @@ enum class Command {
     ToEnd,
     GoTo,
     Overview,
+    PreviousEvent,
+    NextEvent,
 };
 
 struct KeyHelp {
@@ -112,6 +114,11 @@ inline constexpr KeyHelp KEY_HELP[] = {
      "a capture played: the whole capture at a glance in the waterfall's place, or the live "
      "waterfall back; a click on it goes there",
      TEXT_KEY_OVERVIEW},
+    {Command::PreviousEvent, "Alt+PgUp",
+     "a capture played with --trigger: the first frame of the event before the one shown",
+     TEXT_KEY_PREVIOUS_EVENT},
+    {Command::NextEvent, "Alt+PgDown",
+     "a capture played with --trigger: the first frame of the next event", TEXT_KEY_NEXT_EVENT},
 };
 
 // The name of the command's action, by which it can be found.

@@ -8,6 +8,13 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// How wide an event's mark is, in rows' heights.
+constexpr int kEventMarkRows = 4;
+
+} // namespace
+
 COverviewView::COverviewView(std::unique_ptr<COverviewReader> reader)
     : m_reader(std::move(reader)) {}
 
@@ -91,6 +98,8 @@ void COverviewView::Draw(CDC& dc, const CRect& view, const BinRange& bins, LineC
         pen.DeleteObject();
     }
 
+    DrawEvents(dc, view, lineWidth);
+
     // A mark every so many rows; the first row gets none, as its label
     // would stand half above the view.
     const LineTime::Kind kind =
@@ -104,12 +113,41 @@ void COverviewView::Draw(CDC& dc, const CRect& view, const BinRange& bins, LineC
 }
 
 int COverviewView::PositionRow() const {
-    if (!m_position || m_rows.empty())
-        return -1;
+    return m_position ? RowOfEnd(*m_position) : -1;
+}
+
+int COverviewView::RowOfEnd(long long end) const {
     const auto after = std::upper_bound(
-        m_rows.begin(), m_rows.end(), *m_position,
-        [](long long end, const COverviewReader::Row& row) { return end < row.firstEnd; });
+        m_rows.begin(), m_rows.end(), end,
+        [](long long byte, const COverviewReader::Row& row) { return byte < row.firstEnd; });
     return after == m_rows.begin() ? -1 : static_cast<int>(after - m_rows.begin()) - 1;
+}
+
+bool COverviewView::SetEvents(std::vector<EventSpan> events) {
+    if (events == m_events)
+        return false;
+    m_events = std::move(events);
+    return true;
+}
+
+void COverviewView::DrawEvents(CDC& dc, const CRect& view, int lineWidth) const {
+    // A bar as wide as a few rows are high, clear of the time scale's labels
+    // on the left; an event not yet reached by the rows is left for later.
+    const int width = std::min(kEventMarkRows * lineWidth, view.Width());
+    CBrush brush;
+    brush.CreateSolidBrush(plotcolour::kEventMark);
+    for (const EventSpan& event : m_events) {
+        const int first = RowOfEnd(event.firstEnd);
+        const int last = RowOfEnd(std::max(event.lastEnd, event.firstEnd));
+        if (first < 0)
+            continue;
+        const int top = view.top + first * lineWidth;
+        const int bottom = std::min(view.top + (last + 1) * lineWidth, view.bottom);
+        if (top >= bottom)
+            continue;
+        const CRect mark{view.right - width, top, view.right, bottom};
+        dc.FillRect(&mark, &brush);
+    }
 }
 
 std::optional<long long> COverviewView::FirstEndAt(int y, const ViewScale& scale) const {

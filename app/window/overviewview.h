@@ -31,6 +31,15 @@ public:
     bool Complete() const { return m_complete; }
     // Where the frame shown ends in the capture, for the position line.
     void SetPosition(std::optional<long long> end) { m_position = end; }
+    // Where the events lie in the capture: each from the end of its first
+    // frame to that of its last. Marked at the right edge of their rows.
+    struct EventSpan {
+        long long firstEnd = 0;
+        long long lastEnd = 0;
+        bool operator==(const EventSpan&) const = default;
+    };
+    // True when they differ from those marked (the picture changes).
+    bool SetEvents(std::vector<EventSpan> events);
 
     // Draws the rows into `view`, colouring anew what the colouring, the
     // bins or the view's size changed.
@@ -43,6 +52,9 @@ public:
 private:
     // The row the position falls in, or -1.
     int PositionRow() const;
+    // The row a byte of the capture falls in, or -1 before the first.
+    int RowOfEnd(long long end) const;
+    void DrawEvents(CDC& dc, const CRect& view, int lineWidth) const;
     void ColourRows(int first, const BinRange& bins, int lineWidth);
 
     std::unique_ptr<COverviewReader> m_reader;
@@ -50,6 +62,7 @@ private:
     std::uint64_t m_version = ~std::uint64_t{0};
     bool m_complete = false;
     std::optional<long long> m_position;
+    std::vector<EventSpan> m_events;
     // The rows' pixels as last coloured, and what they were coloured for.
     std::unique_ptr<CSurfaceDC> m_picture;
     int m_coloured = 0;

@@ -11,6 +11,7 @@
 #include "app/strings.h"
 #include "app/window/timesproblemtext.h"
 #include "app/window/trackbar.h"
+#include "capture/capture_events.h"
 #include "plot/labels.h"
 #include "plot/plotlayout.h"
 
@@ -186,6 +187,7 @@ void CVantorDlg::SetPortMap(PortMap ports) {
 
 void CVantorDlg::StartPlayback(std::unique_ptr<CCapturePlayback> playback, const QString& name) {
     m_stream.Play(std::move(playback), name);
+    StartEventSearch();
 }
 
 void CVantorDlg::StartRecording(std::unique_ptr<CCaptureWriter> writer) {

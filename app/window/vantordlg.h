@@ -10,13 +10,13 @@
 #include "app/window/dialogunits.h"
 #include "app/window/keys.h"
 #include "app/window/viewcanvas.h"
+#include "capture/seek.h"
 #include "link/capture_playback.h"
 #include "link/capture_writer.h"
 #include "link/portmap.h"
 #include "pipeline/framepipeline.h"
 #include "plot/displaysettings.h"
 #include "watch/trigger_watch.h"
-#include "capture/seek.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -33,6 +33,7 @@ class QCompleter;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class CCaptureEvents;
 class COverviewReader;
 class COverviewView;
 class CReadoutBox;
@@ -145,9 +146,16 @@ private:
     void CloseOverview();
     void RefreshOverview();
     void ShowOverviewPosition();
+    // The overview's rows are all in and so are the events' marks.
+    bool OverviewSettled() const;
     // A click on the overview: goes to its row's first frame. False where
     // the point shows no row of it.
     bool OverviewClick(const QPointF& logical);
+    // The events of the capture played, looked for while it plays with
+    // triggers, and the keys that go to them (vantordlg_events.cpp).
+    void StartEventSearch();
+    void RunEventSeek(Command command);
+    void ShowOverviewEvents();
     void CycleColorMap();
     void FitWaterfallColors();
     void SetUpTitle();
@@ -163,6 +171,8 @@ private:
     std::optional<double> m_triggerCentre;
     // Made at the first frame, when the capture folder is settled.
     std::unique_ptr<CTriggerWatch> m_triggers;
+    // The events of the capture played, while one is played with triggers.
+    std::unique_ptr<CCaptureEvents> m_events;
 
     QPushButton* m_buttonExit = nullptr;
     QLineEdit* m_editCom = nullptr;

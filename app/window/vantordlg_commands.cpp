@@ -105,6 +105,10 @@ void CVantorDlg::Run(Command command) {
     case Command::Overview:
         ToggleOverview();
         return;
+    case Command::PreviousEvent:
+    case Command::NextEvent:
+        RunEventSeek(command);
+        return;
     }
     m_canvas.SetViewOptions(options);
 }
@@ -204,6 +208,9 @@ void CVantorDlg::ShowMenu(const QPoint& global) {
         add({Command::FrameBack, Command::FrameForward, Command::Back10s, Command::Forward10s,
              Command::Back1Min, Command::Forward1Min, Command::ToStart, Command::ToEnd,
              Command::GoTo, Command::Overview});
+        // Its events, where triggers look for them.
+        if (m_events)
+            add({Command::PreviousEvent, Command::NextEvent});
         m_menu->addSeparator();
     }
     add({Command::About});

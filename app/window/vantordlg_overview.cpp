@@ -2,11 +2,13 @@
 // played in the waterfall's place (app/window/overviewview.h), with as many
 // rows as the view is high at its scale, and brings the live waterfall back,
 // started afresh. The rows are worked out on a thread of their own and
-// taken in on a timer, so the frames keep their pace; a click on a row plays
-// on from the first frame of its stretch.
+// taken in on a timer, so the frames keep their pace, with the marks of the
+// capture's events as they are found; a click on a row plays on from the
+// first frame of its stretch.
 #include "app/strings.h"
 #include "app/window/overviewview.h"
 #include "app/window/vantordlg.h"
+#include "capture/capture_events.h"
 
 namespace {
 
@@ -34,8 +36,9 @@ void CVantorDlg::OpenOverview(std::unique_ptr<COverviewReader> reader) {
     m_overview = std::make_unique<COverviewView>(std::move(reader));
     m_overview->Refresh();
     ShowOverviewPosition();
+    ShowOverviewEvents();
     m_canvas.SetOverview(m_overview.get());
-    if (!m_overview->Complete()) {
+    if (!OverviewSettled()) {
         // The timer's one connection, made afresh for each overview opened.
         m_overviewTimer.disconnect();
         m_overviewTimer.setInterval(OVERVIEW_REFRESH_MS);
@@ -55,10 +58,18 @@ void CVantorDlg::RefreshOverview() {
         m_overviewTimer.stop();
         return;
     }
+    // Whether the events are done is read first: those found up to then are
+    // all marked by this refresh.
+    const bool settled = OverviewSettled();
     if (m_overview->Refresh())
         m_canvas.ShowOverviewChange();
-    if (m_overview->Complete())
+    ShowOverviewEvents();
+    if (settled)
         m_overviewTimer.stop();
+}
+
+bool CVantorDlg::OverviewSettled() const {
+    return m_overview->Complete() && (!m_events || m_events->Done());
 }
 
 void CVantorDlg::ShowOverviewPosition() {
@@ -98,5 +109,7 @@ bool CVantorDlg::OverviewClick(const QPointF& logical) {
 void CVantorDlg::ShowOverviewOf(const std::string& path) {
     const int rows = COverviewView::RowsFor(
         m_canvas.Plot(CViewCanvas::WATERFALL).GetRect().Height(), m_canvas.Scale());
+    if (!m_triggerRules.empty())
+        m_events = CCaptureEvents::FindNow(path, m_triggerRules, std::max(m_triggerFrames, 1));
     OpenOverview(COverviewReader::ReadNow(path, rows));
 }

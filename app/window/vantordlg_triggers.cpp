@@ -13,6 +13,7 @@ void CVantorDlg::SetTriggers(const std::vector<TriggerRule>& rules, int frames,
     m_triggerFrames = frames;
     m_triggerCentre = centreHz;
     m_triggers.reset();
+    StartEventSearch();
 }
 
 void CVantorDlg::WatchTriggers(const FrameResult& result) {

@@ -565,5 +565,38 @@
         <extracomment>The title for a few seconds after a capture&apos;s times file stopped fitting it part of the way: %1 the reason, naming the file and the line.</extracomment>
         <translation>%1; playing on from there without its times</translation>
     </message>
+    <message>
+        <source>前のイベント</source>
+        <translation>previous event</translation>
+    </message>
+    <message>
+        <source>次のイベント</source>
+        <translation>next event</translation>
+    </message>
+    <message>
+        <source>イベント %1 / %2</source>
+        <extracomment>The title after a jump to an event of the capture played: %1 its number, %2 how many there are.</extracomment>
+        <translation>event %1 of %2</translation>
+    </message>
+    <message>
+        <source>イベント %1 / %2 (検索中)</source>
+        <extracomment>The same while the capture is still being searched: %2 how many were found so far.</extracomment>
+        <translation>event %1 of %2 found so far</translation>
+    </message>
+    <message>
+        <source>この後にイベントはありません (%1 件)</source>
+        <extracomment>The title after the next event&apos;s key where no event starts after the frame shown.</extracomment>
+        <translation>no event after this one (%1 in all)</translation>
+    </message>
+    <message>
+        <source>この前にイベントはありません (%1 件)</source>
+        <extracomment>The title after the previous event&apos;s key where no event starts before the frame shown.</extracomment>
+        <translation>no event before this one (%1 in all)</translation>
+    </message>
+    <message>
+        <source>イベントを探すには --trigger が必要です</source>
+        <extracomment>The title after an event key while a capture is played without --trigger.</extracomment>
+        <translation>events are found with --trigger</translation>
+    </message>
 </context>
 </TS>
