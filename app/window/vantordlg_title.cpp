@@ -41,6 +41,9 @@ void CVantorDlg::UpdateTitle() {
     if (m_titlePart)
         state.tuning = m_titlePart();
     state.notice = m_notice;
+    if (state.source)
+        state.source->health.framesPerSecond =
+            m_titleRate.Shown(state.source->health.framesPerSecond);
     QString title = WordTitle(state);
     // The title bar's own font is the desktop's; the window's is near it.
     if (fontMetrics().horizontalAdvance(title) > width() - TITLE_BAR_RESERVE)
