@@ -47,12 +47,12 @@ void CFramePipeline::Derive() {
 
     const double span = r.frame.SpanKHz();
     CPlotArea::FindPeaks(r.shown.data(), BIN_COUNT, r.peaks);
-    r.floor = NoiseFloor(r.shown.data(), BIN_COUNT);
+    r.floorOnce.reset();
     r.listed.clear();
     for (int k = 0; k < CPlotArea::LISTED_PEAKS && r.peaks[k] != -1; ++k) {
         const int bin = r.peaks[k];
         const double level = r.shown[bin];
-        r.listed.push_back({bin, BinToKHz(bin, span, BIN_COUNT), level, level - r.floor});
+        r.listed.push_back({bin, BinToKHz(bin, span, BIN_COUNT), level});
     }
     const auto reading = [&](int bin) -> std::optional<MarkerReading> {
         if (bin < 0 || bin >= BIN_COUNT)
@@ -61,4 +61,10 @@ void CFramePipeline::Derive() {
     };
     r.markerA = reading(m_options.markers.a);
     r.markerB = reading(m_options.markers.b);
+}
+
+double FrameResult::Floor() const {
+    if (!floorOnce)
+        floorOnce = NoiseFloor(shown.data(), static_cast<int>(shown.size()));
+    return *floorOnce;
 }

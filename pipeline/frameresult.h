@@ -10,13 +10,12 @@
 #include <optional>
 #include <vector>
 
-// A listed peak: its bin, its frequency offset, its level in the shown
-// levels and its distance above the noise floor.
+// A listed peak: its bin, its frequency offset and its level in the shown
+// levels (its distance above the noise floor is level - Floor()).
 struct PeakReading {
     int bin = -1;
     double kHz = 0.0;
     double level = 0.0;
-    double snr = 0.0;
 };
 
 // A marker's bin, frequency offset and level in the shown levels.
@@ -47,8 +46,13 @@ struct FrameResult {
     int peaks[CPlotArea::PEAK_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     // The strongest LISTED_PEAKS of them, the peak list's rows.
     std::vector<PeakReading> listed;
-    // The noise floor of the shown levels (plot/noisefloor.h).
-    double floor = 0.0;
+    // The noise floor of the shown levels (plot/noisefloor.h). Most frames
+    // are shown without it, so it is worked out on its first read and kept
+    // with the levels; like the rest of the result it is read from one
+    // thread at a time.
+    double Floor() const;
+    // The floor once worked out; empty until then and after new levels.
+    mutable std::optional<double> floorOnce;
     // The markers' readings, for each marker on a bin.
     std::optional<MarkerReading> markerA;
     std::optional<MarkerReading> markerB;

@@ -171,7 +171,7 @@ void CService::OnFrame(const Frame& frame) {
                                : static_cast<double>(QDateTime::currentMSecsSinceEpoch());
     line.spanKHz = frame.SpanKHz();
     line.centreHz = m_options.centreHz;
-    line.floorDb = result.floor;
+    line.floorDb = result.Floor();
     line.levels = result.shown.data();
     m_web.AddFrame(line);
     if (m_watch) {

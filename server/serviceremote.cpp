@@ -50,7 +50,7 @@ std::vector<RemoteMarker> CServiceRemoteTarget::MarkerReadings() const {
 }
 
 double CServiceRemoteTarget::Floor() const {
-    return HasFrame() ? m_service.Latest().floor : -std::numeric_limits<double>::infinity();
+    return HasFrame() ? m_service.Latest().Floor() : -std::numeric_limits<double>::infinity();
 }
 
 RemoteStatus CServiceRemoteTarget::Status() const {

@@ -8,7 +8,7 @@ WatchFrame WatchFrameOf(const FrameResult& result, WallClock::time_point time) {
     frame.spanKHz = result.frame.SpanKHz();
     frame.time = time;
     frame.number = result.frame.number;
-    frame.floor = result.floor;
+    frame.floor = result.Floor();
     return frame;
 }
 

@@ -56,10 +56,10 @@ FrameReport Report(const FrameResult& result, bool withLevels, const ViewOptions
             report.frequencies->push_back(AbsoluteHz(peak.kHz, *options.centreHz));
     }
     if (options.snr) {
-        report.floor = result.floor;
+        report.floor = result.Floor();
         for (const PeakReading& peak : result.listed) {
             report.peakLevels.push_back(peak.level);
-            report.snr.push_back(peak.snr);
+            report.snr.push_back(peak.level - *report.floor);
         }
     }
     if (withLevels)
@@ -217,7 +217,7 @@ int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* 
         // there; only their columns depend on the option.
         frame.levels = result.shown;
         frame.averagedFrames = result.averaged;
-        frame.floor = result.floor;
+        frame.floor = result.Floor();
         head();
         std::fputs(csv.Row(frame).c_str(), out);
         std::fflush(out);

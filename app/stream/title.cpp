@@ -2,6 +2,7 @@
 
 #include "app/stream/failuretext.h"
 #include "app/strings.h"
+#include "link/steadyrate.h"
 #include "link/wireformat.h"
 
 #include <QCoreApplication>
@@ -105,8 +106,9 @@ QString LinkTitlePart(const QString& source, const LinkHealthStatus& health, Tit
         break;
     case LinkHealthStatus::Receiving:
         if (health.framesPerSecond >= 0.0)
-            pieces
-                << UiText(TEXT_FRAME_RATE).arg(QLocale().toString(health.framesPerSecond, 'f', 1));
+            pieces << UiText(TEXT_FRAME_RATE)
+                          .arg(QLocale().toString(health.framesPerSecond, 'f',
+                                                  CSteadyRate::DECIMALS));
         break;
     case LinkHealthStatus::Stalled:
         pieces << UiText(health.reconnected ? TEXT_NO_FRAMES_RECONNECTED : TEXT_NO_FRAMES_FOR)

@@ -121,7 +121,7 @@ std::vector<RemoteMarker> CWindowRemoteTarget::MarkerReadings() const {
 }
 
 double CWindowRemoteTarget::Floor() const {
-    return m_dlg.Result().floor;
+    return m_dlg.Result().Floor();
 }
 
 RemoteStatus CWindowRemoteTarget::Status() const {

@@ -14,6 +14,7 @@
 #include "link/capture_playback.h"
 #include "link/capture_writer.h"
 #include "link/portmap.h"
+#include "link/steadyrate.h"
 #include "pipeline/framepipeline.h"
 #include "plot/displaysettings.h"
 #include "watch/trigger_watch.h"
@@ -197,6 +198,8 @@ private:
     // Refreshes the title while it shows what changes by itself (the size
     // of a recording, frames during a hold).
     QTimer m_titleTimer;
+    // The frame rate the title words, steady between whole steps.
+    CSteadyRate m_titleRate;
     // The overview while it is on, and the timer that takes its new rows.
     std::unique_ptr<COverviewView> m_overview;
     QTimer m_overviewTimer;

@@ -161,7 +161,7 @@ std::optional<LevelRange> CViewCanvas::FitLevelRange() const {
         if (std::isfinite(level))
             strongest = std::max(strongest, level);
     }
-    return LevelRange::Fit(result.floor, strongest);
+    return LevelRange::Fit(result.Floor(), strongest);
 }
 
 bool CViewCanvas::SetMarker(bool b, const QPointF& logical) {
@@ -354,7 +354,8 @@ void CViewCanvas::DrawStillParts(CDC& dc) const {
     overlay.maxHold = &result.max;
     overlay.minHold = &result.min;
     overlay.peaks = result.peaks;
-    overlay.floor = result.floor;
+    if (result.options.snr)
+        overlay.floor = result.Floor();
     overlay.range = result.options.range;
     overlay.markers = result.options.markers;
     overlay.snr = result.options.snr;

@@ -151,7 +151,7 @@ TEST_F(Instrument, FitRangeIsTheFloorAndTheStrongestLevelRoundedToTenDb) {
     // then 121.4 dB rounded, 120.
     const double strongest = Shown()[TONE_BIN];
     EXPECT_NEAR(strongest, 111.42, 0.05);
-    const double floor = dlg.Result().floor;
+    const double floor = dlg.Result().Floor();
     ASSERT_TRUE(std::isfinite(floor));
     Key(Qt::Key_F7);
     const LevelRange range = dlg.Result().options.range;

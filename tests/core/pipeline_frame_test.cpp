@@ -62,7 +62,7 @@ TEST(FramePipeline, AFramesFiguresAreThoseOfTheSpectrum) {
         CPlotArea::FindPeaks(levels.data(), SAMPLES_PER_FRAME, peaks);
         EXPECT_TRUE(std::equal(std::begin(peaks), std::end(peaks), std::begin(result.peaks)));
         const double floor = NoiseFloor(levels.data(), SAMPLES_PER_FRAME);
-        EXPECT_EQ(result.floor, floor);
+        EXPECT_EQ(result.Floor(), floor);
         ASSERT_EQ(result.listed.size(), 3u);
         const int strongest[] = {512 - 37, 512 + 100, 512 + 5};
         for (int k = 0; k < 3; ++k) {
@@ -70,9 +70,29 @@ TEST(FramePipeline, AFramesFiguresAreThoseOfTheSpectrum) {
             EXPECT_EQ(peak.bin, strongest[k]) << k;
             EXPECT_EQ(peak.kHz, BinToKHz(peak.bin, SpanKHz(narrow))) << k;
             EXPECT_EQ(peak.level, levels[peak.bin]) << k;
-            EXPECT_EQ(peak.snr, levels[peak.bin] - floor) << k;
+            EXPECT_EQ(peak.level - result.Floor(), levels[peak.bin] - floor) << k;
         }
     }
+}
+
+TEST(FramePipeline, TheFloorIsThatOfTheLevelsShownNow) {
+    // Read between frames and across a change of averaging, the floor must
+    // follow the levels shown at the time of the read, never an earlier set.
+    CFramePipeline pipeline;
+    const TestBlock quiet = TestBlock().AddTone(40, 30.0).AddNoise(0.2);
+    const TestBlock loud = TestBlock().AddTone(-90, 60.0).AddNoise(3.0);
+    const FrameResult& result = pipeline.Take(FrameOf(quiet, 0, 1));
+    EXPECT_EQ(result.Floor(), NoiseFloor(SpectrumLevels(quiet).data(), SAMPLES_PER_FRAME));
+    pipeline.Take(FrameOf(loud, 0, 2));
+    EXPECT_EQ(result.Floor(), NoiseFloor(SpectrumLevels(loud).data(), SAMPLES_PER_FRAME));
+    ViewOptions averaged;
+    averaged.average = 4;
+    pipeline.Configure(averaged);
+    pipeline.Take(FrameOf(loud, 0, 3));
+    pipeline.Take(FrameOf(quiet, 0, 4));
+    ASSERT_EQ(result.averaged, 2);
+    EXPECT_EQ(result.Floor(), NoiseFloor(result.shown.data(), SAMPLES_PER_FRAME));
+    EXPECT_NE(result.Floor(), NoiseFloor(SpectrumLevels(quiet).data(), SAMPLES_PER_FRAME));
 }
 
 TEST(FramePipeline, AveragesAndHoldsAsTheOptionsSay) {
