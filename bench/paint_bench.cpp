@@ -89,7 +89,8 @@ void BM_PaintKeptLines(benchmark::State& state) {
                              SPECTRUM_TOP_DB, scale);
         plot[2].DrawScope(&window, 1.0, 1.0, scale);
         plot[1].ComputeLevels(kBins, levels.data());
-        history.Add(levels.data(), kBins, LineColouring{}, LineTime{LineTime::Kind::Clock, ms});
+        history.Add(levels.data(), kBins, LineColouring{}, BinRange{0, kBins - 1},
+                    LineTime{LineTime::Kind::Clock, ms});
         ms += 270;
         plot[1].DrawWaterfallLevels(&window, levels.data(), kBins, BinRange{0, kBins - 1}, scale);
         if (timeScale)
@@ -124,9 +125,9 @@ void BM_RedrawWaterfall(benchmark::State& state) {
     std::vector<double> levels(kBins);
     area.ComputeLevels(kBins, levels.data());
     for (int line = 0; line < history.Capacity(); ++line)
-        history.Add(levels.data(), kBins, LineColouring{}, LineTime{});
+        history.Add(levels.data(), kBins, LineColouring{}, BinRange{0, kBins - 1}, LineTime{});
     for (auto _ : state) {
-        area.RedrawWaterfall(history, BinRange{0, kBins - 1});
+        area.RedrawWaterfall(history);
         benchmark::ClobberMemory();
     }
 }

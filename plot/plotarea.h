@@ -73,13 +73,12 @@ public:
     void AddWaterfallLine(const double* levels, int len, const BinRange& bins,
                           const ViewScale& scale = ViewScale(), ColorMap map = ColorMap::Classic);
     void DrawWaterfallView(CDC* dc) const;
-    // Draws the whole surface again from the kept lines, at its present size
-    // and the range bins.first .. bins.last - 1 of their levels, each coloured as it
-    // was or, given `recolour`, all alike. The newest kept line lies just
-    // below where the next drawing puts its line, the older ones below it;
-    // rows without a kept line are opaque black.
-    void RedrawWaterfall(const CWaterfallHistory& history, const BinRange& bins,
-                         const ViewScale& scale = ViewScale(),
+    // Draws the whole surface again from the kept lines, at its present
+    // size, each across the bins it was drawn at and coloured as it was or,
+    // given `recolour`, all alike. The newest kept line lies just below
+    // where the next drawing puts its line, the older ones below it; rows
+    // without a kept line are opaque black.
+    void RedrawWaterfall(const CWaterfallHistory& history, const ViewScale& scale = ViewScale(),
                          const LineColouring* recolour = nullptr);
     // The classic ramp's colour of scale position `value` (see colormap.h).
     static COLORREF LevelToColor(double value);

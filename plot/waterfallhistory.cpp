@@ -33,7 +33,7 @@ int CWaterfallHistory::LinesFor(int rows, int lineWidth) {
     return std::min(rows / lineWidth + (rows % lineWidth != 0 ? 1 : 0), kMostLines);
 }
 
-void CWaterfallHistory::Add(const double* levels, int count, LineColouring colouring,
+void CWaterfallHistory::Add(const double* levels, int count, LineColouring colouring, BinRange bins,
                             LineTime time) {
     ++m_added;
     if (m_capacity == 0)
@@ -59,12 +59,12 @@ void CWaterfallHistory::Add(const double* levels, int count, LineColouring colou
     for (int i = 0; i < given; ++i)
         line[i] = static_cast<float>(levels[i]);
     std::fill(line + given, line + kLevelsPerLine, -std::numeric_limits<float>::infinity());
-    m_facts[slot] = Facts{colouring, time};
+    m_facts[slot] = Facts{colouring, bins, time};
 }
 
 CWaterfallHistory::Line CWaterfallHistory::At(int age) const {
     const int slot = Slot(age);
     return Line{m_levels.data() + static_cast<std::ptrdiff_t>(slot) * kLevelsPerLine,
-                m_facts[slot].colouring, m_facts[slot].time,
+                m_facts[slot].colouring, m_facts[slot].bins, m_facts[slot].time,
                 m_added - 1 - static_cast<std::uint64_t>(age)};
 }

@@ -1,14 +1,17 @@
 #pragma once
 // The waterfall's kept lines: the levels of the latest lines, with the
-// colouring each was drawn with and the time it stands for, so that a new
-// surface can be drawn again from them (after a resize, or in other
-// colours) and the time scale can label them.
+// colouring and the range of bins each was drawn with and the time it
+// stands for, so that a new surface can be drawn again from them (after a
+// resize, or in other colours) and the time scale can label them. A line
+// keeps the range it was drawn at: zooming changes the lines to come, never
+// the ones on view.
 //
-// Memory: kLevelsPerLine floats (4 KiB) and 24 bytes a line, taken as lines
+// Memory: kLevelsPerLine floats (4 KiB) and 32 bytes a line, taken as lines
 // come in, up to the capacity. The capacity is the lines the tallest
 // waterfall on the screen can show: a 4K screen's 2160 rows at one row a
 // line keep at most 8.9 MB, at two rows a line (scale 2) 4.5 MB. No history
 // keeps more than kMostLines lines (17.8 MB).
+#include "plot/binrange.h"
 #include "plot/colormap.h"
 #include "plot/linetime.h"
 
@@ -33,6 +36,8 @@ public:
         // them (to a float's precision).
         const float* levels = nullptr;
         LineColouring colouring;
+        // The bins the line was drawn across, as the waterfall was given them.
+        BinRange bins;
         LineTime time;
         // The line's number: 0 for the first line ever added, counting on
         // through lines no longer kept.
@@ -49,7 +54,8 @@ public:
 
     // Keeps a line of `count` levels: the first kLevelsPerLine of them,
     // minus infinity for any missing. The oldest line goes when full.
-    void Add(const double* levels, int count, LineColouring colouring, LineTime time);
+    void Add(const double* levels, int count, LineColouring colouring, BinRange bins,
+             LineTime time);
     // Lines kept, at most the capacity.
     int Size() const { return m_size; }
     // Lines ever added: the serial number the next line gets.
@@ -60,6 +66,7 @@ public:
 private:
     struct Facts {
         LineColouring colouring;
+        BinRange bins;
         LineTime time;
     };
 

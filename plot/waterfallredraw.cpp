@@ -1,5 +1,6 @@
 // The waterfall's surface drawn again from its kept lines, so that a new
-// surface (after a resize) or new colours keep the history on view.
+// surface (after a resize) or new colours keep the history on view, each
+// line across the bins it was drawn at.
 //
 // Every line was drawn lineWidth rows high, counting down the rows 1 .. H
 // and wrapping from 1 to H, each row twice, H rows apart; the view shows H
@@ -31,10 +32,8 @@ void ColourLine(const float* levels, int first, int columns, const LineColouring
     }
 }
 
-void CPlotArea::RedrawWaterfall(const CWaterfallHistory& history, const BinRange& range,
-                                const ViewScale& scale, const LineColouring* recolour) {
-    const int first = range.first;
-    const int last = range.last;
+void CPlotArea::RedrawWaterfall(const CWaterfallHistory& history, const ViewScale& scale,
+                                const LineColouring* recolour) {
     if (m_pOldBitmap == nullptr || !m_bitmap.IsCreated())
         return;
     const int W = m_bitmap.Width();
@@ -42,9 +41,6 @@ void CPlotArea::RedrawWaterfall(const CWaterfallHistory& history, const BinRange
     if (W < 1 || H < 1)
         return;
     const int lineWidth = std::max(scale.lineWidth, 1);
-    const int bins = CWaterfallHistory::kLevelsPerLine;
-    const int lo = std::clamp(first, 0, bins);
-    const int columns = std::clamp(last, 0, bins) - lo;
 
     // A row beyond the new height (the surface shrank under it) would put
     // the next lines and part of the view's copy outside the surface until
@@ -70,6 +66,9 @@ void CPlotArea::RedrawWaterfall(const CWaterfallHistory& history, const BinRange
     std::vector<Pixel> line(W);
     for (int age = 0; age < shown; ++age) {
         const CWaterfallHistory::Line kept = history.At(age);
+        const int bins = CWaterfallHistory::kLevelsPerLine;
+        const int lo = std::clamp(kept.bins.first, 0, bins);
+        const int columns = std::clamp(kept.bins.last, 0, bins) - lo;
         ColourLine(kept.levels, lo, columns, recolour != nullptr ? *recolour : kept.colouring,
                    line);
         for (int k = (age + 1) * lineWidth; k < std::min((age + 2) * lineWidth, H); ++k) {

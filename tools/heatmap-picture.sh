@@ -55,6 +55,8 @@ awk -v frames=8640 -v size=6147 'BEGIN {
 
 "$vantor" --log "$work/log" --source "$capture" --speed max --interval 120 --rotate day \
   --trigger=60:90:+15 --trigger=-95:-15:+15
+# Drawn afresh: vantor never replaces a file.
+rm -f docs/heatmap-day.png
 "$vantor" --heatmap "$work"/log/vantor-*.csv.gz -o docs/heatmap-day.png
 cat "$work/log/events.csv"
 ls -l docs/heatmap-day.png

@@ -58,6 +58,8 @@ awk -v frames=2880 -v size=6147 'BEGIN {
 }' >"$capture.times"
 
 triggers=(--trigger=60:90:+15 --trigger=-95:-15:+15)
+# The pictures are drawn afresh: vantor never replaces a file.
+rm -f docs/overview-night.png docs/overview-window.png docs/overview-window@2x.png
 "$vantor" --heatmap "$capture" -o docs/overview-night.png "${triggers[@]}"
 "$vantor" --screenshot docs/overview-window.png --replay "$capture" --overview "${triggers[@]}"
 "$vantor" --screenshot docs/overview-window@2x.png --replay "$capture" --overview --scale 2 \

@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
         scope.DrawScope(&window, kScopeGain, kScopeGain, scale);
         waterfall.ComputeLevels(kBins, levels.data());
         history.Add(levels.data(), kBins, LineColouring{kColourOffset, *map},
+                    BinRange{0, kBins - 1},
                     LineTime{LineTime::Kind::Offset, std::int64_t{kMsPerLine} * paint});
         waterfall.DrawWaterfallLevels(&window, levels.data(), kBins, BinRange{0, kBins - 1}, scale,
                                       *map);

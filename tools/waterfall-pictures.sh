@@ -21,6 +21,8 @@ trap 'rm -rf "$work"' EXIT
 capture=$work/demo400.bin
 "$sim" --fast --frames 400 --demo --out "$capture"
 
+# The pictures are drawn afresh: vantor never replaces a file.
+rm -f docs/waterfall-*.png
 for map in classic turbo viridis inferno grey; do
   "$vantor" --screenshot "docs/waterfall-$map.png" --replay "$capture" --colormap "$map"
 done

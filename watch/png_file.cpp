@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 // libpng reports its errors by longjmp; the message is kept for the caller.
@@ -72,13 +74,13 @@ bool WritePng(const CBitmap& bitmap, const std::string& path, std::string* error
         reason = std::strerror(errno);
         ok = false;
     }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        reason = std::strerror(errno);
+    // link, not rename: the picture takes its name only if no file has it.
+    if (ok && link(temporary.c_str(), path.c_str()) != 0) {
+        reason = errno == EEXIST ? "it exists; a file is never replaced" : std::strerror(errno);
         ok = false;
     }
-    if (!ok) {
-        std::remove(temporary.c_str());
+    std::remove(temporary.c_str());
+    if (!ok)
         *error = "cannot write " + path + ": " + (reason.empty() ? "libpng failed" : reason);
-    }
     return ok;
 }

@@ -24,10 +24,13 @@ QByteArray ImageFormatFor(const QString& path, QString* error) {
 
 bool WriteImageFile(const QImage& image, const std::string& path, const QByteArray& format,
                     QString* error) {
-    // Opened by its bytes: a name need not be UTF-8 text.
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Opened by its bytes: a name need not be UTF-8 text. O_EXCL: a file
+    // that exists (or a link by that name) is never replaced, so the unlink
+    // on failure below only ever removes what this call created.
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+        *error = errno == EEXIST ? QStringLiteral("it exists; a file is never replaced")
+                                 : QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
     QFile file;

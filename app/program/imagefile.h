@@ -14,7 +14,8 @@ class QImage;
 QByteArray ImageFormatFor(const QString& path, QString* error);
 
 // Writes the picture in that format to the file of that name, given as the
-// system's bytes. False, with the reason in *error (no such folder,
-// permission denied, the encoder's own), leaving no file behind.
+// system's bytes, which must not exist yet. False, with the reason in
+// *error (the name exists, no such folder, permission denied, the
+// encoder's own), leaving no file behind and an existing one as it was.
 bool WriteImageFile(const QImage& image, const std::string& path, const QByteArray& format,
                     QString* error);

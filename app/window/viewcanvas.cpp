@@ -99,14 +99,14 @@ void CViewCanvas::Layout() {
     // A view no taller than a line shows only the line drawn next, and
     // keeps the row it counts down from.
     if (layout.waterfall.Height() > m_scale.lineWidth)
-        m_plot[WATERFALL].RedrawWaterfall(m_history, m_view.bins, m_scale);
+        m_plot[WATERFALL].RedrawWaterfall(m_history, m_scale);
 }
 
 void CViewCanvas::StartWaterfallAfresh() {
     m_history = CWaterfallHistory(m_history.Capacity());
     m_waterfallScroll.Forget();
     if (m_plot[WATERFALL].GetRect().Height() > m_scale.lineWidth)
-        m_plot[WATERFALL].RedrawWaterfall(m_history, m_view.bins, m_scale);
+        m_plot[WATERFALL].RedrawWaterfall(m_history, m_scale);
     InvalidateDeviceRect(m_plot[WATERFALL].GetRect());
 }
 
@@ -372,7 +372,7 @@ void CViewCanvas::AddWaterfallLine() {
     const FrameResult& result = m_pipeline.Result();
     CPlotArea& waterfall = m_plot[WATERFALL];
     m_history.Add(result.levels.data(), SAMPLES_PER_FRAME, {waterfall.GetColorOffset(), m_colorMap},
-                  result.frame.time);
+                  m_view.bins, result.frame.time);
     waterfall.AddWaterfallLine(result.levels.data(), SAMPLES_PER_FRAME, m_view.bins, m_scale,
                                m_colorMap);
 }

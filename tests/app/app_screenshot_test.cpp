@@ -107,4 +107,32 @@ TEST(Screenshot, FormatFromTheNameAndTheReasonForAFailure) {
     }
 }
 
+// A name that is taken, by a file or by a link to nowhere, stays as it was:
+// the picture is refused with the reason, status 2, and nothing is created.
+TEST(Screenshot, NeverReplacesAFile) {
+    QTemporaryDir dir;
+    const QString kept = dir.filePath("kept.png");
+    {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("mine");
+    }
+    const QString link = dir.filePath("link.png");
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), link));
+    for (const QString& name : {kept, link}) {
+        std::FILE* err = std::tmpfile();
+        EXPECT_EQ(RunScreenshot(name.toStdString(), "", 120, 100, err), 2);
+        std::string message(std::ftell(err), '\0');
+        std::rewind(err);
+        message.resize(std::fread(message.data(), 1, message.size(), err));
+        std::fclose(err);
+        EXPECT_EQ(message, "vantor: cannot write " + name.toStdString() +
+                               ": it exists; a file is never replaced\n");
+    }
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("mine"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("nowhere")));
+}
+
 } // namespace

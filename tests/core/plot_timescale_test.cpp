@@ -76,7 +76,7 @@ CWaterfallHistory LinesFromNoon(int count, int capacity) {
     CWaterfallHistory history(capacity);
     const std::vector<double> levels(kBins, 20.0);
     for (int k = 0; k < count; ++k)
-        history.Add(levels.data(), kBins, LineColouring{},
+        history.Add(levels.data(), kBins, LineColouring{}, FULL_RANGE,
                     LineTime{LineTime::Kind::Clock, kNoonMs + 270LL * k});
     return history;
 }
@@ -132,7 +132,7 @@ TEST(PlotTimeScale, LinesOfUnknownTimeGetNoMark) {
     CWaterfallHistory history(300);
     const std::vector<double> levels(kBins, 20.0);
     for (int k = 0; k < 200; ++k)
-        history.Add(levels.data(), kBins, LineColouring{},
+        history.Add(levels.data(), kBins, LineColouring{}, FULL_RANGE,
                     k == 128 ? LineTime{} : LineTime{LineTime::Kind::Offset, 1000LL * k});
     const std::vector<TimeMark> marks = TimeScaleMarks(history, 300, ViewScale());
     ASSERT_EQ(marks.size(), 2u);
@@ -156,7 +156,7 @@ TEST(PlotTimeScale, MarksFollowTheirLinesThroughTheSurface) {
         auto greyOf = [](int k) { return 0.25 * (k % 230); }; // 0.234 dB a grey
         for (int k = 0; k < 4 * H; ++k) {
             const std::vector<double> levels(kBins, greyOf(k));
-            history.Add(levels.data(), kBins, LineColouring{0, ColorMap::Grey},
+            history.Add(levels.data(), kBins, LineColouring{0, ColorMap::Grey}, BinRange{0, kBins},
                         LineTime{LineTime::Kind::Offset, 1000LL * k});
             area.DrawWaterfallLevels(&window, levels.data(), kBins, BinRange{0, kBins}, scale,
                                      ColorMap::Grey);

@@ -29,7 +29,7 @@ TEST(PlotWaterfallFit, PutsTheNoiseFloorAtTheDarkEnd) {
         CWaterfallHistory history(20);
         for (unsigned k = 0; k < 20; ++k)
             history.Add(NoisyLine(floor, k).data(), CWaterfallHistory::kLevelsPerLine,
-                        LineColouring{}, LineTime{});
+                        LineColouring{}, FULL_RANGE, LineTime{});
         const std::optional<int> offset =
             FitColourOffset(history, 10, 0, CWaterfallHistory::kLevelsPerLine);
         ASSERT_TRUE(offset.has_value());
@@ -54,9 +54,10 @@ TEST(PlotWaterfallFit, PutsTheNoiseFloorAtTheDarkEnd) {
 TEST(PlotWaterfallFit, LooksOnlyAtTheShownBinsOfTheNewestLines) {
     CWaterfallHistory history(4);
     std::vector<double> line(CWaterfallHistory::kLevelsPerLine, 90.0);
-    history.Add(line.data(), CWaterfallHistory::kLevelsPerLine, {}, {}); // older: left out
+    history.Add(line.data(), CWaterfallHistory::kLevelsPerLine, {}, FULL_RANGE,
+                {}); // older: left out
     std::fill(line.begin() + 100, line.begin() + 200, 20.0);
-    history.Add(line.data(), CWaterfallHistory::kLevelsPerLine, {}, {});
+    history.Add(line.data(), CWaterfallHistory::kLevelsPerLine, {}, FULL_RANGE, {});
     EXPECT_EQ(FitColourOffset(history, 1, 100, 200), -20);
     EXPECT_EQ(FitColourOffset(history, 1, 0, CWaterfallHistory::kLevelsPerLine), -90);
     EXPECT_EQ(FitColourOffset(history, 2, 100, 200), -20);

@@ -40,12 +40,12 @@ struct KeptWaterfall {
     void Resize(int w, int h) {
         area.Resize(&window, CRect{0, 0, w, h});
         history.SetCapacity(CWaterfallHistory::LinesFor(100, scale.lineWidth));
-        area.RedrawWaterfall(history, BinRange{first, last}, scale);
+        area.RedrawWaterfall(history, scale);
     }
     void AddLine() {
         const std::vector<double> levels = LineLevels(drawn);
         const LineColouring colouring = ColouringOf(drawn);
-        history.Add(levels.data(), kBins, colouring, LineTime{});
+        history.Add(levels.data(), kBins, colouring, BinRange{first, last}, LineTime{});
         area.SetColorOffset(colouring.offset);
         area.DrawWaterfallLevels(&window, levels.data(), kBins, BinRange{first, last}, scale,
                                  colouring.map);
@@ -112,13 +112,39 @@ TEST(PlotWaterfallHistory, AResizeKeepsEveryLineThatStillFitsInOrder) {
     }
 }
 
+// Zooming changes the lines to come, never those on view: after a resize
+// each line is drawn again across the bins it was drawn at, whatever the
+// range is by then.
+TEST(PlotWaterfallHistory, AResizeKeepsEachLineAtTheRangeItWasDrawnAt) {
+    const BinRange ranges[] = {{0, kBins}, {256, 768}, {500, 510}, {0, 1023}, {900, 1024}};
+    KeptWaterfall view;
+    view.Resize(120, 20);
+    for (int k = 0; k < 25; ++k) {
+        const BinRange range = ranges[k % std::size(ranges)];
+        view.first = range.first;
+        view.last = range.last;
+        view.AddLine();
+    }
+    view.first = 100;
+    view.last = 200;
+    view.Resize(90, 20);
+    view.AddLine();
+    for (int y = 0; y < 20; ++y) {
+        const int k = view.drawn - 1 - y;
+        const BinRange range = k == 25 ? BinRange{100, 200} : ranges[k % std::size(ranges)];
+        std::vector<COLORREF> got = view.window.Row(y);
+        got.resize(90);
+        ASSERT_EQ(got, DrawnAlone(k, ColouringOf(k), 90, range.first, range.last)) << "row " << y;
+    }
+}
+
 TEST(PlotWaterfallHistory, AllLinesCanBeRedrawnInOneColouring) {
     KeptWaterfall view;
     view.Resize(50, 12);
     for (int k = 0; k < 30; ++k)
         view.AddLine();
     const LineColouring grey{20, ColorMap::Grey};
-    view.area.RedrawWaterfall(view.history, BinRange{0, kBins}, view.scale, &grey);
+    view.area.RedrawWaterfall(view.history, view.scale, &grey);
     view.AddLine(); // the newest in its own colours, the rest in grey
     for (int y = 1; y < 12; ++y) {
         std::vector<COLORREF> got = view.window.Row(y);
@@ -130,7 +156,7 @@ TEST(PlotWaterfallHistory, AllLinesCanBeRedrawnInOneColouring) {
 TEST(PlotWaterfallHistory, KeepsTheNewestLinesInOrderWithinItsCapacity) {
     CWaterfallHistory history(5);
     for (int k = 0; k < 8; ++k)
-        history.Add(LineLevels(k).data(), kBins, ColouringOf(k),
+        history.Add(LineLevels(k).data(), kBins, ColouringOf(k), FULL_RANGE,
                     LineTime{LineTime::Kind::Offset, 1000 * k});
     auto expectLines = [&](int newest, int count) {
         ASSERT_EQ(history.Size(), count);
@@ -149,21 +175,21 @@ TEST(PlotWaterfallHistory, KeepsTheNewestLinesInOrderWithinItsCapacity) {
     history.SetCapacity(6); // keeps what there is, then fills up
     expectLines(7, 3);
     for (int k = 8; k < 12; ++k)
-        history.Add(LineLevels(k).data(), kBins, ColouringOf(k), LineTime{});
+        history.Add(LineLevels(k).data(), kBins, ColouringOf(k), FULL_RANGE, LineTime{});
     EXPECT_EQ(history.Size(), 6);
     EXPECT_EQ(history.At(5).serial, 6u);
     EXPECT_EQ(history.Added(), 12u);
 
     // A short line is filled up with levels of no power.
     const double two[] = {3.5, -1.0};
-    history.Add(two, 2, LineColouring{}, LineTime{});
+    history.Add(two, 2, LineColouring{}, FULL_RANGE, LineTime{});
     EXPECT_EQ(history.At(0).levels[1], -1.0f);
     EXPECT_EQ(history.At(0).levels[2], -std::numeric_limits<float>::infinity());
     EXPECT_EQ(history.At(0).levels[kBins - 1], -std::numeric_limits<float>::infinity());
 
     // Without room nothing is kept, yet every line is counted.
     history.SetCapacity(0);
-    history.Add(two, 2, LineColouring{}, LineTime{});
+    history.Add(two, 2, LineColouring{}, FULL_RANGE, LineTime{});
     EXPECT_EQ(history.Size(), 0);
     EXPECT_EQ(history.Added(), 14u);
 }

@@ -446,10 +446,10 @@ void DrawWaterfall(FuzzedDataProvider& in, Views& views, CSurfaceDC& window) {
     FUZZ_CHECK(area.GetRow() == expected);
     if (own)
         views.history.Add(levels.data(), len, LineColouring{area.GetColorOffset(), map},
-                          AnyLineTime(in));
+                          BinRange{first, last}, AnyLineTime(in));
 }
 
-// Lines of any levels, colouring and time into the history, or a new
+// Lines of any levels, colouring, range and time into the history, or a new
 // capacity for it: any, or the lines the waterfall's height holds.
 void FillHistory(FuzzedDataProvider& in, Views& views) {
     if (in.ConsumeBool()) {
@@ -466,7 +466,7 @@ void FillHistory(FuzzedDataProvider& in, Views& views) {
             AnyLevels(in, in.ConsumeBool() ? CWaterfallHistory::kLevelsPerLine
                                            : in.ConsumeIntegralInRange(-4, kMaxBins));
         views.history.Add(levels.data(), static_cast<int>(levels.size()), AnyColouring(in),
-                          AnyLineTime(in));
+                          BinRange{AnyInt(in), AnyInt(in)}, AnyLineTime(in));
     }
 }
 
@@ -474,7 +474,6 @@ void FillHistory(FuzzedDataProvider& in, Views& views) {
 // each line as it was coloured or all recoloured; twice from the same
 // history gives the same surface.
 void RedrawWaterfall(FuzzedDataProvider& in, Views& views) {
-    const BinRange bins{AnyInt(in), AnyInt(in)};
     const bool recolour = in.ConsumeBool();
     const LineColouring colouring = AnyColouring(in);
     CPlotArea& area = views.waterfall;
@@ -484,9 +483,9 @@ void RedrawWaterfall(FuzzedDataProvider& in, Views& views) {
             return std::vector<Pixel>();
         return std::vector<Pixel>(bits.Bits(), bits.Bits() + bits.Width() * bits.Height());
     };
-    area.RedrawWaterfall(views.history, bins, views.scale, recolour ? &colouring : nullptr);
+    area.RedrawWaterfall(views.history, views.scale, recolour ? &colouring : nullptr);
     const std::vector<Pixel> once = surface();
-    area.RedrawWaterfall(views.history, bins, views.scale, recolour ? &colouring : nullptr);
+    area.RedrawWaterfall(views.history, views.scale, recolour ? &colouring : nullptr);
     FUZZ_CHECK(surface() == once);
 }
 

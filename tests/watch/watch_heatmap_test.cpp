@@ -119,6 +119,9 @@ TEST(Heatmap, RefusesLogsItCannotDrawWithOneLine) {
     TempDir dir;
     std::ofstream(dir / "empty.csv") << "not a row\n";
     std::ofstream(dir / "ok.csv") << kOurs;
+    // A file or a link that has the name keeps it, as it was.
+    std::ofstream(dir / "kept.png") << "mine";
+    std::filesystem::create_symlink(dir / "nowhere", dir / "link.png");
     struct Case {
         std::vector<std::string> logs;
         std::string out;
@@ -128,6 +131,8 @@ TEST(Heatmap, RefusesLogsItCannotDrawWithOneLine) {
              {{dir / "missing.csv"}, dir / "a.png", "cannot open"},
              {{dir / "empty.csv"}, dir / "a.png", "no rtl_power rows"},
              {{dir / "ok.csv"}, dir / "no/such/a.png", "cannot create"},
+             {{dir / "ok.csv"}, dir / "kept.png", "kept.png: it exists; a file is never replaced"},
+             {{dir / "ok.csv"}, dir / "link.png", "link.png: it exists; a file is never replaced"},
          }) {
         std::FILE* err = std::tmpfile();
         EXPECT_EQ(RunHeatmap(c.logs, c.out, ColorMap::Classic, err), 2);
@@ -137,5 +142,8 @@ TEST(Heatmap, RefusesLogsItCannotDrawWithOneLine) {
         std::fclose(err);
         EXPECT_NE(std::string(line).find(c.says), std::string::npos) << line;
     }
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"empty.csv", "ok.csv"}));
+    EXPECT_EQ(dir.Names(),
+              (std::vector<std::string>{"empty.csv", "kept.png", "link.png", "ok.csv"}));
+    EXPECT_EQ(ReadText(dir / "kept.png"), "mine");
+    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
 }
