@@ -54,7 +54,8 @@ TEST(CaptureEvents, AreTheFramesWhereTheToneCrossesEachBand) {
         // The picture of the overview counts the same events.
         OverviewJob job;
         job.capture = capture.Path();
-        job.out = capture.Folder() + "/events.png";
+        // A picture of its own for each case: a file is never replaced.
+        job.out = capture.Folder() + "/events-" + std::to_string(&c - cases.data()) + ".png";
         job.rows = 20;
         job.triggers = c.rules;
         job.triggerFrames = c.frames;
