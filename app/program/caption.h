@@ -3,9 +3,9 @@
 // that says when it was taken, what it shows (the device or capture), the
 // span and the display settings, so that a saved picture can be read
 // without the program. The plain picture stays the window alone.
-#include <QFontMetrics>
 #include "plot/displaysettings.h"
 #include "plot/viewstate.h"
+#include <QFontMetrics>
 
 #include <QImage>
 #include <QPixmap>

@@ -1,10 +1,10 @@
 #include "app/window/aboutdlg.h"
 
+#include "app/strings.h"
+#include "app/version.h"
 #include "app/window/appicon.h"
 #include "app/window/dialogunits.h"
 #include "app/window/keys.h"
-#include "app/strings.h"
-#include "app/version.h"
 
 #include <QLabel>
 #include <QPushButton>

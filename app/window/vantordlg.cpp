@@ -2,13 +2,13 @@
 // the canvas: paints, sizes and scales, the mouse.
 #include "app/window/vantordlg.h"
 
+#include "app/strings.h"
 #include "app/window/appicon.h"
 #include "app/window/dialogunits.h"
 #include "app/window/focusshown.h"
 #include "app/window/labelfit.h"
 #include "app/window/overviewview.h"
 #include "app/window/readoutbox.h"
-#include "app/strings.h"
 #include "app/window/timesproblemtext.h"
 #include "app/window/trackbar.h"
 #include "capture/capture_events.h"

@@ -1,10 +1,10 @@
 // The window's device: the connect button asks the stream for the port the
 // COM box names, a port that does not open is reported in a message box, and
 // the COM box offers the serial ports there are.
-#include "app/window/messagewidth.h"
-#include "app/window/portboxhints.h"
 #include "app/stream/failuretext.h"
 #include "app/strings.h"
+#include "app/window/messagewidth.h"
+#include "app/window/portboxhints.h"
 #include "app/window/vantordlg.h"
 #include "link/portlist.h"
 

@@ -1,8 +1,8 @@
 // The window's triggers: the frames it shows go through watch/'s triggers,
 // each event's start is told in the title and its row written to
 // events.csv as the log job writes it.
-#include "app/strings.h"
 #include "app/stream/title.h"
+#include "app/strings.h"
 #include "app/window/vantordlg.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // --dump with averaging, holds and the noise floor, checked against their
 // definitions on the levels the plain --dump prints for the same capture.
-#include "app/program/commandline.h"
 #include "app/jobs/dump.h"
+#include "app/program/commandline.h"
 #include "app_frames.h"
 
 #include <QTemporaryDir>

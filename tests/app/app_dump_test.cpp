@@ -1,6 +1,6 @@
 // The command line and the --dump mode, in process and through the program.
-#include "app/program/commandline.h"
 #include "app/jobs/dump.h"
+#include "app/program/commandline.h"
 #include "app_frames.h"
 #include "link/frame_receiver.h"
 

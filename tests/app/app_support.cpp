@@ -129,7 +129,8 @@ QImage ViewPicture(const CVantorDlg& dlg, int view) {
 }
 
 int CaptionColourOffset(const CVantorDlg& dlg) {
-    const QString lines = CaptionLines(dlg.Stream(), dlg.Canvas().View(), dlg.Display(), QString()).join('\n');
+    const QString lines =
+        CaptionLines(dlg.Stream(), dlg.Canvas().View(), dlg.Display(), QString()).join('\n');
     const QStringList words = UiText(TEXT_CAPTION_COLOUR).split(QStringLiteral("%1"));
     const qsizetype at = lines.indexOf(words.front());
     if (at < 0)
