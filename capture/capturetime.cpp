@@ -9,7 +9,9 @@
 namespace {
 
 constexpr int kFirstYear = 1970;
-constexpr int kLastYear = 9999;
+// The clock counts nanoseconds in 64 bits from 1970, which reach into
+// April 2262: the last whole year it holds.
+constexpr int kLastYear = 2261;
 // More digits than this in a leading count of hours or seconds name no
 // capture anyone keeps, and would overflow on the way.
 constexpr std::size_t kMaxLeadingDigits = 9;
@@ -185,7 +187,7 @@ std::optional<CaptureTime> ReadRecorded(std::string_view text, std::string* erro
     if (!reader.Fraction(&clock.fraction))
         return Refuse(error, quoted + ": a fraction needs its digits");
     if (clock.year < kFirstYear || clock.year > kLastYear)
-        return Refuse(error, quoted + ": the year is out of 1970 to 9999");
+        return Refuse(error, quoted + ": the year is out of 1970 to " + std::to_string(kLastYear));
     if (clock.month < 1 || clock.month > 12 || clock.day < 1 ||
         !std::chrono::year_month_day{std::chrono::year{clock.year},
                                      std::chrono::month{static_cast<unsigned>(clock.month)},
