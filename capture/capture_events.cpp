@@ -81,11 +81,7 @@ void CCaptureEvents::Read() {
     CFramePipeline pipeline;
     CFrameReceiver receiver;
     receiver.SetFrameHandler([&](const SampleBlock& block, int narrow) {
-        Frame frame;
-        frame.samples = block;
-        frame.narrow = narrow;
-        frame.end = receiver.FrameEnd();
-        frame.number = receiver.FramesCompleted();
+        const Frame frame = CompletedFrame(receiver, block, narrow);
         recent.emplace_back(frame.number, frame.end);
         while (recent.size() > static_cast<std::size_t>(m_frames) + 1)
             recent.pop_front();

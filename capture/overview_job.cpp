@@ -88,11 +88,7 @@ int RunCaptureHeatmap(const OverviewJob& job, std::FILE* err) {
     CFramePipeline pipeline;
     CFrameReceiver receiver;
     receiver.SetFrameHandler([&](const SampleBlock& block, int narrow) {
-        Frame frame;
-        frame.samples = block;
-        frame.narrow = narrow;
-        frame.end = receiver.FrameEnd();
-        frame.number = receiver.FramesCompleted();
+        const Frame frame = CompletedFrame(receiver, block, narrow);
         const FrameResult& result = pipeline.Take(frame);
         const WallClock::time_point time = clock.At(frame.end);
         overview.Add(frame.number, result.levels, frame.SpanKHz(), time);

@@ -88,11 +88,7 @@ void COverviewReader::Read() {
     CFramePipeline pipeline;
     CFrameReceiver receiver;
     receiver.SetFrameHandler([&](const SampleBlock& block, int narrow) {
-        Frame frame;
-        frame.samples = block;
-        frame.narrow = narrow;
-        frame.end = receiver.FrameEnd();
-        frame.number = receiver.FramesCompleted();
+        const Frame frame = CompletedFrame(receiver, block, narrow);
         const FrameResult& result = pipeline.Take(frame);
         const WallClock::time_point time = clock.At(frame.end);
         const std::lock_guard<std::mutex> lock(m_mutex);

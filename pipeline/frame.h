@@ -3,6 +3,7 @@
 // it: its samples, its span, where it ends in the source's bytes, when it
 // completed and its number since the source opened. A plain value: whoever
 // keeps it (a hold, a view, a log) needs nothing else to know the frame.
+#include "link/frame_receiver.h"
 #include "link/wireformat.h"
 #include "plot/linetime.h"
 
@@ -21,3 +22,8 @@ struct Frame {
 
     double SpanKHz() const { return ::SpanKHz(narrow); }
 };
+
+// The frame `receiver` has just completed, as its frame handler is given it,
+// numbered from the receiver's first byte and without a time: what every
+// reader of a capture from its start hands the pipeline.
+Frame CompletedFrame(const CFrameReceiver& receiver, const SampleBlock& block, int narrow);

@@ -69,17 +69,6 @@ FrameReport Report(const FrameResult& result, bool withLevels, const ViewOptions
     return report;
 }
 
-// The frame the receiver has just completed, numbered from the capture's
-// start; a capture fed here carries no times of its own.
-Frame Completed(const CFrameReceiver& receiver, const SampleBlock& block, int narrow) {
-    Frame frame;
-    frame.samples = block;
-    frame.narrow = narrow;
-    frame.end = receiver.FrameEnd();
-    frame.number = receiver.FramesCompleted();
-    return frame;
-}
-
 // The capture's bytes to the receiver: all of them, or with a stretch those
 // up to its last frame's end.
 bool FeedFrames(const std::string& path, const CaptureStretch* stretch, CFrameReceiver& receiver,
@@ -157,7 +146,7 @@ int RunDump(const std::string& path, bool levels, std::FILE* out, std::FILE* err
     receiver.SetFrameHandler([&](const SampleBlock& block, int narrow) {
         if (stretch && !stretch->Contains(receiver.FrameEnd()))
             return;
-        const FrameResult& result = pipeline.Take(Completed(receiver, block, narrow));
+        const FrameResult& result = pipeline.Take(CompletedFrame(receiver, block, narrow));
         const std::string line = FrameJson(Report(result, levels, options)) + "\n";
         std::fputs(line.c_str(), out);
         // A reader of a pipe sees each frame as it is decoded.
@@ -206,7 +195,7 @@ int RunDumpCsv(const std::string& path, bool levels, std::FILE* out, std::FILE* 
     receiver.SetFrameHandler([&](const SampleBlock& block, int narrow) {
         if (stretch && !stretch->Contains(receiver.FrameEnd()))
             return;
-        const FrameResult& result = pipeline.Take(Completed(receiver, block, narrow));
+        const FrameResult& result = pipeline.Take(CompletedFrame(receiver, block, narrow));
         CsvFrame frame;
         frame.frame = result.frame.number;
         frame.time = times.At(result.frame.end);
