@@ -8,26 +8,6 @@
 #include <cstring>
 #include <sys/stat.h>
 
-namespace {
-
-const char* ModeName(IntervalMode mode) {
-    return mode == IntervalMode::Mean ? "mean" : "max";
-}
-
-const char* RotationName(LogRotation rotation) {
-    switch (rotation) {
-    case LogRotation::Hour:
-        return "hour";
-    case LogRotation::Day:
-        return "day";
-    case LogRotation::None:
-        break;
-    }
-    return "none";
-}
-
-} // namespace
-
 CBandWatch::CBandWatch(const BandWatchOptions& options, Say say)
     : m_options(options), m_say(std::move(say)),
       m_accumulator(options.mode,
@@ -62,8 +42,8 @@ bool CBandWatch::Start(std::string* error) {
     m_meta.source = m_options.source;
     m_meta.centreHz = m_options.centreHz;
     m_meta.intervalSeconds = m_options.intervalSeconds;
-    m_meta.mode = ModeName(m_options.mode);
-    m_meta.rotation = RotationName(m_options.rotation);
+    m_meta.mode = IntervalModeName(m_options.mode);
+    m_meta.rotation = LogRotationName(m_options.rotation);
     m_meta.compress = m_options.compress;
     m_meta.localTime = m_options.localTime;
     m_meta.timing = m_options.timing;

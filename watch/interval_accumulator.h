@@ -13,6 +13,11 @@
 
 enum class IntervalMode { Mean, Max };
 
+// Its name in log.json and on the command line: "mean" or "max".
+inline const char* IntervalModeName(IntervalMode mode) {
+    return mode == IntervalMode::Mean ? "mean" : "max";
+}
+
 struct IntervalRow {
     WallClock::time_point start;
     double spanKHz = 0.0;

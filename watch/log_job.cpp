@@ -34,22 +34,6 @@
 
 namespace {
 
-const char* ModeName(IntervalMode mode) {
-    return mode == IntervalMode::Mean ? "mean" : "max";
-}
-
-const char* RotationName(LogRotation rotation) {
-    switch (rotation) {
-    case LogRotation::Hour:
-        return "hour";
-    case LogRotation::Day:
-        return "day";
-    case LogRotation::None:
-        break;
-    }
-    return "none";
-}
-
 // Where each recent frame ended in the stream, by its number, for the
 // recorder: an event is known K frames after its first.
 class CFrameEnds {
@@ -151,8 +135,8 @@ bool CLogJob::Prepare() {
     m_meta.source = m_options.source;
     m_meta.centreHz = m_options.centreHz;
     m_meta.intervalSeconds = m_options.intervalSeconds;
-    m_meta.mode = ModeName(m_options.mode);
-    m_meta.rotation = RotationName(m_options.rotation);
+    m_meta.mode = IntervalModeName(m_options.mode);
+    m_meta.rotation = LogRotationName(m_options.rotation);
     m_meta.compress = m_options.compress;
     m_meta.localTime = m_options.localTime;
     m_meta.timing = m_live            ? "received"

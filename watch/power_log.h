@@ -23,6 +23,19 @@
 
 enum class LogRotation { Hour, Day, None };
 
+// Its name in log.json and on the command line: "hour", "day" or "none".
+inline const char* LogRotationName(LogRotation rotation) {
+    switch (rotation) {
+    case LogRotation::Hour:
+        return "hour";
+    case LogRotation::Day:
+        return "day";
+    case LogRotation::None:
+        break;
+    }
+    return "none";
+}
+
 struct PowerLogOptions {
     std::string dir;
     LogRotation rotation = LogRotation::Hour;
