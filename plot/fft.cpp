@@ -1,6 +1,7 @@
 // The numerical core shared by the spectrum and the waterfall: a four-term
 // cosine window, an in-place radix-2 transform and the level computation.
 #include "plot/plotarea.h"
+#include "plot/vectorstate.h"
 
 #include <atomic>
 #include <cmath>
@@ -173,6 +174,7 @@ void CPlotArea::ComputeLevels(int n, double* levels) const {
     // Display order: bin 0 in the middle, falling indices for rising bins,
     // so that a counter-clockwise tone lands right of the centre.
     int k = n / 2;
+    ClearUpperVectorState();
     for (int i = 0; i < n; ++i) {
         levels[k] = kDecibelsPerDecade * std::log10(re[i] * re[i] + im[i] * im[i]);
         if (--k < 0)

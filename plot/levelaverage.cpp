@@ -1,5 +1,7 @@
 #include "plot/levelaverage.h"
 
+#include "plot/vectorstate.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,6 +40,7 @@ void CLevelAverage::Add(const double* levels, int bins) {
     // 10^(L/10) as e^(L ln10 / 10): the same power to within rounding, at a
     // fraction of pow's cost.
     const double perDecibel = std::log(10.0) / kDecibelsPerDecade;
+    ClearUpperVectorState();
     for (int j = 0; j < bins; ++j)
         powers[j] = std::exp(levels[j] * perDecibel);
     m_powers.push_back(std::move(powers));
@@ -63,6 +66,7 @@ void CLevelAverage::Recompute() {
             sum[j] += power[j];
     }
     const double n = static_cast<double>(m_powers.size());
+    ClearUpperVectorState();
     for (double& level : m_average)
         level = kDecibelsPerDecade * std::log10(level / n);
 }
