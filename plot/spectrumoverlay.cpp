@@ -8,6 +8,8 @@
 #include "plot/plotarea.h"
 #include "plot/viewscale.h"
 
+#include <algorithm>
+
 namespace spectrumoverlay {
 
 int Geometry::X(int bin) const {
@@ -28,41 +30,136 @@ void DrawHoldTrace(CDC& dc, const std::vector<double>& levels, const LevelRange&
     }
 }
 
-std::vector<std::string> RowTexts(const SpectrumOverlay& overlay, const double* levels, int bins,
-                                  const int* peaks, double span) {
-    std::vector<std::string> rows;
+namespace {
+
+// A row of the column with its rank in the order of PlaceTexts: the lower
+// claims its place first.
+struct RankedRow {
+    std::string text;
+    int rank;
+};
+
+// The markers' rows come before the floor's and the SNR rows.
+constexpr int kMarkerRank = 0;
+constexpr int kFloorRank = 3;
+
+std::vector<RankedRow> Rows(const SpectrumOverlay& overlay, const double* levels, int bins,
+                            const int* peaks, double span) {
+    std::vector<RankedRow> rows;
     if (overlay.snr) {
         // The floor worked out with the levels where it came with them.
         const bool given = overlay.floor && overlay.levels != nullptr &&
                            static_cast<int>(overlay.levels->size()) == bins;
         const double floor = given ? *overlay.floor : NoiseFloor(levels, bins);
-        rows.push_back(FormatFloorRow(floor));
+        rows.push_back({FormatFloorRow(floor), kFloorRank});
         for (int k = 0; k < CPlotArea::LISTED_PEAKS && peaks[k] != -1; ++k)
-            rows.push_back(FormatSnrRow(k, levels[peaks[k]], levels[peaks[k]] - floor));
+            rows.push_back(
+                {FormatSnrRow(k, levels[peaks[k]], levels[peaks[k]] - floor), kFloorRank + 1 + k});
     }
     const auto valid = [bins](int bin) { return bin >= 0 && bin < bins; };
     const Markers& m = overlay.markers;
     if (valid(m.a))
-        rows.push_back(FormatMarker('A', BinToKHz(m.a, span, bins), levels[m.a], overlay.centreHz));
+        rows.push_back({FormatMarker('A', BinToKHz(m.a, span, bins), levels[m.a], overlay.centreHz),
+                        kMarkerRank});
     if (valid(m.b))
-        rows.push_back(FormatMarker('B', BinToKHz(m.b, span, bins), levels[m.b], overlay.centreHz));
+        rows.push_back({FormatMarker('B', BinToKHz(m.b, span, bins), levels[m.b], overlay.centreHz),
+                        kMarkerRank + 1});
     if (valid(m.a) && valid(m.b))
-        rows.push_back(FormatMarkerDelta(BinToKHz(m.b, span, bins) - BinToKHz(m.a, span, bins),
-                                         levels[m.b] - levels[m.a]));
+        rows.push_back({FormatMarkerDelta(BinToKHz(m.b, span, bins) - BinToKHz(m.a, span, bins),
+                                          levels[m.b] - levels[m.a]),
+                        kMarkerRank + 2});
     return rows;
 }
 
-void DrawRows(CDC& dc, const SpectrumOverlay& overlay, const double* levels, int bins,
-              const int* peaks, double span, const ViewScale& scale) {
-    // Below the place of the peak list's last row, whether it is there or
-    // not, so that these rows stand still as peaks come and go.
-    int row = CPlotArea::LISTED_PEAKS;
-    for (const std::string& text : RowTexts(overlay, levels, bins, peaks, span))
-        dc.TextOut(scale.peakListLeft, scale.peakRowPitch * row++, text);
+// The column's rows by rank, each kept where the column with it, closed up
+// over the rows left out, still has every row's box free.
+void PlaceColumn(CTextPlaces& places, const std::vector<RankedRow>& rows, const ViewScale& scale) {
+    std::vector<bool> kept(rows.size(), false);
+    std::vector<std::size_t> byRank(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        byRank[i] = i;
+    std::stable_sort(byRank.begin(), byRank.end(),
+                     [&rows](std::size_t x, std::size_t y) { return rows[x].rank < rows[y].rank; });
+    const auto boxes = [&](const std::vector<bool>& chosen) {
+        std::vector<CRect> result;
+        int row = CPlotArea::LISTED_PEAKS;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (chosen[i])
+                result.push_back(
+                    places.Box({scale.peakListLeft, scale.peakRowPitch * row++}, rows[i].text));
+        return result;
+    };
+    for (std::size_t candidate : byRank) {
+        std::vector<bool> trial = kept;
+        trial[candidate] = true;
+        const std::vector<CRect> column = boxes(trial);
+        if (std::all_of(column.begin(), column.end(),
+                        [&places](const CRect& box) { return places.IsFree(box); }))
+            kept = trial;
+    }
+    const std::vector<CRect> column = boxes(kept);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (kept[i])
+            places.Keep(SpectrumTextKind::Row, column[next++], rows[i].text);
+}
+
+} // namespace
+
+std::vector<std::string> RowTexts(const SpectrumOverlay& overlay, const double* levels, int bins,
+                                  const int* peaks, double span) {
+    std::vector<std::string> texts;
+    for (RankedRow& row : Rows(overlay, levels, bins, peaks, span))
+        texts.push_back(std::move(row.text));
+    return texts;
+}
+
+CRect Covered(const SpectrumOverlay& overlay, int w) {
+    if (overlay.optionsRight < 0 || overlay.coverBottom <= 0)
+        return CRect{};
+    return CRect{overlay.optionsRight, 0, w, overlay.coverBottom};
+}
+
+void PlaceTexts(CTextPlaces& places, const SpectrumOverlay& overlay, const double* levels,
+                const double* heights, int bins, const int* peaks, double span, const Geometry& g,
+                const ViewScale& scale) {
+    if (!overlay.optionsLine.empty()) {
+        // Within the view, so that the sums below stay ints.
+        const int right = overlay.optionsRight < 0 ? g.w : std::min(overlay.optionsRight, g.w);
+        const int width = places.Box({0, 0}, overlay.optionsLine).Width();
+        std::vector<CPoint> corner{{right - scale.peakListLeft - width, 0}};
+        if (Covered(overlay, g.w) != CRect{})
+            corner.push_back({g.w - scale.peakListLeft - width, overlay.coverBottom});
+        places.Claim(SpectrumTextKind::OptionsLine, corner, overlay.optionsLine);
+    }
+    if (bins <= 0)
+        return;
+    PlaceColumn(places, Rows(overlay, levels, bins, peaks, span), scale);
+
+    const int s = scale.peakBoxHalf;
+    for (const auto& [bin, name] :
+         {std::pair{overlay.markers.a, "A"}, std::pair{overlay.markers.b, "B"}}) {
+        if (bin == Markers::NONE || bin < g.first || bin > g.last)
+            continue;
+        const int x = g.X(bin);
+        const int y = plotpx::RowFromBottom(g.h, heights[bin]);
+        const CRect letter = places.Box({0, 0}, name);
+        const int top = y - 2 * s - letter.Height();
+        places.Claim(
+            SpectrumTextKind::MarkerLetter,
+            {{x + s + scale.lineWidth, top}, {x - s - scale.lineWidth - letter.Width(), top}},
+            name);
+    }
+}
+
+void DrawRows(CDC& dc, const CTextPlaces& places) {
+    for (const SpectrumText& text : places.Texts())
+        if (text.kind == SpectrumTextKind::Row || text.kind == SpectrumTextKind::OptionsLine)
+            dc.TextOut(text.box.left, text.box.top, text.text);
 }
 
 void DrawMarks(CDC& dc, const Markers& markers, const double* heights, const Geometry& g,
-               const ViewScale& scale) {
+               const ViewScale& scale, const CTextPlaces& places) {
     const COLORREF text = dc.SetTextColor(plotcolour::kMarker);
     const int s = scale.peakBoxHalf;
     for (const auto& [bin, name] : {std::pair{markers.a, "A"}, std::pair{markers.b, "B"}}) {
@@ -70,22 +167,15 @@ void DrawMarks(CDC& dc, const Markers& markers, const double* heights, const Geo
             continue;
         const int x = g.X(bin);
         const int y = plotpx::RowFromBottom(g.h, heights[bin]);
-        // A V whose tip touches the trace's point, its letter at the right.
+        // A V whose tip touches the trace's point.
         dc.MoveTo(x - s, y - 2 * s);
         dc.LineTo(x, y);
         dc.LineTo(x + s + 1, y - 2 * s - 1);
-        const int letterHeight = dc.GetTextExtent(name).cy;
-        dc.TextOut(x + s + scale.lineWidth, y - 2 * s - letterHeight, name);
+        for (const SpectrumText& letter : places.Texts())
+            if (letter.kind == SpectrumTextKind::MarkerLetter && letter.text == name)
+                dc.TextOut(letter.box.left, letter.box.top, letter.text);
     }
     dc.SetTextColor(text);
-}
-
-void DrawOptionsLine(CDC& dc, const SpectrumOverlay& overlay, int w, const ViewScale& scale) {
-    if (overlay.optionsLine.empty())
-        return;
-    const int right = overlay.optionsRight < 0 ? w : overlay.optionsRight;
-    const int width = dc.GetTextExtent(overlay.optionsLine).cx;
-    dc.TextOut(right - scale.peakListLeft - width, 0, overlay.optionsLine);
 }
 
 } // namespace spectrumoverlay
