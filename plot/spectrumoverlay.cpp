@@ -30,88 +30,28 @@ void DrawHoldTrace(CDC& dc, const std::vector<double>& levels, const LevelRange&
     }
 }
 
-namespace {
-
-// A row of the column with its rank in the order of PlaceTexts: the lower
-// claims its place first.
-struct RankedRow {
-    std::string text;
-    int rank;
-};
-
-// The markers' rows come before the floor's and the SNR rows.
-constexpr int kMarkerRank = 0;
-constexpr int kFloorRank = 3;
-
-std::vector<RankedRow> Rows(const SpectrumOverlay& overlay, const double* levels, int bins,
-                            const int* peaks, double span) {
-    std::vector<RankedRow> rows;
+std::vector<std::string> RowTexts(const SpectrumOverlay& overlay, const double* levels, int bins,
+                                  const int* peaks, double span) {
+    std::vector<std::string> rows;
     if (overlay.snr) {
         // The floor worked out with the levels where it came with them.
         const bool given = overlay.floor && overlay.levels != nullptr &&
                            static_cast<int>(overlay.levels->size()) == bins;
         const double floor = given ? *overlay.floor : NoiseFloor(levels, bins);
-        rows.push_back({FormatFloorRow(floor), kFloorRank});
+        rows.push_back(FormatFloorRow(floor));
         for (int k = 0; k < CPlotArea::LISTED_PEAKS && peaks[k] != -1; ++k)
-            rows.push_back(
-                {FormatSnrRow(k, levels[peaks[k]], levels[peaks[k]] - floor), kFloorRank + 1 + k});
+            rows.push_back(FormatSnrRow(k, levels[peaks[k]], levels[peaks[k]] - floor));
     }
     const auto valid = [bins](int bin) { return bin >= 0 && bin < bins; };
     const Markers& m = overlay.markers;
     if (valid(m.a))
-        rows.push_back({FormatMarker('A', BinToKHz(m.a, span, bins), levels[m.a], overlay.centreHz),
-                        kMarkerRank});
+        rows.push_back(FormatMarker('A', BinToKHz(m.a, span, bins), levels[m.a], overlay.centreHz));
     if (valid(m.b))
-        rows.push_back({FormatMarker('B', BinToKHz(m.b, span, bins), levels[m.b], overlay.centreHz),
-                        kMarkerRank + 1});
+        rows.push_back(FormatMarker('B', BinToKHz(m.b, span, bins), levels[m.b], overlay.centreHz));
     if (valid(m.a) && valid(m.b))
-        rows.push_back({FormatMarkerDelta(BinToKHz(m.b, span, bins) - BinToKHz(m.a, span, bins),
-                                          levels[m.b] - levels[m.a]),
-                        kMarkerRank + 2});
+        rows.push_back(FormatMarkerDelta(BinToKHz(m.b, span, bins) - BinToKHz(m.a, span, bins),
+                                         levels[m.b] - levels[m.a]));
     return rows;
-}
-
-// The column's rows by rank, each kept where the column with it, closed up
-// over the rows left out, still has every row's box free.
-void PlaceColumn(CTextPlaces& places, const std::vector<RankedRow>& rows, const ViewScale& scale) {
-    std::vector<bool> kept(rows.size(), false);
-    std::vector<std::size_t> byRank(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        byRank[i] = i;
-    std::stable_sort(byRank.begin(), byRank.end(),
-                     [&rows](std::size_t x, std::size_t y) { return rows[x].rank < rows[y].rank; });
-    const auto boxes = [&](const std::vector<bool>& chosen) {
-        std::vector<CRect> result;
-        int row = CPlotArea::LISTED_PEAKS;
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            if (chosen[i])
-                result.push_back(
-                    places.Box({scale.peakListLeft, scale.peakRowPitch * row++}, rows[i].text));
-        return result;
-    };
-    for (std::size_t candidate : byRank) {
-        std::vector<bool> trial = kept;
-        trial[candidate] = true;
-        const std::vector<CRect> column = boxes(trial);
-        if (std::all_of(column.begin(), column.end(),
-                        [&places](const CRect& box) { return places.IsFree(box); }))
-            kept = trial;
-    }
-    const std::vector<CRect> column = boxes(kept);
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (kept[i])
-            places.Keep(SpectrumTextKind::Row, column[next++], rows[i].text);
-}
-
-} // namespace
-
-std::vector<std::string> RowTexts(const SpectrumOverlay& overlay, const double* levels, int bins,
-                                  const int* peaks, double span) {
-    std::vector<std::string> texts;
-    for (RankedRow& row : Rows(overlay, levels, bins, peaks, span))
-        texts.push_back(std::move(row.text));
-    return texts;
 }
 
 CRect Covered(const SpectrumOverlay& overlay, int w) {
@@ -134,7 +74,11 @@ void PlaceTexts(CTextPlaces& places, const SpectrumOverlay& overlay, const doubl
     }
     if (bins <= 0)
         return;
-    PlaceColumn(places, Rows(overlay, levels, bins, peaks, span), scale);
+    // Each row in a place of its own, as the order in the header says.
+    int row = CPlotArea::LISTED_PEAKS;
+    for (std::string& text : RowTexts(overlay, levels, bins, peaks, span))
+        places.Claim(SpectrumTextKind::Row, {{scale.peakListLeft, scale.peakRowPitch * row++}},
+                     std::move(text));
 
     const int s = scale.peakBoxHalf;
     for (const auto& [bin, name] :
@@ -145,10 +89,14 @@ void PlaceTexts(CTextPlaces& places, const SpectrumOverlay& overlay, const doubl
         const int y = plotpx::RowFromBottom(g.h, heights[bin]);
         const CRect letter = places.Box({0, 0}, name);
         const int top = y - 2 * s - letter.Height();
-        places.Claim(
-            SpectrumTextKind::MarkerLetter,
-            {{x + s + scale.lineWidth, top}, {x - s - scale.lineWidth - letter.Width(), top}},
-            name);
+        // Right of the mark's top, else left of it, else centred above where
+        // a peak's number would stand on the same point.
+        const int aboveNumber = y - scale.peakNumberRise - 1 - letter.Height();
+        places.Claim(SpectrumTextKind::MarkerLetter,
+                     {{x + s + scale.lineWidth, top},
+                      {x - s - scale.lineWidth - letter.Width(), top},
+                      {x - letter.Width() / 2, aboveNumber}},
+                     name);
     }
 }
 

@@ -67,21 +67,21 @@ std::vector<std::string> RowTexts(const SpectrumOverlay& overlay, const double* 
 CRect Covered(const SpectrumOverlay& overlay, int w);
 
 // Places the overlay's texts among the spectrum's own, which `places`
-// already holds, so that no two texts overlap. Each claims its place in
-// this order, and one that finds no free place is left out; the peak list
-// always stays, and the first left out when room runs short are the last
-// here:
-//   1. the spectrum's own texts: the grid labels, the peak list and the
-//      peaks' numbers, where they always stand;
+// already holds, so that no two texts overlap. Each claims a place in this
+// order, and one that finds its place taken by a text before it, or its
+// box not wholly inside the view and off the cover, is left out:
+//   1. the spectrum's own texts, which always stay where they stand: the
+//      grid labels, the peak list and the peaks' numbers;
 //   2. the options line, in the top-right corner left of the cover, else
 //      just under the cover at the view's right;
-//   3. the markers' rows A, B and B−A;
-//   4. the floor's row, then the SNR rows of peaks 0, 1 and 2;
-//   5. each marker's letter, right of its mark, else left of it.
-// The rows of 3 and 4 stand in one column from the row after the peak
-// list's last possible row, whether it is there or not (so that they stand
-// still as peaks come and go), in RowTexts' order, closing up over those
-// left out. heights are the levels in pixels above the bottom edge.
+//   3. RowTexts' rows, top to bottom, from the row after the peak list's
+//      last possible row, whether it is there or not, each in a row of its
+//      own even where one above it is left out, so that the rows stand
+//      still as peaks come and go; in a short view they are left out from
+//      the bottom up: B−A, B, A, the SNR rows 2, 1 and 0, the floor;
+//   4. each marker's letter, right of its mark, else left of it, else
+//      above where a peak's number on its point would stand.
+// heights are the levels in pixels above the bottom edge.
 void PlaceTexts(CTextPlaces& places, const SpectrumOverlay& overlay, const double* levels,
                 const double* heights, int bins, const int* peaks, double span, const Geometry& g,
                 const ViewScale& scale);

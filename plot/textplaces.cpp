@@ -10,7 +10,7 @@ bool BoxesOverlap(const CRect& a, const CRect& b) {
 }
 
 CTextPlaces::CTextPlaces(const CDC& dc, const CRect& view, const CRect& covered)
-    : m_dc(dc), m_view(view), m_covered(covered) {}
+    : m_dc(dc), m_view(view), m_covered(covered), m_blank(dc.GetTextExtent(" ").cx) {}
 
 CRect CTextPlaces::Box(CPoint at, const std::string& text) const {
     const CSize size = m_dc.GetTextExtent(text);
@@ -22,8 +22,12 @@ bool CTextPlaces::IsFree(const CRect& box) const {
                         box.right <= m_view.right && box.bottom <= m_view.bottom;
     if (!inside || BoxesOverlap(box, m_covered))
         return false;
-    return std::none_of(m_texts.begin(), m_texts.end(),
-                        [&box](const SpectrumText& kept) { return BoxesOverlap(box, kept.box); });
+    // Texts side by side with no blank between them read as one, and rows
+    // with no pixel between them as one block.
+    const CRect spaced{box.left - m_blank, box.top - 1, box.right + m_blank, box.bottom + 1};
+    return std::none_of(m_texts.begin(), m_texts.end(), [&spaced](const SpectrumText& kept) {
+        return BoxesOverlap(spaced, kept.box);
+    });
 }
 
 void CTextPlaces::Fix(SpectrumTextKind kind, CPoint at, std::string text) {

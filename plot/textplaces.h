@@ -3,8 +3,8 @@
 // that the overlay's texts can be kept clear of one another. The spectrum's
 // own texts (grid labels, peak list, the peaks' numbers) stand where they
 // always stand; every other text claims a place, and is kept only where its
-// box lies inside the view, off the part another view covers, and clear of
-// every text kept before it.
+// box lies inside the view, off the part another view covers, and apart
+// from every text kept before it.
 #include "gdi/types.h"
 
 #include <string>
@@ -31,7 +31,8 @@ public:
     // The box of text with its top-left corner at `at`.
     CRect Box(CPoint at, const std::string& text) const;
     // Whether a text may stand in box: inside the view, off the covered part,
-    // overlapping no text kept so far.
+    // and apart from every text kept so far, by a blank's width beside it
+    // and a pixel above and below.
     bool IsFree(const CRect& box) const;
 
     // A text of the spectrum's own, kept at `at` whatever it overlaps.
@@ -49,6 +50,7 @@ private:
     const CDC& m_dc;
     CRect m_view;
     CRect m_covered;
+    int m_blank;
     std::vector<SpectrumText> m_texts;
 };
 
