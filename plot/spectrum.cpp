@@ -20,7 +20,8 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, const BinRange& range,
 }
 
 void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, const BinRange& range, int cursorX,
-                             const SpectrumOverlay& overlay, const ViewScale& scale) const {
+                             const SpectrumOverlay& overlay, const ViewScale& scale,
+                             std::vector<SpectrumText>* drawn) const {
     const int first = range.first;
     const int last = range.last;
     const int W = m_rect.Width();
@@ -98,7 +99,7 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, const BinRange& range,
     // The overlay's texts find their places among the spectrum's own before
     // anything is drawn; without them nothing need be measured.
     CTextPlaces places(sdc, whole, spectrumoverlay::Covered(overlay, W));
-    if (overlay.snr || overlay.markers.Any() || !overlay.optionsLine.empty()) {
+    if (overlay.snr || overlay.markers.Any() || !overlay.optionsLine.empty() || drawn != nullptr) {
         for (const GridLine& line : grid)
             if (!line.text.empty())
                 places.Fix(SpectrumTextKind::GridLabel, gridLabelAt(line), line.text);
@@ -178,6 +179,9 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, const BinRange& range,
     view.UsePen(&cursorPen);
     sdc.MoveTo(cursorX, 0);
     sdc.LineTo(cursorX, H);
+
+    if (drawn != nullptr)
+        *drawn = places.Texts();
 
     view.Release();
     gridPen.DeleteObject();
