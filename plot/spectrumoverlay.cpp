@@ -68,7 +68,8 @@ void PlaceTexts(CTextPlaces& places, const SpectrumOverlay& overlay, const doubl
         const int right = overlay.optionsRight < 0 ? g.w : std::min(overlay.optionsRight, g.w);
         const int width = places.Box({0, 0}, overlay.optionsLine).Width();
         std::vector<CPoint> corner{{right - scale.peakListLeft - width, 0}};
-        if (Covered(overlay, g.w) != CRect{})
+        // Only a cover that ends within the view leaves room under it.
+        if (Covered(overlay, g.w) != CRect{} && overlay.coverBottom < g.h)
             corner.push_back({g.w - scale.peakListLeft - width, overlay.coverBottom});
         places.Claim(SpectrumTextKind::OptionsLine, corner, overlay.optionsLine);
     }
