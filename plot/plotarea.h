@@ -9,9 +9,12 @@
 #include "plot/colormap.h"
 #include "plot/viewscale.h"
 
+#include <vector>
+
 class CWaterfallHistory;
 struct LineColouring;
 struct SpectrumOverlay;
+struct SpectrumText;
 
 // The level at the spectrum's top edge, in dB.
 constexpr double SPECTRUM_TOP_DB = 150.0;
@@ -55,9 +58,11 @@ public:
     void DrawSpectrum(CDC* dc, int n, double span, const BinRange& bins, int cursorX, double top,
                       const ViewScale& scale = ViewScale()) const;
     // The same with what `overlay` adds; its level range takes the place of
-    // the top level.
+    // the top level. Given `drawn`, it receives every text drawn, with its
+    // box in the view's own pixels.
     void DrawSpectrum(CDC* dc, int n, double span, const BinRange& bins, int cursorX,
-                      const SpectrumOverlay& overlay, const ViewScale& scale = ViewScale()) const;
+                      const SpectrumOverlay& overlay, const ViewScale& scale = ViewScale(),
+                      std::vector<SpectrumText>* drawn = nullptr) const;
     // Adds scale.lineWidth rows of the latest spectrum, coloured by `map`.
     void DrawWaterfall(CDC* dc, int len, const BinRange& bins, const ViewScale& scale = ViewScale(),
                        ColorMap map = ColorMap::Classic);

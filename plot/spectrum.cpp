@@ -6,6 +6,7 @@
 #include "plot/pixels.h"
 #include "plot/plotarea.h"
 #include "plot/spectrumoverlay.h"
+#include "plot/textplaces.h"
 #include "plot/viewcontext.h"
 
 #include <algorithm>
@@ -19,7 +20,8 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, const BinRange& range,
 }
 
 void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, const BinRange& range, int cursorX,
-                             const SpectrumOverlay& overlay, const ViewScale& scale) const {
+                             const SpectrumOverlay& overlay, const ViewScale& scale,
+                             std::vector<SpectrumText>* drawn) const {
     const int first = range.first;
     const int last = range.last;
     const int W = m_rect.Width();
@@ -79,14 +81,48 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, const BinRange& range,
     sdc.SetTextColor(plotcolour::kText);
     sdc.SetFontPixelSize(scale.fontPixels);
 
-    for (const GridLine& grid : GridLines(sdc, fLo, fHi, W, overlay.centreHz)) {
-        sdc.MoveTo(grid.x, 0);
-        sdc.LineTo(grid.x, H);
-        if (!grid.text.empty())
-            sdc.TextOut(grid.x, H - scale.gridLabelRise, grid.text);
+    const spectrumoverlay::Geometry geometry{a, b, W, H, binWidth};
+    // Where the spectrum's own texts stand, the same with the overlay or
+    // without it.
+    const auto gridLabelAt = [&](const GridLine& grid) {
+        return CPoint{grid.x, H - scale.gridLabelRise};
+    };
+    const auto peakRowAt = [&](int k) {
+        return CPoint{scale.peakListLeft, scale.peakRowPitch * k};
+    };
+    const auto peakNumberAt = [&](int p) {
+        return CPoint{geometry.X(p), plotpx::RowFromBottom(H, heights[p]) - scale.peakNumberRise};
+    };
+    const std::vector<GridLine> grid = GridLines(sdc, fLo, fHi, W, overlay.centreHz);
+    const auto listed = [&peaks](int k) { return k < LISTED_PEAKS && peaks[k] != -1; };
+
+    // The overlay's texts find their places among the spectrum's own before
+    // anything is drawn; without them nothing need be measured.
+    CTextPlaces places(sdc, whole, spectrumoverlay::Covered(overlay, W));
+    if (overlay.snr || overlay.markers.Any() || !overlay.optionsLine.empty() || drawn != nullptr) {
+        for (const GridLine& line : grid)
+            if (!line.text.empty())
+                places.Fix(SpectrumTextKind::GridLabel, gridLabelAt(line), line.text);
+        for (int k = 0; listed(k); ++k) {
+            places.Fix(SpectrumTextKind::PeakRow, peakRowAt(k),
+                       FormatPeakRow(k, BinToKHz(peaks[k], span, n), overlay.centreHz));
+            if (peaks[k] >= a && peaks[k] <= b)
+                places.Fix(SpectrumTextKind::PeakNumber, peakNumberAt(peaks[k]),
+                           FormatPeakNumber(k));
+        }
+        spectrumoverlay::PlaceTexts(places, overlay, levels.data(), heights.data(), bins, peaks,
+                                    span, geometry, scale);
     }
 
-    const spectrumoverlay::Geometry geometry{a, b, W, H, binWidth};
+    for (const GridLine& line : grid) {
+        sdc.MoveTo(line.x, 0);
+        sdc.LineTo(line.x, H);
+        if (!line.text.empty()) {
+            const CPoint at = gridLabelAt(line);
+            sdc.TextOut(at.x, at.y, line.text);
+        }
+    }
+
     CPen minPen;
     CPen maxPen;
     if (fits(overlay.minHold)) {
@@ -112,13 +148,13 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, const BinRange& range,
         previous = point;
     }
 
-    for (int k = 0; k < LISTED_PEAKS && peaks[k] != -1; ++k) {
+    for (int k = 0; listed(k); ++k) {
         const int p = peaks[k];
-        sdc.TextOut(scale.peakListLeft, scale.peakRowPitch * k,
-                    FormatPeakRow(k, BinToKHz(p, span, n), overlay.centreHz));
+        const CPoint row = peakRowAt(k);
+        sdc.TextOut(row.x, row.y, FormatPeakRow(k, BinToKHz(p, span, n), overlay.centreHz));
         if (p < a || p > b)
             continue;
-        const int x = plotpx::Trunc((p - a) * binWidth);
+        const int x = geometry.X(p);
         const int y = plotpx::RowFromBottom(H, heights[p]);
         // A frame lineWidth wide: nested one-pixel frames, inwards.
         const int half = scale.peakBoxHalf;
@@ -126,17 +162,16 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, const BinRange& range,
             const CRect box{x - half + inset, y - half + inset, x + half - inset, y + half - inset};
             sdc.FrameRect(&box, &boxBrush);
         }
-        sdc.TextOut(x, y - scale.peakNumberRise, FormatPeakNumber(k));
+        const CPoint number = peakNumberAt(p);
+        sdc.TextOut(number.x, number.y, FormatPeakNumber(k));
     }
-    if (bins > 0)
-        spectrumoverlay::DrawRows(sdc, overlay, levels.data(), bins, peaks, span, scale);
-    spectrumoverlay::DrawOptionsLine(sdc, overlay, W, scale);
+    spectrumoverlay::DrawRows(sdc, places);
 
     CPen markerPen;
     if (overlay.markers.Any() && bins > 0) {
         markerPen.CreatePen(PS_SOLID, line, plotcolour::kMarker);
         view.UsePen(&markerPen);
-        spectrumoverlay::DrawMarks(sdc, overlay.markers, heights.data(), geometry, scale);
+        spectrumoverlay::DrawMarks(sdc, overlay.markers, heights.data(), geometry, scale, places);
     }
 
     CPen cursorPen;
@@ -144,6 +179,9 @@ void CPlotArea::DrawSpectrum(CDC* dc, int n, double span, const BinRange& range,
     view.UsePen(&cursorPen);
     sdc.MoveTo(cursorX, 0);
     sdc.LineTo(cursorX, H);
+
+    if (drawn != nullptr)
+        *drawn = places.Texts();
 
     view.Release();
     gridPen.DeleteObject();

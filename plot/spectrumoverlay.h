@@ -6,6 +6,7 @@
 // more and change nothing: the picture is the plain one, pixel for pixel.
 #include "plot/levelrange.h"
 #include "plot/markers.h"
+#include "plot/textplaces.h"
 
 #include <optional>
 #include <string>
@@ -35,6 +36,10 @@ struct SpectrumOverlay {
     // scope's left edge, which covers the spectrum's top-right corner); the
     // view's width when negative.
     int optionsRight = -1;
+    // The y where that cover ends (the scope's bottom), 0 for none: the
+    // overlay's texts keep out from under it, and the options line goes just
+    // below it, at the view's right, when its own place is taken.
+    int coverBottom = 0;
 };
 
 // The pieces, each drawn by the spectrum at its place in the drawing order.
@@ -57,13 +62,34 @@ void DrawHoldTrace(CDC& dc, const std::vector<double>& levels, const LevelRange&
 // no line. levels holds bins levels, span is in kHz.
 std::vector<std::string> RowTexts(const SpectrumOverlay& overlay, const double* levels, int bins,
                                   const int* peaks, double span);
-// RowTexts' rows, from the row after the peak list's last possible row.
-void DrawRows(CDC& dc, const SpectrumOverlay& overlay, const double* levels, int bins,
-              const int* peaks, double span, const ViewScale& scale);
-// Each marker's mark on the trace with its letter above, in the current pen.
+
+// The part of a view w pixels wide that the overlay's cover lies over.
+CRect Covered(const SpectrumOverlay& overlay, int w);
+
+// Places the overlay's texts among the spectrum's own, which `places`
+// already holds, so that no two texts overlap. Each claims a place in this
+// order, and one that finds its place taken by a text before it, or its
+// box not wholly inside the view and off the cover, is left out:
+//   1. the spectrum's own texts, which always stay where they stand: the
+//      grid labels, the peak list and the peaks' numbers;
+//   2. the options line, in the top-right corner left of the cover, else
+//      just under the cover at the view's right;
+//   3. RowTexts' rows, top to bottom, from the row after the peak list's
+//      last possible row, whether it is there or not, each in a row of its
+//      own even where one above it is left out, so that the rows stand
+//      still as peaks come and go; in a short view they are left out from
+//      the bottom up: B−A, B, A, the SNR rows 2, 1 and 0, the floor;
+//   4. each marker's letter, right of its mark, else left of it, else
+//      above where a peak's number on its point would stand.
+// heights are the levels in pixels above the bottom edge.
+void PlaceTexts(CTextPlaces& places, const SpectrumOverlay& overlay, const double* levels,
+                const double* heights, int bins, const int* peaks, double span, const Geometry& g,
+                const ViewScale& scale);
+
+// The placed rows and options line, in the current text colour.
+void DrawRows(CDC& dc, const CTextPlaces& places);
+// Each marker's mark on the trace, in the current pen, and its placed letter.
 void DrawMarks(CDC& dc, const Markers& markers, const double* heights, const Geometry& g,
-               const ViewScale& scale);
-// The options line in the top-right corner.
-void DrawOptionsLine(CDC& dc, const SpectrumOverlay& overlay, int w, const ViewScale& scale);
+               const ViewScale& scale, const CTextPlaces& places);
 
 } // namespace spectrumoverlay

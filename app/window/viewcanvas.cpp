@@ -363,6 +363,7 @@ void CViewCanvas::DrawStillParts(CDC& dc) const {
     overlay.optionsLine = FormatOptionsLine(result.options);
     // The options line ends where the scope covers the spectrum.
     overlay.optionsRight = m_plot[SCOPE].GetRect().left - m_plot[SPECTRUM].GetRect().left;
+    overlay.coverBottom = m_plot[SCOPE].GetRect().bottom - m_plot[SPECTRUM].GetRect().top;
     m_plot[SPECTRUM].DrawSpectrum(&dc, SAMPLES_PER_FRAME, result.frame.SpanKHz(), m_view.bins,
                                   m_view.cursorX, overlay, m_scale);
     m_plot[SCOPE].DrawScope(&dc, m_view.scopeGain, m_view.scopeGain, m_scale);

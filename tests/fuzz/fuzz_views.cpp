@@ -382,6 +382,7 @@ void DrawSpectrum(FuzzedDataProvider& in, Views& views, CSurfaceDC& window) {
             overlay.centreHz = in.ConsumeFloatingPointInRange<double>(-1e12, 1e12);
         overlay.optionsLine = AnyText(in);
         overlay.optionsRight = in.ConsumeBool() ? -1 : AnyInt(in);
+        overlay.coverBottom = AnyInt(in);
     }
     const bool twice = in.ConsumeBool();
     const auto draw = [&] {
