@@ -1,5 +1,7 @@
 #include "link/sigmf_writer.h"
 
+#include "link/new_file_mode.h"
+
 #include <nlohmann/json.hpp>
 
 #include <bit>
@@ -67,18 +69,6 @@ void PutFloat(float value, unsigned char* out) {
         out[i] = static_cast<unsigned char>(bits & 0xFF);
 }
 
-// The process's file mode creation mask, read without changing it: setting
-// it to read it back would, for that moment, give files other threads create
-// the widest modes.
-mode_t CreationMask() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("Umask:", 0) == 0)
-            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-    }
-    return 022;
-}
-
 // A new temporary file beside `target`, hidden, never an existing one. Its
 // mode is that of any new file the user makes (0666 less the umask), not
 // the owner-only one a temporary file starts with, since it takes the
@@ -90,7 +80,7 @@ int CreateTemporary(const std::string& target, std::string* path, std::string* e
         *error = Because("cannot create " + target, errno);
         return -1;
     }
-    if (fchmod(fd, 0666 & ~CreationMask()) != 0) {
+    if (fchmod(fd, NewFileMode()) != 0) {
         *error = Because("cannot create " + target, errno);
         close(fd);
         unlink(pattern.c_str());
