@@ -113,6 +113,10 @@ struct CSigmfWriter::Run {
     std::vector<unsigned char> pending;
     nlohmann::ordered_json captures = nlohmann::ordered_json::array();
     nlohmann::ordered_json annotations = nlohmann::ordered_json::array();
+    // The last frame's listed peaks, by rank: the bin and the annotation
+    // that covers it, which the next frame lengthens when the same rank
+    // stays in the same bin.
+    std::vector<std::pair<int, std::size_t>> lastPeaks;
 
     ~Run() {
         if (dataFd >= 0)
@@ -206,8 +210,18 @@ bool CSigmfWriter::Add(const SigmfFrame& frame, std::string* error) {
         const double rate = SampleRateHz(frame.narrowSpan);
         const double binHz = rate / SAMPLES_PER_FRAME;
         const double centre = m_settings.centreHz.value_or(0.0);
+        std::vector<std::pair<int, std::size_t>> peaks;
         for (std::size_t k = 0; k < frame.peakBins.size(); ++k) {
-            const double offset = (frame.peakBins[k] - SAMPLES_PER_FRAME / 2) * binHz;
+            const int bin = frame.peakBins[k];
+            if (k < run->lastPeaks.size() && run->lastPeaks[k].first == bin) {
+                auto& annotation = run->annotations[run->lastPeaks[k].second];
+                annotation["core:sample_count"] =
+                    annotation["core:sample_count"].get<long long>() + SAMPLES_PER_FRAME;
+                peaks.push_back(run->lastPeaks[k]);
+                continue;
+            }
+            peaks.emplace_back(bin, run->annotations.size());
+            const double offset = (bin - SAMPLES_PER_FRAME / 2) * binHz;
             nlohmann::ordered_json annotation;
             annotation["core:sample_start"] = start;
             annotation["core:sample_count"] = SAMPLES_PER_FRAME;
@@ -216,6 +230,7 @@ bool CSigmfWriter::Add(const SigmfFrame& frame, std::string* error) {
             annotation["core:label"] = "peak " + std::to_string(k);
             run->annotations.push_back(std::move(annotation));
         }
+        run->lastPeaks = std::move(peaks);
     }
     ++run->frames;
     ++m_frames;
