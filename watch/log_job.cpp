@@ -113,7 +113,7 @@ private:
 
 bool CLogJob::Prepare() {
     const std::string& dir = m_options.dir;
-    if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
+    if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
         Say("cannot create " + dir + ": " + std::strerror(errno));
         return false;
     }

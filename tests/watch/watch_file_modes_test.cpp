@@ -1,6 +1,7 @@
 // Every file the band-watching jobs write takes the mode any new file of the
 // user's gets, 0666 less the umask: the log's rows (plain and gzipped),
-// events.csv, log.json, an event's recording and its times, and a heatmap.
+// events.csv, log.json, an event's recording and its times, and a heatmap;
+// the log's folder, made by the job, 0777 less the umask.
 #include "link/wireformat.h"
 #include "sim/frames.h"
 #include "watch/heatmap_job.h"
@@ -71,6 +72,7 @@ TEST(FileModes, EveryFileWrittenFollowsTheUmask) {
          {"0.csv", "events.csv", "log.json"}},
         {"a heatmap",
          [&](const TempDir&, const std::string& folder) {
+             mkdir(folder.c_str(), 0777);
              std::FILE* sink = std::tmpfile();
              EXPECT_EQ(RunHeatmap({rows}, folder + "/map.png", ColorMap::Classic, sink), 0);
              std::fclose(sink);
@@ -84,9 +86,12 @@ TEST(FileModes, EveryFileWrittenFollowsTheUmask) {
             TempDir out;
             umask(mask);
             const std::string folder = out / "out";
-            mkdir(folder.c_str(), 0777);
             writer.write(source, folder);
             umask(022);
+            // The folder too, where the job makes it: 0777 less the umask.
+            struct stat made {};
+            ASSERT_EQ(stat(folder.c_str(), &made), 0);
+            EXPECT_EQ(made.st_mode & 0777, 0777 & ~mask) << std::oct << (made.st_mode & 0777);
             std::vector<std::string> names;
             for (const auto& entry : std::filesystem::directory_iterator(folder)) {
                 const std::string name = entry.path().filename().string();
