@@ -125,6 +125,9 @@ inline constexpr char TEXT_PLAY_PAUSED[] = QT_TRANSLATE_NOOP("Vantor", "%1 一�
 inline constexpr char TEXT_PLAY_ENDED[] = QT_TRANSLATE_NOOP("Vantor", "%1 再生終了");
 //: Follows the name of a capture that starts again at its end.
 inline constexpr char TEXT_PLAY_LOOP[] = QT_TRANSLATE_NOOP("Vantor", " (ループ)");
+//: A passing notice when a looping capture starts again: %1 where, as the
+//: time into the capture (H:MM:SS).
+inline constexpr char TEXT_PLAY_LOOPED[] = QT_TRANSLATE_NOOP("Vantor", "ループ: %1 に戻りました");
 //: The title while the live picture is held: %1 frames received since.
 inline constexpr char TEXT_HOLD[] = QT_TRANSLATE_NOOP("Vantor", "ホールド (以降のフレーム: %1)");
 

@@ -2,6 +2,7 @@
 
 #include "capture/capture_bytes.h"
 #include "link/frame_receiver.h"
+#include "link/new_file_mode.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -41,9 +42,7 @@ public:
         }
         m_path = name.data();
         // The modes any new file of the user's gets, as --record's.
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(m_fd, 0666 & ~mask);
+        fchmod(m_fd, NewFileMode());
         return true;
     }
 

@@ -1,5 +1,7 @@
 #include "link/sigmf_writer.h"
 
+#include "link/new_file_mode.h"
+
 #include <nlohmann/json.hpp>
 
 #include <bit>
@@ -67,18 +69,6 @@ void PutFloat(float value, unsigned char* out) {
         out[i] = static_cast<unsigned char>(bits & 0xFF);
 }
 
-// The process's file mode creation mask, read without changing it: setting
-// it to read it back would, for that moment, give files other threads create
-// the widest modes.
-mode_t CreationMask() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("Umask:", 0) == 0)
-            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-    }
-    return 022;
-}
-
 // A new temporary file beside `target`, hidden, never an existing one. Its
 // mode is that of any new file the user makes (0666 less the umask), not
 // the owner-only one a temporary file starts with, since it takes the
@@ -90,7 +80,7 @@ int CreateTemporary(const std::string& target, std::string* path, std::string* e
         *error = Because("cannot create " + target, errno);
         return -1;
     }
-    if (fchmod(fd, 0666 & ~CreationMask()) != 0) {
+    if (fchmod(fd, NewFileMode()) != 0) {
         *error = Because("cannot create " + target, errno);
         close(fd);
         unlink(pattern.c_str());
@@ -123,6 +113,10 @@ struct CSigmfWriter::Run {
     std::vector<unsigned char> pending;
     nlohmann::ordered_json captures = nlohmann::ordered_json::array();
     nlohmann::ordered_json annotations = nlohmann::ordered_json::array();
+    // The last frame's listed peaks, by rank: the bin and the annotation
+    // that covers it, which the next frame lengthens when the same rank
+    // stays in the same bin.
+    std::vector<std::pair<int, std::size_t>> lastPeaks;
 
     ~Run() {
         if (dataFd >= 0)
@@ -216,8 +210,18 @@ bool CSigmfWriter::Add(const SigmfFrame& frame, std::string* error) {
         const double rate = SampleRateHz(frame.narrowSpan);
         const double binHz = rate / SAMPLES_PER_FRAME;
         const double centre = m_settings.centreHz.value_or(0.0);
+        std::vector<std::pair<int, std::size_t>> peaks;
         for (std::size_t k = 0; k < frame.peakBins.size(); ++k) {
-            const double offset = (frame.peakBins[k] - SAMPLES_PER_FRAME / 2) * binHz;
+            const int bin = frame.peakBins[k];
+            if (k < run->lastPeaks.size() && run->lastPeaks[k].first == bin) {
+                auto& annotation = run->annotations[run->lastPeaks[k].second];
+                annotation["core:sample_count"] =
+                    annotation["core:sample_count"].get<long long>() + SAMPLES_PER_FRAME;
+                peaks.push_back(run->lastPeaks[k]);
+                continue;
+            }
+            peaks.emplace_back(bin, run->annotations.size());
+            const double offset = (bin - SAMPLES_PER_FRAME / 2) * binHz;
             nlohmann::ordered_json annotation;
             annotation["core:sample_start"] = start;
             annotation["core:sample_count"] = SAMPLES_PER_FRAME;
@@ -226,6 +230,7 @@ bool CSigmfWriter::Add(const SigmfFrame& frame, std::string* error) {
             annotation["core:label"] = "peak " + std::to_string(k);
             run->annotations.push_back(std::move(annotation));
         }
+        run->lastPeaks = std::move(peaks);
     }
     ++run->frames;
     ++m_frames;

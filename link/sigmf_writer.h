@@ -3,7 +3,9 @@
 // recorded samples: BASE.sigmf-data holds the samples as little-endian
 // 32-bit float pairs (cf32_le), I then Q, frame after frame; BASE.sigmf-meta
 // the JSON metadata, with one capture segment per frame (its time where
-// known) and the frame's listed peaks as annotations.
+// known) and the frames' listed peaks as annotations: a peak that keeps its
+// rank and its bin over consecutive frames is one annotation over all of
+// them.
 //
 // A recording has one sample rate, so a run of frames with the other span
 // starts a recording of its own: with more than one run they are named

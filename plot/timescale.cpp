@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 int LinesPerMark(const ViewScale& scale) {
     const double rows = kMarkPitch * (scale.ratio > 0.0 ? scale.ratio : 1.0);
@@ -19,14 +20,25 @@ std::vector<TimeMark> TimeScaleMarks(const CWaterfallHistory& history, int viewH
     if (history.Size() == 0 || viewHeight < 1)
         return marks;
     const int lines = std::min(history.Size(), (viewHeight - 1) / lineWidth + 1);
-    // The newest marked line, then every `every` lines older.
-    const std::uint64_t newest = history.At(0).serial;
-    for (std::uint64_t age = newest % every; age < static_cast<std::uint64_t>(lines);
-         age += every) {
-        const CWaterfallHistory::Line line = history.At(static_cast<int>(age));
-        if (line.serial == 0 || line.time.kind == LineTime::Kind::Unknown)
+    // Rows from a label's tick down to where the next label may begin.
+    std::optional<int> labelRows;
+    bool afterRestart = false; // the last mark is on a line where time went back
+    for (int age = 0; age < lines; ++age) {
+        const CWaterfallHistory::Line line = history.At(age);
+        if (line.serial == 0 || line.time.kind == LineTime::Kind::Unknown ||
+            (line.serial - line.timeRestart) % every != 0)
             continue;
-        marks.push_back(TimeMark{static_cast<int>(age) * lineWidth, FormatLineTime(line.time)});
+        const int row = age * lineWidth;
+        if (afterRestart) {
+            if (!labelRows) {
+                const TimeLabelReach reach = TimeLabelReachAt(scale);
+                labelRows = reach.above + reach.below;
+            }
+            if (row - marks.back().row < *labelRows)
+                continue;
+        }
+        afterRestart = line.serial == line.timeRestart;
+        marks.push_back(TimeMark{row, FormatLineTime(line.time)});
     }
     return marks;
 }

@@ -28,7 +28,10 @@ int LinesPerMark(const ViewScale& scale);
 // newest first from its top, scale.lineWidth rows each: one on every line
 // whose serial number is a positive multiple of LinesPerMark and whose time
 // is known, top to bottom. The very first line gets none: the second line
-// is drawn over it.
+// is drawn over it. Where time went back (the line's timeRestart), the
+// count starts again: that line gets a mark and the lines after it one
+// every LinesPerMark; a mark of the lines before it whose label would run
+// into that line's is left out.
 std::vector<TimeMark> TimeScaleMarks(const CWaterfallHistory& history, int viewHeight,
                                      const ViewScale& scale);
 

@@ -33,9 +33,17 @@ int CWaterfallHistory::LinesFor(int rows, int lineWidth) {
     return std::min(rows / lineWidth + (rows % lineWidth != 0 ? 1 : 0), kMostLines);
 }
 
+bool CWaterfallHistory::GoesBack(const LineTime& time) const {
+    return m_added > 0 && time.kind != LineTime::Kind::Unknown && time.kind == m_lastTime.kind &&
+           time.ms < m_lastTime.ms;
+}
+
 void CWaterfallHistory::Add(const double* levels, int count, LineColouring colouring, BinRange bins,
                             LineTime time) {
+    if (GoesBack(time))
+        m_timeRestart = m_added;
     ++m_added;
+    m_lastTime = time;
     if (m_capacity == 0)
         return;
     int slot = 0;
@@ -59,12 +67,15 @@ void CWaterfallHistory::Add(const double* levels, int count, LineColouring colou
     for (int i = 0; i < given; ++i)
         line[i] = static_cast<float>(levels[i]);
     std::fill(line + given, line + kLevelsPerLine, -std::numeric_limits<float>::infinity());
-    m_facts[slot] = Facts{colouring, bins, time};
+    m_facts[slot] = Facts{colouring, bins, time, m_timeRestart};
 }
 
 CWaterfallHistory::Line CWaterfallHistory::At(int age) const {
     const int slot = Slot(age);
     return Line{m_levels.data() + static_cast<std::ptrdiff_t>(slot) * kLevelsPerLine,
-                m_facts[slot].colouring, m_facts[slot].bins, m_facts[slot].time,
-                m_added - 1 - static_cast<std::uint64_t>(age)};
+                m_facts[slot].colouring,
+                m_facts[slot].bins,
+                m_facts[slot].time,
+                m_added - 1 - static_cast<std::uint64_t>(age),
+                m_facts[slot].timeRestart};
 }

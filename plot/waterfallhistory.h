@@ -6,11 +6,11 @@
 // keeps the range it was drawn at: zooming changes the lines to come, never
 // the ones on view.
 //
-// Memory: kLevelsPerLine floats (4 KiB) and 32 bytes a line, taken as lines
+// Memory: kLevelsPerLine floats (4 KiB) and 40 bytes a line, taken as lines
 // come in, up to the capacity. The capacity is the lines the tallest
 // waterfall on the screen can show: a 4K screen's 2160 rows at one row a
 // line keep at most 8.9 MB, at two rows a line (scale 2) 4.5 MB. No history
-// keeps more than kMostLines lines (17.8 MB).
+// keeps more than kMostLines lines (17.9 MB).
 #include "plot/binrange.h"
 #include "plot/colormap.h"
 #include "plot/linetime.h"
@@ -42,6 +42,12 @@ public:
         // The line's number: 0 for the first line ever added, counting on
         // through lines no longer kept.
         std::uint64_t serial = 0;
+        // The number of the newest line, this one or older, whose time lies
+        // before the time of the line added just before it (a looping
+        // capture begun again, a capture moved back through); 0 when none.
+        // The time scale counts its marks from there, so that the line where
+        // time went back carries one.
+        std::uint64_t timeRestart = 0;
     };
 
     explicit CWaterfallHistory(int capacity = 0) { SetCapacity(capacity); }
@@ -56,6 +62,9 @@ public:
     // minus infinity for any missing. The oldest line goes when full.
     void Add(const double* levels, int count, LineColouring colouring, BinRange bins,
              LineTime time);
+    // A line of this time would go back from the last line's: the time
+    // scale's count starts again at it (see Line::timeRestart).
+    bool GoesBack(const LineTime& time) const;
     // Lines kept, at most the capacity.
     int Size() const { return m_size; }
     // Lines ever added: the serial number the next line gets.
@@ -68,6 +77,7 @@ private:
         LineColouring colouring;
         BinRange bins;
         LineTime time;
+        std::uint64_t timeRestart = 0;
     };
 
     int Slot(int age) const { return (m_oldest + m_size - 1 - age) % m_capacity; }
@@ -78,4 +88,8 @@ private:
     int m_oldest = 0; // slot of the oldest line
     int m_size = 0;
     std::uint64_t m_added = 0;
+    // The last line added, kept or not, and the newest line whose time went
+    // back.
+    LineTime m_lastTime;
+    std::uint64_t m_timeRestart = 0;
 };

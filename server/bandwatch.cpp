@@ -27,7 +27,7 @@ CBandWatch::~CBandWatch() {
 
 bool CBandWatch::Start(std::string* error) {
     const std::string& dir = m_options.dir;
-    if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
+    if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
         *error = "cannot create " + dir + ": " + std::strerror(errno);
         return false;
     }

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     int fd = STDOUT_FILENO;
     int ptySlave = -1;
     if (options.output == SimOutput::File) {
-        fd = open(options.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        fd = open(options.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd < 0) {
             return Fail(2, "cannot write " + options.outPath + ": " + std::strerror(errno));
         }

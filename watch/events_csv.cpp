@@ -27,7 +27,7 @@ std::string CsvField(const std::string& text) {
 }
 
 std::unique_ptr<CEventsCsv> CEventsCsv::Open(const std::string& path, std::string* error) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) {
         *error = "cannot open " + path + ": " + std::strerror(errno);
         return nullptr;

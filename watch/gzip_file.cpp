@@ -22,7 +22,7 @@ bool CompressFile(const std::string& plainPath, const std::string& gzPath, std::
     const int in = open(plainPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return Fail("read", plainPath, errno, error);
-    const int out = open(gzPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int out = open(gzPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (out < 0) {
         const int code = errno;
         close(in);

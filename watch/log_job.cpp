@@ -113,7 +113,7 @@ private:
 
 bool CLogJob::Prepare() {
     const std::string& dir = m_options.dir;
-    if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
+    if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
         Say("cannot create " + dir + ": " + std::strerror(errno));
         return false;
     }
@@ -417,8 +417,15 @@ int CLogJob::RunLive() {
         const CConnection::Event event = connection.Poll();
         if (event == CConnection::Event::Connected || event == CConnection::Event::Reconnected) {
             m_receiver.Reset();
-            health.Start(CountsOf(m_receiver));
-            shown = health.Status().state;
+            // Back after a loss, the time without frames runs on from the
+            // last frame before it, as the window's title counts it: a
+            // source that keeps coming back silent is noted with how long
+            // it has really been silent, at once.
+            if (event == CConnection::Event::Reconnected)
+                health.Resume(CountsOf(m_receiver));
+            else
+                health.Start(CountsOf(m_receiver));
+            shown = LinkHealthStatus::Receiving;
             Event(ReconnectedNote(connection.Name()));
         }
         bool got = false;

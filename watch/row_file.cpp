@@ -14,7 +14,7 @@ std::string Reason(const std::string& what, const std::string& path, int code) {
 } // namespace
 
 std::unique_ptr<CRowFile> CRowFile::Create(const std::string& path, std::string* error) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         *error = Reason("create", path, errno);
         return nullptr;

@@ -11,8 +11,8 @@ SourceNote ReconnectedNote(const std::string& name) {
 std::optional<SourceNote> HealthNote(const LinkHealthStatus& status) {
     switch (status.state) {
     case LinkHealthStatus::Stalled:
-        return SourceNote{"stall",
-                          "no frames for " + std::to_string(status.secondsWithoutFrames) + " s"};
+        return SourceNote{"stall", "no frames for " + std::to_string(status.secondsWithoutFrames) +
+                                       (status.reconnected ? " s (reconnected)" : " s")};
     case LinkHealthStatus::NoFrames:
         return SourceNote{"stall", "bytes arrive without frames: another baud rate than 230400, "
                                    "or another device on the port?"};

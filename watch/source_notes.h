@@ -18,7 +18,8 @@ SourceNote LostNote(const std::string& reason, const std::string& after);
 // The source is there again after a loss.
 SourceNote ReconnectedNote(const std::string& name);
 // The link's health has become `status`: a stall, bytes without frames, or
-// frames again; nothing for a health that is not watched.
+// frames again; nothing for a health that is not watched. A stall after a
+// reconnect counts from the last frame before the loss, and says so.
 std::optional<SourceNote> HealthNote(const LinkHealthStatus& status);
 
 inline constexpr char kWaitingToReconnect[] = "waiting to reconnect";

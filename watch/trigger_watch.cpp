@@ -42,7 +42,7 @@ void CTriggerWatch::Write(const TriggerEvent& event, std::string* error) {
     std::string why;
     if (!m_events) {
         // The documents folder may not exist yet on a fresh account.
-        if (mkdir(m_folder.c_str(), 0755) != 0 && errno != EEXIST)
+        if (mkdir(m_folder.c_str(), 0777) != 0 && errno != EEXIST)
             why = "cannot create " + m_folder;
         else
             m_events = CEventsCsv::Open(EventsPath(), &why);

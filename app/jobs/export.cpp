@@ -38,7 +38,9 @@ std::string Description(const std::string& capturePath, bool annotations) {
            "received where known; its samples were taken before the frame was sent, which "
            "takes " +
            FrameLineSeconds() + " s on the line." +
-           (annotations ? " Annotations mark each frame's three strongest peaks, one bin wide."
+           (annotations ? " Annotations mark each frame's three strongest peaks, one bin wide; "
+                          "a peak that stays in its bin and its place among the three over "
+                          "consecutive frames is one annotation over them."
                         : "");
 }
 

@@ -304,6 +304,8 @@ void CLiveStream::Tick(bool wokenByReadable) {
             // Ends count from the capture's first byte, wherever the pass
             // began (a stretch of it starts further in).
             m_passStart = m_receiver.BytesFed() - (m_playback->Position() - n);
+            if (m_onLoop)
+                m_onLoop((m_playback->Position() - n) * 1000 / LINE_BYTES_PER_SECOND);
         }
         Feed(buffer, n);
         if (!m_playback)

@@ -62,6 +62,11 @@ public:
     void SetTimesNoteHandler(std::function<void(const CFrameIndex::TimesNote&)> handler) {
         m_onTimesNote = std::move(handler);
     }
+    // A looping capture has started again: `startMs` is where, as playing
+    // time into the capture (the stretch's start when one is played).
+    void SetLoopHandler(std::function<void(long long startMs)> handler) {
+        m_onLoop = std::move(handler);
+    }
     // Hands the index's note on the times file to its handler, once; each
     // tick of a capture looks, and the window's title refresh does too, so
     // that a note found after the capture ended is said as well.
@@ -201,4 +206,5 @@ private:
     std::function<void()> m_onChange;
     std::function<void(const LinkFailure&)> m_onFailure;
     std::function<void(const CFrameIndex::TimesNote&)> m_onTimesNote;
+    std::function<void(long long)> m_onLoop;
 };

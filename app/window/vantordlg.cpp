@@ -2,6 +2,7 @@
 // the canvas: paints, sizes and scales, the mouse.
 #include "app/window/vantordlg.h"
 
+#include "app/stream/title.h"
 #include "app/strings.h"
 #include "app/window/appicon.h"
 #include "app/window/dialogunits.h"
@@ -87,6 +88,9 @@ CVantorDlg::CVantorDlg(QWidget* parent) : QDialog(parent), m_canvas(*this, m_pip
     m_stream.SetTimesNoteHandler([this](const CFrameIndex::TimesNote& note) {
         ShowNotice(UiText(note.someKept ? TEXT_TIMES_CUT : TEXT_TIMES_REFUSED)
                        .arg(TimesProblemText(note.problem)));
+    });
+    m_stream.SetLoopHandler([this](long long startMs) {
+        ShowNotice(UiText(TEXT_PLAY_LOOPED).arg(PlayTimeText(startMs)));
     });
     m_canvas.Layout();
     FitSizeLimits();

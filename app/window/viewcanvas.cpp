@@ -126,6 +126,9 @@ void CViewCanvas::Show() {
         InvalidateDeviceRect(waterfall);
     } else if (!ScrollWaterfall()) {
         InvalidateDeviceRect(waterfall);
+    } else if (m_timeScaleOn && m_history.GoesBack(m_pipeline.Result().frame.time)) {
+        // The marks below the line to come are counted afresh from it.
+        InvalidateDeviceRect(waterfall);
     } else if (m_timeScaleOn) {
         const TimeLabelReach reach = TimeLabelReachAt(m_scale);
         InvalidateDeviceRect(CRect{waterfall.left, waterfall.top, waterfall.right,

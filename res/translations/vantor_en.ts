@@ -248,6 +248,11 @@
         <translation> (loop)</translation>
     </message>
     <message>
+        <source>ループ: %1 に戻りました</source>
+        <extracomment>A passing notice when a looping capture starts again: %1 where, as the time into the capture (H:MM:SS).</extracomment>
+        <translation>looped: back to %1</translation>
+    </message>
+    <message>
         <source>ホールド (以降のフレーム: %1)</source>
         <extracomment>The title while the live picture is held: %1 frames received since.</extracomment>
         <translation>hold (frames since: %1)</translation>

@@ -273,6 +273,74 @@ TEST(ExportRecording, ClosingLineCountsTheFramesLeftOut) {
     }
 }
 
+// A tone that stays in its bin for frames on end is one annotation over
+// them, from the first frame's start over the run, with one bin's edges;
+// where it moves, a new one starts. Every frame stays covered by one
+// annotation of each label it lists.
+TEST(ExportRecording, APeakThatStaysInItsBinIsOneAnnotationOverItsRun) {
+    QTemporaryDir dir;
+    struct Run {
+        int offset, frames;
+    } const runs[] = {{100, 5}, {-50, 3}, {100, 2}};
+    Bytes capture;
+    int total = 0;
+    for (const Run& run : runs) {
+        for (int i = 0; i < run.frames; ++i)
+            capture = capture + ToneFrame(run.offset);
+        total += run.frames;
+    }
+    const QString path = dir.filePath(QStringLiteral("runs.cap"));
+    WriteFile(path, capture);
+    ExportOptions options;
+    options.centreHz = 433.92e6;
+    std::FILE* report = std::tmpfile();
+    ASSERT_EQ(
+        RunExport(path.toStdString(), dir.filePath("runs").toStdString(), options, report, stderr),
+        0);
+    std::fclose(report);
+    QFile meta(dir.filePath(QStringLiteral("runs.sigmf-meta")));
+    ASSERT_TRUE(meta.open(QIODevice::ReadOnly));
+    const QJsonArray notes = QJsonDocument::fromJson(meta.readAll())["annotations"].toArray();
+
+    const double binHz = 253906.25 / 1024;
+    int start = 0;
+    std::size_t runIndex = 0;
+    for (const QJsonValue& value : notes) {
+        const QJsonObject note = value.toObject();
+        if (note["core:label"].toString() != QStringLiteral("peak 0"))
+            continue;
+        ASSERT_LT(runIndex, std::size(runs));
+        const Run& run = runs[runIndex++];
+        EXPECT_EQ(note["core:sample_start"].toInteger(), 1024LL * start);
+        EXPECT_EQ(note["core:sample_count"].toInteger(), 1024LL * run.frames);
+        EXPECT_DOUBLE_EQ(note["core:freq_lower_edge"].toDouble(),
+                         433.92e6 + (run.offset - 0.5) * binHz);
+        EXPECT_DOUBLE_EQ(note["core:freq_upper_edge"].toDouble(),
+                         433.92e6 + (run.offset + 0.5) * binHz);
+        start += run.frames;
+    }
+    EXPECT_EQ(runIndex, std::size(runs));
+    // Sorted by start, and each frame covered once by each label.
+    qint64 last = 0;
+    for (int frame = 0; frame < total; ++frame) {
+        std::vector<QString> labels;
+        for (const QJsonValue& value : notes) {
+            const QJsonObject note = value.toObject();
+            const qint64 first = note["core:sample_start"].toInteger();
+            EXPECT_GE(first, last);
+            last = first;
+            if (first <= 1024LL * frame &&
+                1024LL * frame < first + note["core:sample_count"].toInteger())
+                labels.push_back(note["core:label"].toString());
+        }
+        last = 0;
+        ASSERT_FALSE(labels.empty()) << frame;
+        std::sort(labels.begin(), labels.end());
+        for (std::size_t k = 0; k < labels.size(); ++k)
+            EXPECT_EQ(labels[k], QStringLiteral("peak %1").arg(k)) << frame;
+    }
+}
+
 // --dump --csv: a row per frame after the header, with the frame's time
 // where the capture's times name it; the peaks are those --dump reports.
 TEST(DumpCsv, RowsCarryTheFramesTimesAndPeaks) {

@@ -140,6 +140,55 @@ TEST(PlotTimeScale, LinesOfUnknownTimeGetNoMark) {
     EXPECT_EQ(marks[1].label, "+00:01:04");
 }
 
+// Where a line's time goes back from the line before it (a looping capture
+// begun again), that line gets a mark and the count goes on from it; the
+// mark just below it is left out when their labels would meet. Each line's
+// time is its number of seconds into its pass.
+TEST(PlotTimeScale, MarksCountAgainFromWhereTimeWentBack) {
+    struct Case {
+        const char* what;
+        int lines, restart, capacity;
+        bool back;
+        std::vector<TimeMark> want;
+    } const cases[] = {
+        {"the marks of the first pass stay",
+         150,
+         100,
+         1000,
+         true,
+         {{49, "+00:00:00"}, {85, "+00:01:04"}}},
+        {"a line of the first pass too near is left out",
+         150,
+         70,
+         1000,
+         true,
+         {{15, "+00:01:04"}, {79, "+00:00:00"}}},
+        {"the count stays once that line has left", 200, 100, 60, true, {{35, "+00:01:04"}}},
+        {"time going forward starts nothing",
+         150,
+         100,
+         1000,
+         false,
+         {{21, "+00:03:48"}, {85, "+00:01:04"}}},
+    };
+    const std::vector<double> levels(kBins, 20.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CWaterfallHistory history(c.capacity);
+        for (int k = 0; k < c.lines; ++k) {
+            const int second = k < c.restart ? k : c.back ? k - c.restart : k + 100;
+            history.Add(levels.data(), kBins, LineColouring{}, FULL_RANGE,
+                        LineTime{LineTime::Kind::Offset, 1000LL * second});
+        }
+        const std::vector<TimeMark> marks = TimeScaleMarks(history, 200, ViewScale());
+        ASSERT_EQ(marks.size(), c.want.size());
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            EXPECT_EQ(marks[i].row, c.want[i].row) << i;
+            EXPECT_EQ(marks[i].label, c.want[i].label) << i;
+        }
+    }
+}
+
 // Through the surface's wrap-around, each mark lies on the row that shows
 // its line: every line is drawn in a grey of its own, and each line's time
 // is its number of seconds.

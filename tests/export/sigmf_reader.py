@@ -251,10 +251,21 @@ def check_recording(name, meta, samples, frames, times, centre=None, annotated=T
     if not annotated:
         check(notes == [], name + ": no annotations")
         return
-    check(len(notes) == 3 * len(frames), name + ": three peaks a frame")
     bin_hz = g["core:sample_rate"] / 1024
+    # A peak that keeps its label and its bin over consecutive frames is one
+    # annotation over them: never two such annotations one after the other.
+    for a in notes:
+        check(a["core:sample_start"] % 1024 == 0 and a["core:sample_count"] % 1024 == 0
+              and a["core:sample_count"] > 0, name + ": whole frames %s" % a)
+        follows = [b for b in notes if b["core:label"] == a["core:label"]
+                   and b["core:sample_start"] == a["core:sample_start"] + a["core:sample_count"]
+                   and b["core:freq_lower_edge"] == a["core:freq_lower_edge"]]
+        check(not follows, name + ": %s goes on in %s" % (a, follows))
     for k, f in enumerate(frames):
-        mine = [a for a in notes if a["core:sample_start"] == 1024 * k]
+        # The annotations over the frame, in the order of their labels.
+        mine = sorted((a for a in notes if a["core:sample_start"] <= 1024 * k
+                       < a["core:sample_start"] + a["core:sample_count"]),
+                      key=lambda a: a["core:label"])
         check([a["core:label"] for a in mine] == ["peak 0", "peak 1", "peak 2"],
               name + ": labels of frame %d" % k)
         # The strongest bin of the frame's windowed spectrum lies inside
@@ -262,7 +273,6 @@ def check_recording(name, meta, samples, frames, times, centre=None, annotated=T
         spectrum = np.fft.fftshift(np.fft.fft(f[2] * np.hanning(1024)))
         strongest = (int(np.argmax(np.abs(spectrum))) - 512) * bin_hz + (centre or 0)
         a = mine[0]
-        check(a["core:sample_count"] == 1024, name + ": sample count")
         check(abs(a["core:freq_upper_edge"] - a["core:freq_lower_edge"] - bin_hz) < 1e-6,
               name + ": one bin wide")
         check(a["core:freq_lower_edge"] - bin_hz < strongest < a["core:freq_upper_edge"] + bin_hz,

@@ -18,6 +18,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -263,6 +264,27 @@ TEST(Simulator, ReplaysACaptureOnceOrInALoop) {
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), twice.begin()));
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), twice.begin() + long(bytes.size())));
     EXPECT_TRUE(std::equal(twice.end() - 10, twice.end(), bytes.begin()));
+}
+
+// --out makes the file as any new file of the user's: 0666 less the umask.
+TEST(Simulator, OutputFileFollowsTheUmask) {
+    char folder[] = "/tmp/vantor-sim-mode-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const mode_t saved = umask(022);
+    for (const mode_t mask : {mode_t{077}, mode_t{002}}) {
+        const std::string path = std::string(folder) + "/out" + std::to_string(mask) + ".cap";
+        umask(mask); // the simulator inherits it
+        const Output out = RunSim({"--fast", "--frames", "1", "--out", path});
+        umask(022);
+        EXPECT_EQ(0, out.status);
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
+        EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << std::oct << (info.st_mode & 0777);
+        EXPECT_EQ(info.st_size, FRAME_BYTES);
+        unlink(path.c_str());
+    }
+    umask(saved);
+    rmdir(folder);
 }
 
 TEST(Simulator, EndsCleanlyWhenStoppedOrWhenTheReaderLeaves) {

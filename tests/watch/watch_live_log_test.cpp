@@ -95,6 +95,23 @@ bool WaitFor(const std::string& path, const std::string& text, int times = 1) {
     return false;
 }
 
+// The rows of events.csv after its header, as kind and detail.
+std::vector<std::pair<std::string, std::string>> Notes(const std::string& path) {
+    std::vector<std::pair<std::string, std::string>> notes;
+    const std::vector<std::string> rows = Lines(ReadText(path));
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const std::string& row = rows[i];
+        notes.emplace_back(row.substr(0, row.find(',')), row.substr(row.rfind(',') + 1));
+    }
+    return notes;
+}
+
+// The N of "no frames for N s".
+int SilentSeconds(const std::string& detail) {
+    const std::string before = "no frames for ";
+    return detail.rfind(before, 0) == 0 ? std::stoi(detail.substr(before.size())) : -1;
+}
+
 } // namespace
 
 TEST(LiveLog, AStallALossAndTheReturnAreEventsAndTheRowsGoOn) {
@@ -115,13 +132,20 @@ TEST(LiveLog, AStallALossAndTheReturnAreEventsAndTheRowsGoOn) {
     // Quiet for longer than seven frame times: a stall, then frames again.
     ASSERT_TRUE(WaitFor(events, "\nstall,"));
     server.Send(Frames(4, 2));
+    const auto lastFrame = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitFor(events, "\nback,"));
-    // The server goes away, then takes the connection again.
+    // Silent again, then the server goes away and takes the connection
+    // again (the kernel completes it at once) with nothing to send.
+    ASSERT_TRUE(WaitFor(events, "\nstall,", 2));
+    constexpr int kSilentSeconds = 4;
+    std::this_thread::sleep_until(lastFrame + std::chrono::seconds(kSilentSeconds) + 500ms);
     server.Drop();
     ASSERT_TRUE(WaitFor(events, "\nlost,"));
     ASSERT_TRUE(server.Accept());
     ASSERT_TRUE(WaitFor(events, "\nback,", 2));
+    ASSERT_TRUE(WaitFor(events, "\nstall,", 3));
     server.Send(Frames(4, 3));
+    ASSERT_TRUE(WaitFor(events, "\nback,", 3));
     ASSERT_TRUE(WaitFor(options.dir + "/log.json", "\"frame_times\": \"received\""));
     kill(getpid(), SIGTERM);
     job.join();
@@ -133,10 +157,19 @@ TEST(LiveLog, AStallALossAndTheReturnAreEventsAndTheRowsGoOn) {
     std::fclose(err);
 
     EXPECT_EQ(status, 0) << said;
+    const auto notes = Notes(events);
     std::vector<std::string> kinds;
-    for (const std::string& row : Lines(ReadText(events)))
-        kinds.push_back(row.substr(0, row.find(',')));
-    EXPECT_EQ(kinds, (std::vector<std::string>{"kind", "stall", "back", "lost", "back"}));
+    for (const auto& note : notes)
+        kinds.push_back(note.first);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"stall", "back", "stall", "lost", "back", "stall",
+                                               "back"}));
+    ASSERT_EQ(notes.size(), 7u);
+    EXPECT_EQ(notes[0].second.find("(reconnected)"), std::string::npos) << notes[0].second;
+    // After the reconnect the silence is counted from the last frame before
+    // the loss, not from the reconnect.
+    EXPECT_NE(notes[5].second.find("(reconnected)"), std::string::npos) << notes[5].second;
+    EXPECT_GE(SilentSeconds(notes[5].second), kSilentSeconds) << notes[5].second;
+    EXPECT_EQ(notes[6].second, "frames again");
     EXPECT_NE(said.find("vantor: " + options.source + ": no frames for"), std::string::npos)
         << said;
     EXPECT_NE(said.find("waiting to reconnect"), std::string::npos) << said;
