@@ -24,7 +24,8 @@ pids+=($!)
 sleep 1
 # inspectrum reads cf32 by the extension and takes the rate from the
 # command line; the recording's metadata names the same rate.
-DISPLAY=$display inspectrum -r 253906.25 "$work/demo_tones.sigmf-data" &
+# Its own settings folder: inspectrum keeps its sliders from run to run.
+DISPLAY=$display XDG_CONFIG_HOME=$work inspectrum -r 253906.25 "$work/demo_tones.sigmf-data" &
 pids+=($!)
 sleep 4
 window=$(DISPLAY=$display xdotool search --sync --onlyvisible --class inspectrum | head -1)
@@ -34,6 +35,10 @@ sleep 1
 slider() { DISPLAY=$display xdotool mousemove "$1" "$2" click 1 key --repeat "$3" "$4"; }
 slider 228 141 1 Left
 slider 157 164 2 Right
+sleep 1
+# Zooming keeps the middle in view; the scroll bar's left arrow goes back to
+# the start, where each peak's annotation begins with its label.
+DISPLAY=$display xdotool mousemove 313 691 click --repeat 200 --delay 10 1
 sleep 2
 DISPLAY=$display xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > docs/inspectrum.png
 echo "wrote docs/inspectrum.png"
