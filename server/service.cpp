@@ -120,10 +120,16 @@ void CService::NoteSource() {
                 LostNote(DescribeFailure(link.Failure()),
                          link.IsWatching() ? kWaitingToReconnect : "it cannot be watched for"),
                 WallClock::now());
-        else if (state == CLiveStream::State::Receiving && m_noted == CLiveStream::State::Lost)
+        else if (state == CLiveStream::State::Receiving && m_noted == CLiveStream::State::Lost) {
             m_watch->Note(ReconnectedNote(link.Name()), WallClock::now());
-        else if (state == CLiveStream::State::Receiving && health != m_notedHealth &&
-                 m_noted == CLiveStream::State::Receiving) {
+            // A source that comes back silent goes on with its stall,
+            // counted from the last frame before the loss.
+            if (health != LinkHealthStatus::Receiving) {
+                if (const std::optional<SourceNote> note = HealthNote(m_stream.Health()))
+                    m_watch->Note(*note, WallClock::now());
+            }
+        } else if (state == CLiveStream::State::Receiving && health != m_notedHealth &&
+                   m_noted == CLiveStream::State::Receiving) {
             if (const std::optional<SourceNote> note = HealthNote(m_stream.Health()))
                 m_watch->Note(*note, WallClock::now());
         }

@@ -81,11 +81,15 @@ def wait_for_state(viewer, wanted):
 
 def log_failures(folder, port):
     """What the log wrote of the source's story, in order: a stall and its
-    end, the loss, the reconnect; and rows of the frames."""
+    end, the loss, the reconnect, a loss while silent and the stall going on
+    after its reconnect; and rows of the frames."""
     with open(os.path.join(folder, "events.csv"), newline="") as f:
         notes = [(row["kind"], row["detail"]) for row in csv.DictReader(f)]
+    reconnected = "reconnected to tcp:127.0.0.1:%d" % port
     wanted = [("stall", "no frames for"), ("back", "frames again"),
-              ("lost", "waiting to reconnect"), ("back", "reconnected to tcp:127.0.0.1:%d" % port)]
+              ("lost", "waiting to reconnect"), ("back", reconnected),
+              ("lost", "waiting to reconnect"), ("back", reconnected),
+              ("stall", "s (reconnected)")]
     got = iter(notes)
     if not all(any(kind == k and detail in d for k, d in got) for kind, detail in wanted):
         return ["the log's events in order %s: %s" % (wanted, notes)]
@@ -116,6 +120,10 @@ def main():
             (source.sending.set, "frames/s"),
             (source.drop.set, "waiting to reconnect"),
             (None, "frames/s"),
+            # Lost while silent: back, the stall goes on from the last frame.
+            (source.sending.clear, "no frames for"),
+            (source.drop.set, "waiting to reconnect"),
+            (None, "(reconnected)"),
         ]
         for action, wanted in steps:
             if action:
