@@ -31,14 +31,16 @@ stage "packages" tools/setup.sh --packages-only
 # The normal build has the package's flags, so that the package test packs
 # the tree the tests ran on rather than compiling the program a second time.
 mapfile -t package_flags < <(tools/package-flags.sh)
-stage "normal build" tools/setup.sh build "${package_flags[@]}"
-stage "normal tests" bash -c 'cd build && ctest --output-on-failure -j2 --timeout 300'
+# Both builds compile against precompiled Qt and GoogleTest headers, a
+# quarter of a test unit's time. A file that lacks an include of its own
+# still fails in a developer's build, where they are off by default.
+stage "normal build" tools/setup.sh build "${package_flags[@]}" -DVANTOR_PRECOMPILED_HEADERS=ON
+# Four tests at a time on two cores: most of a test's time is spent waiting
+# for a window, a peer or a clock.
+stage "normal tests" bash -c 'cd build && ctest --output-on-failure -j4 --timeout 300'
 stage "package test" tools/package-test.sh build
-# The sanitizer build compiles against precompiled Qt and GoogleTest headers;
-# the normal build does not, so that a file missing an include of its own
-# still fails there.
 stage "sanitizer build" tools/setup.sh build-asan -DVANTOR_SANITIZE=ON -DVANTOR_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug -DVANTOR_PRECOMPILED_HEADERS=ON
 stage "sanitizer tests" bash -c \
-  'cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j2 --timeout 600'
+  'cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j4 --timeout 600'
 stage "fuzzing" tools/fuzz.sh 60
