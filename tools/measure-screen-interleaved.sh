@@ -5,6 +5,7 @@
 # line rate. Interleaving spreads the load of a shared machine over both.
 #   tools/measure-screen-interleaved.sh OLD_RUNNER NEW_RUNNER SIM [SECONDS] [ROUNDS]
 # RUNNER is a build's bench/screen_figures, SIM a build's tools/vantor-sim.
+# NEW_ARGS, if set, is passed on to the new runner (e.g. "--caret steady").
 set -uo pipefail
 [ $# -ge 3 ] || { sed -n 2,7p "$0" >&2; exit 2; }
 old=$1 new=$2 sim=$3 seconds=${4:-20} rounds=${5:-3}
@@ -25,7 +26,9 @@ run() { # LABEL RUNNER SECONDS
   local simpid=$! pty
   read -r pty <"$work/sim"
   rm "$work/sim"
-  QT_SCALE_FACTOR=1 "$2" --port "$pty" --size 1920x1080 --seconds "$3" | sed "s/^/$1 /"
+  local extra=()
+  [ "$2" = "$new" ] && read -ra extra <<<"${NEW_ARGS:-}"
+  QT_SCALE_FACTOR=1 "$2" --port "$pty" --size 1920x1080 --seconds "$3" "${extra[@]}" | sed "s/^/$1 /"
   kill $simpid 2>/dev/null
   wait $simpid 2>/dev/null
 }

@@ -5,10 +5,13 @@
 // context switches per second and the resident memory.
 //
 //   screen_figures --port PATH [--size WxH] [--seconds S] [--settle S]
-//                  [--instrument on]
+//                  [--instrument on] [--caret steady]
 //
 // --instrument on measures the spectrum as an instrument: averaging over 64
 // frames, max hold and both markers on.
+// --caret steady keeps the COM box's text cursor from blinking, so that a
+// run can be set against a build whose window started with the focus
+// elsewhere.
 // --size is in logical pixels; QT_SCALE_FACTOR gives the device pixels per
 // logical one. Measures for S seconds (default 30) after the first frame and
 // a further settling time (default 3 s, so that start-up is not counted).
@@ -16,6 +19,7 @@
 #include "process_figures.h"
 #include "window_support.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +57,7 @@ struct Options {
     double seconds = 30;
     double settle = 3;
     bool instrument = false;
+    bool steadyCaret = false;
 };
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -67,6 +72,8 @@ bool Parse(int argc, char** argv, Options& options) {
             options.settle = std::strtod(value, nullptr);
         else if (name == "--instrument")
             options.instrument = std::string(value) == "on";
+        else if (name == "--caret")
+            options.steadyCaret = std::string(value) == "steady";
         else if (name == "--size") {
             if (std::sscanf(value, "%dx%d", &options.width, &options.height) != 2)
                 return false;
@@ -82,11 +89,13 @@ int main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: screen_figures --port PATH [--size WxH] [--seconds S] "
-                             "[--settle S] [--instrument on]\n");
+                             "[--settle S] [--instrument on] [--caret steady]\n");
         return 2;
     }
     int qtArgc = 1;
     CVantorApp app(qtArgc, argv);
+    if (options.steadyCaret)
+        QApplication::setCursorFlashTime(0);
     CountedWindow window;
     if (options.instrument)
         window.SetViewOptions(InstrumentOptions());
