@@ -34,7 +34,10 @@ mapfile -t package_flags < <(tools/package-flags.sh)
 # Both builds compile against precompiled Qt and GoogleTest headers, a
 # quarter of a test unit's time. A file that lacks an include of its own
 # still fails in a developer's build, where they are off by default.
-stage "normal build" tools/setup.sh build "${package_flags[@]}" -DVANTOR_PRECOMPILED_HEADERS=ON
+# No stage runs the benchmarks, so the test command builds none; a
+# developer's build, where they are on by default, still compiles them.
+stage "normal build" tools/setup.sh build "${package_flags[@]}" -DVANTOR_PRECOMPILED_HEADERS=ON \
+  -DVANTOR_BUILD_BENCH=OFF
 # Four tests at a time on two cores: most of a test's time is spent waiting
 # for a window, a peer or a clock.
 stage "normal tests" bash -c 'cd build && ctest --output-on-failure -j4 --timeout 300'
