@@ -1,6 +1,7 @@
 #include "plot/plotarea.h"
 
 #include <algorithm>
+#include <new>
 
 CPlotArea::CPlotArea()
     : m_pReal(nullptr), m_pImag(nullptr), m_nWrite(0), m_nLength(0),
@@ -15,6 +16,10 @@ CPlotArea::~CPlotArea() {
 void CPlotArea::SetLength(int length) {
     // Allocate before releasing, so that a failed allocation leaves the old
     // rings (and a consistent length) in place rather than dangling pointers.
+    // A negative length is refused here: compilers differ on whether
+    // new[] checks it or passes a wrapped size to the allocator.
+    if (length < 0)
+        throw std::bad_array_new_length();
     double* real = new double[length]();
     double* imag = nullptr;
     try {

@@ -12,10 +12,7 @@ seconds=${1:-60}
 build=build-fuzz
 targets=(fuzz_receiver fuzz_views fuzz_remote)
 
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+mapfile -t launcher < <(tools/compiler-cache.sh)
 # Line tables are all that a finding's backtrace needs.
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja "${launcher[@]}" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \

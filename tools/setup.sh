@@ -72,12 +72,6 @@ $packages_only && exit 0
 
 # Rebuilds of a tree, and trees that share sources and flags, take their
 # objects from the compiler cache.
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  # A unit compiled against precompiled headers is cached only when ccache
-  # may overlook the header's defines and build times.
-  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-fi
+mapfile -t launcher < <(tools/compiler-cache.sh)
 cmake -S . -B "$build_dir" -G Ninja "${launcher[@]}" "${cmake_args[@]}"
 cmake --build "$build_dir" "${targets[@]}"
