@@ -36,8 +36,11 @@ mapfile -t package_flags < <(tools/package-flags.sh)
 # still fails in a developer's build, where they are off by default.
 # No stage runs the benchmarks, so the test command builds none; a
 # developer's build, where they are on by default, still compiles them.
+# Line tables are all that a test's backtrace or a sanitizer's report needs:
+# full debug information was a quarter of a unit's compile time, and the
+# package strips it anyway (the code generated is the same).
 stage "normal build" tools/setup.sh build "${package_flags[@]}" -DVANTOR_PRECOMPILED_HEADERS=ON \
-  -DVANTOR_BUILD_BENCH=OFF
+  -DVANTOR_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 # Four tests at a time on two cores: most of a test's time is spent waiting
 # for a window, a peer or a clock.
 stage "normal tests" bash -c 'cd build && ctest --output-on-failure -j4 --timeout 300'
@@ -46,7 +49,8 @@ stage "package test" tools/package-test.sh build
 # GCC's time under the sanitizers, and a second compiler finds what the
 # first lets through.
 stage "sanitizer build" tools/setup.sh build-asan -DVANTOR_SANITIZE=ON -DVANTOR_BUILD_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=Debug -DVANTOR_PRECOMPILED_HEADERS=ON -DCMAKE_CXX_COMPILER=clang++
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVANTOR_PRECOMPILED_HEADERS=ON \
+  -DCMAKE_CXX_COMPILER=clang++
 stage "sanitizer tests" bash -c \
   'cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j4 --timeout 600'
 stage "fuzzing" tools/fuzz.sh 60
