@@ -30,8 +30,9 @@ while [ $# -gt 0 ]; do
   fi
 done
 
+# xauth is only recommended by xvfb, but xvfb-run starts no server without it.
 packages=(
-  g++ cmake ninja-build pkg-config xvfb xdotool weston qt6-wayland
+  g++ cmake ninja-build pkg-config xvfb xauth xdotool weston qt6-wayland
   qt6-base-dev libgl-dev qt6-l10n-tools qt6-tools-dev groff-base man-db
   dpkg-dev file lintian
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-vlgothic
