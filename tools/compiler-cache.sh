@@ -4,7 +4,7 @@
 # tree, so a later `cmake --build` caches the same way:
 # - depend mode: ccache hashes the files the compiler's own dependency list
 #   names instead of running the preprocessor first, which on a cold cache
-#   cost a Qt unit half a second before it was compiled at all;
+#   costs a Qt unit about half a second before compiling begins;
 # - a unit compiled against precompiled headers is cached only when ccache
 #   may overlook the header's defines and build times.
 #   tools/compiler-cache.sh

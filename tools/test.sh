@@ -37,7 +37,7 @@ mapfile -t package_flags < <(tools/package-flags.sh)
 # No stage runs the benchmarks, so the test command builds none; a
 # developer's build, where they are on by default, still compiles them.
 # Line tables are all that a test's backtrace or a sanitizer's report needs:
-# full debug information was a quarter of a unit's compile time, and the
+# full debug information is about a quarter of a unit's compile time, and the
 # package strips it anyway (the code generated is the same).
 stage "normal build" tools/setup.sh build "${package_flags[@]}" -DVANTOR_PRECOMPILED_HEADERS=ON \
   -DVANTOR_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
